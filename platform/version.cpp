@@ -1,0 +1,3 @@
+#include "platform/version.h"
+
+const char* LkpVersion() { return LKP_VERSION; }
