@@ -1,0 +1,97 @@
+// The platform seam for file writes that must survive failure: every open,
+// write, fsync, rename and remove of such a write goes through FileOps, so
+// tests can swap in a double that fails a chosen call.
+//
+//   Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Sync, 1);
+//   Gen::ScopedFileOps use(&failing);  // WriteFileAtomically now fails at its first fsync
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/export.h"
+
+namespace Gen {
+
+// The real implementation calls POSIX directly. Not thread-safe to swap:
+// SetCurrent is for tests that run the code under test on one thread.
+class LKP_API FileOps {
+  public:
+    virtual ~FileOps();
+
+    // POSIX open(2): a descriptor, or -1.
+    virtual int Open(const std::filesystem::path& p, int flags, unsigned mode);
+    // Writes all bytes (retrying short writes and EINTR) or fails.
+    virtual bool Write(int fd, const void* data, std::size_t size);
+    virtual bool Sync(int fd);
+    virtual bool Close(int fd);
+    virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual bool Remove(const std::filesystem::path& p);
+    // fsync of a folder, so that a rename in it is durable.
+    virtual bool SyncDir(const std::filesystem::path& dir);
+
+    // The one in force: the real POSIX one unless a test set another.
+    static FileOps& Current();
+    // Sets the one in force (nullptr restores the real one); returns the previous.
+    // The caller keeps ownership of `ops`.
+    static FileOps* SetCurrent(FileOps* ops);
+};
+
+// Replaces `target` by `bytes` in one step: writes `temp` (created 0600, then
+// given the old target's permission bits if the target exists, else 0644 less
+// the umask), checks every write, fsyncs, renames over `target`, fsyncs the
+// folder. On any failure removes `temp`, leaves `target` exactly as it was and
+// returns false. Writes in chunks of at most 1 MiB.
+LKP_API bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                 const std::filesystem::path& temp);
+
+// Installs a FileOps for the lifetime of the object, then restores the previous.
+class LKP_API ScopedFileOps {
+  public:
+    explicit ScopedFileOps(FileOps* ops) : m_pPrevious(FileOps::SetCurrent(ops)) {}
+    ~ScopedFileOps() { FileOps::SetCurrent(m_pPrevious); }
+    ScopedFileOps(const ScopedFileOps&) = delete;
+    ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+  private:
+    FileOps* m_pPrevious;
+};
+
+// Test double: forwards to the real operations but fails the N-th call (from 1)
+// of one kind of operation, or of any kind with Kind::Any. Counts the calls of
+// each kind, so a test can first count a clean run and then fail every step.
+// A failed call does nothing (a failed Write writes no byte; a failed Close
+// still closes the descriptor so no descriptor leaks).
+class LKP_API FailingFileOps : public FileOps {
+  public:
+    enum class Kind { Open, Write, Sync, Close, Rename, Remove, SyncDir, Any, Count_ };
+
+    // failAt 0 never fails (counting only).
+    explicit FailingFileOps(Kind kind = Kind::Any, int failAt = 0)
+        : m_kind(kind), m_iFailAt(failAt) {}
+
+    int Open(const std::filesystem::path& p, int flags, unsigned mode) override;
+    bool Write(int fd, const void* data, std::size_t size) override;
+    bool Sync(int fd) override;
+    bool Close(int fd) override;
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    bool Remove(const std::filesystem::path& p) override;
+    bool SyncDir(const std::filesystem::path& dir) override;
+
+    // Calls of a kind so far (Kind::Any: all calls).
+    int Calls(Kind kind) const { return m_aiCalls[static_cast<int>(kind)]; }
+    // True once the chosen call has been failed.
+    bool Failed() const { return m_bFailed; }
+
+  private:
+    // Counts a call of `kind`; true when this call is the one to fail.
+    bool ShouldFail(Kind kind);
+
+    Kind m_kind;
+    int m_iFailAt;
+    bool m_bFailed = false;
+    int m_aiCalls[static_cast<int>(Kind::Count_)] = {};
+};
+
+}  // namespace Gen

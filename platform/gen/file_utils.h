@@ -1,0 +1,42 @@
+// File utilities: existence, copying, the read-only flag and splitting a path
+// text into drive, folder, base name and extension.
+//
+//   std::u16string dir, name, ext;
+//   KCGenFileUtils::ExtractComponents(nullptr, &dir, &name, &ext, u"/etc/app/Positions.xml");
+//   // dir == u"/etc/app/", name == u"Positions", ext == u".xml"
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/export.h"
+#include "platform/wintypes.h"
+
+class LKP_API KCGenFileUtils {
+  public:
+    // True when a regular file exists at the path (a folder does not count).
+    // The flag is accepted for the callers' sake and does not change the answer.
+    static bool FileExists(const std::filesystem::path& path, bool bRegularFile);
+
+    // Copies `from` to `to`, replacing an existing `to` in one step: the copy is
+    // written to a temporary file in the target's folder, fsynced and renamed over
+    // the target. On any failure `to` is left exactly as it was and no temporary
+    // file remains. True only when `to` holds the copy. `flags` is reserved (0).
+    static bool Copy_File(const std::filesystem::path& from, const std::filesystem::path& to,
+                          ULONGLONG flags);
+
+    // bReadOnly true removes every write permission; false gives the owner write
+    // permission. False when the permissions could not be changed.
+    static bool FileSetReadOnlyFlag(const std::filesystem::path& path, bool bReadOnly);
+
+    // Splits a path text; any of the outputs may be null. drive: "C:" for a
+    // Windows-style text, else empty; dir: the folder part with its trailing
+    // separator; name: the base name without extension; ext: the extension with
+    // its dot, empty when the name has none. Both '/' and '\\' separate, and a
+    // dot in a folder name is not an extension. MakeNamePath of the parts gives
+    // the text back exactly.
+    static void ExtractComponents(std::u16string* drive, std::u16string* dir, std::u16string* name,
+                                  std::u16string* ext, const std::u16string& path);
+    static std::u16string MakeNamePath(const std::u16string& drive, const std::u16string& dir,
+                                       const std::u16string& name, const std::u16string& ext);
+};
