@@ -1,0 +1,57 @@
+// The store of saved settings: window id -> the one record kept for that
+// window. The map owns its records and only ever stores clones of what it is
+// given; pointers it hands out stay owned by it.
+//
+//   KCLkpSettingMap map;  map.AddWndSettings(42, &rec);   // stores rec.Clone()
+//   const KCLkpBaseSavedSettings* p = map.GetWndSettings(42);
+//
+// Not thread-safe: one thread at a time. File format: docs/settings-xml.md.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include <boost/noncopyable.hpp>
+
+#include "model/saved_settings.h"
+#include "platform/export.h"
+#include "platform/wintypes.h"
+
+class LKP_API KCLkpSettingMap : private boost::noncopyable {
+  public:
+    KCLkpSettingMap() = default;
+    virtual ~KCLkpSettingMap();
+
+    // Insert or replace. The clone is made before the old record is destroyed,
+    // so p may be the map's own record for id, and a failing clone leaves the
+    // old record in place.
+    void AddWndSettings(LONG lId, const KCLkpBaseSavedSettings* p);
+    // Replace only; nothing when id is absent. Same clone-first order.
+    void CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* p);
+    // Insert only; an existing record stays and p is not cloned.
+    void InsertNewWndSettings(LONG lId, const KCLkpBaseSavedSettings* p);
+
+    // Null when absent; valid until the entry is replaced, removed or cleared.
+    const KCLkpBaseSavedSettings* GetWndSettings(LONG lId) const;
+    void RemoveWndSettings(LONG lId);
+    // Destroys every record in ascending id order.
+    void Clear();
+    std::uint64_t Size() const;
+
+    // Appends every id in ascending order; the vector is not emptied; null does nothing.
+    void GetSettingsVec(std::vector<LONG>* pvecIds) const;
+    // Inserts (insert-only) into pDest each entry whose id is listed.
+    void GetSubset(KCLkpSettingMap* pDest, const std::vector<LONG>& vecIds) const;
+    // Inserts (insert-only) into pDest every entry.
+    void Copy(KCLkpSettingMap* pDest) const;
+
+    // Defined in file/setting_map_file.cpp (the file layer builds on this one).
+    void ReadSettingsFile(const std::filesystem::path& pthFile);
+    // Defined in file/setting_map_file.cpp. An empty id list writes every entry.
+    void WriteSettingsFile(const std::filesystem::path& pthFile, const std::vector<LONG>& vecIds);
+
+    // Owned records, ascending by signed id.
+    std::map<LONG, KCLkpBaseSavedSettings*> m_mapSettings;
+};
