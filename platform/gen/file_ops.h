@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/export.h"
@@ -42,9 +43,18 @@ class LKP_API FileOps {
 // given the old target's permission bits if the target exists, else 0644 less
 // the umask), checks every write, fsyncs, renames over `target`, fsyncs the
 // folder. On any failure removes `temp`, leaves `target` exactly as it was and
-// returns false. Writes in chunks of at most 1 MiB.
+// returns false. Writes in chunks of at most 1 MiB. A failed fsync of the
+// folder, after the rename, is also reported as false: the target then holds
+// the new bytes in full, but they may not survive a power loss. A stale `temp`
+// left by an interrupted run is replaced.
 LKP_API bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                  const std::filesystem::path& temp);
+
+// As above, but the new file gets `mode`'s permission bits (when set) instead
+// of the old target's; Copy_File passes the source's.
+LKP_API bool WriteFileAtomicallyWithMode(const std::filesystem::path& target,
+                                         std::string_view bytes, const std::filesystem::path& temp,
+                                         std::optional<unsigned> mode);
 
 // Installs a FileOps for the lifetime of the object, then restores the previous.
 class LKP_API ScopedFileOps {

@@ -21,7 +21,9 @@ class LKP_API KCGenFileUtils {
     // Copies `from` to `to`, replacing an existing `to` in one step: the copy is
     // written to a temporary file in the target's folder, fsynced and renamed over
     // the target. On any failure `to` is left exactly as it was and no temporary
-    // file remains. True only when `to` holds the copy. `flags` is reserved (0).
+    // file remains. True only when `to` holds the copy. The copy gets the
+    // source's permission bits (a read-only source gives a read-only copy).
+    // `flags` is reserved (0).
     static bool Copy_File(const std::filesystem::path& from, const std::filesystem::path& to,
                           ULONGLONG flags);
 
@@ -34,7 +36,8 @@ class LKP_API KCGenFileUtils {
     // separator; name: the base name without extension; ext: the extension with
     // its dot, empty when the name has none. Both '/' and '\\' separate, and a
     // dot in a folder name is not an extension. MakeNamePath of the parts gives
-    // the text back exactly.
+    // the text back exactly. MakeNamePath also adds a separator after a folder
+    // given without one and a dot before an extension given without one.
     static void ExtractComponents(std::u16string* drive, std::u16string* dir, std::u16string* name,
                                   std::u16string* ext, const std::u16string& path);
     static std::u16string MakeNamePath(const std::u16string& drive, const std::u16string& dir,

@@ -1,0 +1,114 @@
+#include "platform/gen/file_utils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/gen/file_ops.h"
+
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// Reads a whole regular file; false when it cannot be opened or read.
+bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, unsigned* mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        *mode = st.st_mode & 07777;
+        bytes->reserve(static_cast<std::size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            bytes->append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool KCGenFileUtils::FileExists(const std::filesystem::path& path, bool /*bRegularFile*/) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool KCGenFileUtils::Copy_File(const std::filesystem::path& from, const std::filesystem::path& to,
+                               ULONGLONG /*flags*/) {
+    std::string bytes;
+    unsigned mode = 0;
+    if (!ReadRegularFile(from, &bytes, &mode)) return false;
+    std::filesystem::path temp = to;
+    temp += ".tmp";
+    // The copy carries the source's permission bits, as a copy keeps the
+    // source's attributes; callers that need it writable say so afterwards.
+    return Gen::WriteFileAtomicallyWithMode(to, bytes, temp, mode);
+}
+
+bool KCGenFileUtils::FileSetReadOnlyFlag(const std::filesystem::path& path, bool bReadOnly) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (bReadOnly) {
+        fs::permissions(path,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, ec);
+    } else {
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    return !ec;
+}
+
+void KCGenFileUtils::ExtractComponents(std::u16string* drive, std::u16string* dir,
+                                       std::u16string* name, std::u16string* ext,
+                                       const std::u16string& path) {
+    std::size_t rest = 0;
+    if (path.size() >= 2 && path[1] == u':' &&
+        ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'))) {
+        rest = 2;
+    }
+    std::size_t fileStart = rest;
+    for (std::size_t i = path.size(); i > rest; --i) {
+        if (IsSeparator(path[i - 1])) {
+            fileStart = i;
+            break;
+        }
+    }
+    // The extension starts at the last dot of the file name; a leading dot
+    // (".profile") and the names "." and ".." have none.
+    std::size_t extStart = path.size();
+    const std::size_t dot = path.find_last_of(u'.');
+    if (dot != std::u16string::npos && dot > fileStart) {
+        const std::u16string_view file = std::u16string_view(path).substr(fileStart);
+        if (file != u"..") extStart = dot;
+    }
+    if (drive) *drive = path.substr(0, rest);
+    if (dir) *dir = path.substr(rest, fileStart - rest);
+    if (name) *name = path.substr(fileStart, extStart - fileStart);
+    if (ext) *ext = path.substr(extStart);
+}
+
+std::u16string KCGenFileUtils::MakeNamePath(const std::u16string& drive, const std::u16string& dir,
+                                            const std::u16string& name, const std::u16string& ext) {
+    std::u16string path = drive;
+    path += dir;
+    // A folder given without its trailing separator gets one in its own style.
+    if (!dir.empty() && !IsSeparator(dir.back())) {
+        const bool windowsStyle =
+            dir.find(u'\\') != std::u16string::npos && dir.find(u'/') == std::u16string::npos;
+        path += windowsStyle ? u'\\' : u'/';
+    }
+    path += name;
+    if (!ext.empty() && ext.front() != u'.') path += u'.';
+    path += ext;
+    return path;
+}
