@@ -1,0 +1,372 @@
+// The Win32 user-interface calls the library and its applications make, with
+// their Windows names, structures and constant values, served by the simulated
+// desktop of this folder (platform/win32/desktop.h lays it out for tests and
+// demos). A Windows build gets the same names from <windows.h>.
+//
+//   HWND hWnd = CreateWindowExW(0, u"Frame", u"Main", WS_OVERLAPPEDWINDOW, 10, 20, 800, 600,
+//                               nullptr, nullptr, nullptr, nullptr);
+//   RECT rc;  GetWindowRect(hWnd, &rc);   // {10, 20, 810, 620}
+//
+// What the desktop promises (the contract a real Windows build meets):
+// - Windows have a handle (never reused in one process), a parent or owner,
+//   a style, a rectangle, a title and a show state. Rectangles of WS_CHILD
+//   windows are given and moved relative to the parent's client area; every
+//   other window uses screen coordinates. Only GetWindowRect and the monitor
+//   calls speak screen coordinates for children.
+// - Non-client model: a window with WS_THICKFRAME has a frame of
+//   SM_CXFRAME/SM_CYFRAME pixels on each side, else one with WS_BORDER or
+//   WS_DLGFRAME has SM_CXBORDER/SM_CYBORDER; a window whose style holds all of
+//   WS_CAPTION has a caption of SM_CYCAPTION pixels above its client area.
+//   GetClientRect is always at origin (0, 0).
+// - CreateWindowExW runs the CBT hooks with HCBT_CREATEWND before the window
+//   exists (IsWindow is false then; a non-zero hook result cancels the
+//   creation), then creates the window from the CREATESTRUCTW the hooks may
+//   have rewritten, then sends WM_CREATE to its window procedure (-1 destroys
+//   it again and the call fails). CW_USEDEFAULT is resolved after the hooks:
+//   see win32sim::kDefaultOffset and kDefaultSize in desktop.h.
+// - DestroyWindow runs HCBT_DESTROYWND while the window still exists (a
+//   non-zero hook result keeps it), sends WM_DESTROY, destroys its children
+//   and owned windows (each in the same way), sends WM_NCDESTROY, and only
+//   then removes the window.
+// - ShowWindow(SW_MAXIMIZE) keeps the normal rectangle and gives a top-level
+//   window the work area of its nearest monitor (a child window its parent's
+//   client area); SW_RESTORE brings the normal rectangle back.
+// - The monitor whose intersection with a rectangle is largest is the
+//   rectangle's monitor; ties go to the monitor added first. An empty
+//   rectangle intersects no monitor.
+// - PostMessageW queues (win32sim::PumpMessages delivers); SendMessageW
+//   delivers at once to the window procedure. DefWindowProcW carries out
+//   WM_SYSCOMMAND with SC_MAXIMIZE, SC_MINIMIZE and SC_RESTORE. The desktop
+//   itself sends only WM_CREATE, WM_DESTROY and WM_NCDESTROY; moves, sizes,
+//   titles and show states change without messages.
+// - Hooks: only WH_CBT is supported, and only HCBT_CREATEWND and
+//   HCBT_DESTROYWND are raised. The newest hook runs first; a hook passes the
+//   notification on with CallNextHookEx. Hooks run on the thread that creates
+//   or destroys the window, with no desktop lock held, so they may call back.
+// - Every call is safe from any thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/export.h"
+#include "platform/wintypes.h"
+
+using LPVOID = void*;
+using LPCVOID = const void*;
+using DWORD_PTR = std::uintptr_t;
+using LPDWORD = DWORD*;
+
+using HOOKPROC = LRESULT (*)(int nCode, WPARAM wParam, LPARAM lParam);
+using WNDPROC = LRESULT (*)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// Structures (Windows member order)
+
+struct CREATESTRUCTW {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCWSTR lpszName;
+    LPCWSTR lpszClass;
+    DWORD dwExStyle;
+};
+using LPCREATESTRUCTW = CREATESTRUCTW*;
+
+struct CBT_CREATEWNDW {
+    CREATESTRUCTW* lpcs;
+    HWND hwndInsertAfter;
+};
+using LPCBT_CREATEWNDW = CBT_CREATEWNDW*;
+
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+using LPMONITORINFO = MONITORINFO*;
+
+inline constexpr int CCHDEVICENAME = 32;
+
+struct MONITORINFOEXW : MONITORINFO {
+    WCHAR szDevice[CCHDEVICENAME];
+};
+using LPMONITORINFOEXW = MONITORINFOEXW*;
+
+struct APPBARDATA {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uCallbackMessage;
+    UINT uEdge;
+    RECT rc;
+    LPARAM lParam;
+};
+using PAPPBARDATA = APPBARDATA*;
+
+// ---------------------------------------------------------------------------
+// Window styles
+
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;  // WS_BORDER | WS_DLGFRAME
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_DLGFRAME = 0x00400000;
+inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_TILED = WS_OVERLAPPED;
+inline constexpr DWORD WS_ICONIC = WS_MINIMIZE;
+inline constexpr DWORD WS_SIZEBOX = WS_THICKFRAME;
+inline constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_TILEDWINDOW = WS_OVERLAPPEDWINDOW;
+inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+
+inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// Indexes of GetWindowLongW / GetWindowLongPtrW.
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWLP_WNDPROC = -4;
+inline constexpr int GWLP_HINSTANCE = -6;
+inline constexpr int GWLP_HWNDPARENT = -8;
+inline constexpr int GWLP_ID = -12;
+inline constexpr int GWLP_USERDATA = -21;
+
+// ---------------------------------------------------------------------------
+// Show commands, SetWindowPos flags
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_NORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_MAXIMIZE = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+inline constexpr int SW_SHOWDEFAULT = 10;
+
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// ---------------------------------------------------------------------------
+// Messages
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_GETTEXT = 0x000D;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_USER = 0x0400;
+
+// WM_SYSCOMMAND commands (the low four bits of wParam are the system's own).
+inline constexpr UINT SC_SIZE = 0xF000;
+inline constexpr UINT SC_MOVE = 0xF010;
+inline constexpr UINT SC_MINIMIZE = 0xF020;
+inline constexpr UINT SC_MAXIMIZE = 0xF030;
+inline constexpr UINT SC_CLOSE = 0xF060;
+inline constexpr UINT SC_RESTORE = 0xF120;
+
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+inline constexpr int WH_CBT = 5;
+inline constexpr int HC_ACTION = 0;
+inline constexpr int HCBT_MOVESIZE = 0;
+inline constexpr int HCBT_MINMAX = 1;
+inline constexpr int HCBT_CREATEWND = 3;
+inline constexpr int HCBT_DESTROYWND = 4;
+inline constexpr int HCBT_ACTIVATE = 5;
+
+// ---------------------------------------------------------------------------
+// Monitors, system metrics, the taskbar
+
+inline constexpr DWORD MONITOR_DEFAULTTONULL = 0x00000000;
+inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 0x00000001;
+inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
+inline constexpr DWORD MONITORINFOF_PRIMARY = 0x00000001;
+
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
+inline constexpr int SM_CMONITORS = 80;
+
+inline constexpr DWORD ABM_GETTASKBARPOS = 0x00000005;
+inline constexpr UINT ABE_LEFT = 0;
+inline constexpr UINT ABE_TOP = 1;
+inline constexpr UINT ABE_RIGHT = 2;
+inline constexpr UINT ABE_BOTTOM = 3;
+
+// ---------------------------------------------------------------------------
+// Word packing, as the Windows macros do it: MAKELPARAM keeps the low 16 bits
+// of each half, so a negative coordinate arrives as its low 16 bits.
+
+constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) {
+    return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) {
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+// The signed coordinates of a packed point (windowsx.h).
+constexpr int GET_X_LPARAM(LPARAM lp) {
+    return static_cast<std::int16_t>(LOWORD(static_cast<DWORD_PTR>(lp)));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+    return static_cast<std::int16_t>(HIWORD(static_cast<DWORD_PTR>(lp)));
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles. A rectangle is empty when it has no width or no height
+// (right <= left or bottom <= top). Null pointers make every call fail.
+
+LKP_API BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
+LKP_API BOOL SetRectEmpty(LPRECT lprc);
+LKP_API BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
+LKP_API BOOL InflateRect(LPRECT lprc, int dx, int dy);
+LKP_API BOOL OffsetRect(LPRECT lprc, int dx, int dy);
+// Non-zero only when the intersection is not empty; otherwise *lprcDst is set
+// to (0, 0, 0, 0).
+LKP_API BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+LKP_API BOOL UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+LKP_API BOOL IsRectEmpty(const RECT* lprc);
+LKP_API BOOL PtInRect(const RECT* lprc, POINT pt);
+LKP_API BOOL EqualRect(const RECT* lprc1, const RECT* lprc2);
+
+// ---------------------------------------------------------------------------
+// Windows
+
+LKP_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
+                             DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
+                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+LKP_API BOOL DestroyWindow(HWND hWnd);
+LKP_API BOOL IsWindow(HWND hWnd);
+LKP_API BOOL IsWindowVisible(HWND hWnd);
+LKP_API BOOL IsZoomed(HWND hWnd);
+LKP_API BOOL IsIconic(HWND hWnd);
+// The parent of a child window, the owner of a popup window, else null.
+LKP_API HWND GetParent(HWND hWnd);
+
+LKP_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
+LKP_API BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+LKP_API BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+LKP_API BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+// Converts from the client coordinates of hWndFrom (null: the screen) to those
+// of hWndTo (null: the screen); returns the offset packed as MAKELONG(dx, dy),
+// or 0 after SetLastError-style failure (an invalid window).
+LKP_API int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
+
+LKP_API BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
+// Z-order is not modelled: hWndInsertAfter is ignored.
+LKP_API BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
+                          UINT uFlags);
+// Returns non-zero when the window was visible before the call.
+LKP_API BOOL ShowWindow(HWND hWnd, int nCmdShow);
+
+LKP_API LONG GetWindowLongW(HWND hWnd, int nIndex);
+LKP_API LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong);
+LKP_API LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex);
+// GWLP_WNDPROC also works while the window is being created (from a
+// HCBT_CREATEWND hook), as MFC's subclassing needs.
+LKP_API LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+
+LKP_API int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
+LKP_API int GetWindowTextLengthW(HWND hWnd);
+LKP_API BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
+
+// The id of the thread that created the window (0 for an invalid window).
+LKP_API DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
+// A small number per thread, never 0.
+LKP_API DWORD GetCurrentThreadId();
+
+// ---------------------------------------------------------------------------
+// Messages
+
+// Queues the message; FALSE for a handle that is not a window.
+LKP_API BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+// Calls the window procedure at once and returns its result; 0 for a handle
+// that is not a window.
+LKP_API LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LKP_API LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LKP_API LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
+                                LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// Monitors and the taskbar
+
+LKP_API HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
+LKP_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags);
+LKP_API HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
+// FALSE for a handle that is no (longer a) monitor or a cbSize smaller than
+// sizeof(MONITORINFO); a cbSize of sizeof(MONITORINFOEXW) also gets szDevice.
+LKP_API BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi);
+LKP_API int GetSystemMetrics(int nIndex);
+// ABM_GETTASKBARPOS fills rc and uEdge and returns non-zero; it returns 0 when
+// there is no taskbar or cbSize is too small. Other messages return 0.
+LKP_API UINT_PTR SHAppBarMessage(DWORD dwMessage, PAPPBARDATA pData);
+
+// ---------------------------------------------------------------------------
+// Hooks. Only WH_CBT is supported (other ids give null). dwThreadId 0 hooks
+// every thread, else only that thread's windows; hmod is ignored.
+
+LKP_API HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+LKP_API BOOL UnhookWindowsHookEx(HHOOK hhk);
+// Runs the next older hook of the chain for the current notification and
+// returns its result (0 at the end of the chain or outside a hook).
+LKP_API LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
