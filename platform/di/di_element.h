@@ -1,0 +1,78 @@
+// One XML element as documents see it while they are read or written, and
+// DXchild, the step from an element to one of its children.
+//
+//   KCDiElement* p = pElement;                // the element holding the document
+//   DI::DX::DXchild(u"LKP", &p, 0, true);     // p is now its first "LKP" child
+//
+// Elements are made by the library during an import or export and stay valid
+// until that import or export ends; documents never delete them. The same
+// code serves both directions: m_bReading tells which one is running.
+//
+// Reading: m_strText holds the element's text (its first text or CDATA node,
+// entities resolved) from the moment the element is handed out. Writing:
+// whatever m_strText holds when the export ends becomes the element's text;
+// it is written before the element's children.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/di/di_shared_string.h"
+#include "platform/export.h"
+#include "platform/wintypes.h"
+
+class KCDiContext;
+struct KCDiAccess;
+
+class LKP_API KCDiElement {
+  public:
+    // A detached element, bound to no XML: attributes read as absent, added
+    // ones go nowhere and it has no children. For tests of documents.
+    KCDiElement() = default;
+    KCDiElement(const KCDiElement&) = delete;
+    KCDiElement& operator=(const KCDiElement&) = delete;
+    ~KCDiElement();
+
+    // Writing: adds the attribute (name, value) after those already there.
+    // Reading: does nothing. An empty name adds nothing.
+    void AddAttribute(const std::pair<KCDiSharedString, KCDiSharedString>& attribute);
+
+    // Stores the text of the attribute `name` in *value (entities resolved) and
+    // returns true; an absent attribute empties *value and returns false.
+    bool GetAttribute(const KCDiSharedString& name, std::u16string* value) const;
+    bool GetAttribute(const std::u16string& name, std::u16string* value) const;
+    bool GetAttribute(const WCHAR* name, std::u16string* value) const;
+
+    bool m_bReading = false;
+    std::u16string m_strText;
+    // Writing: a namespace set on the element holding a document (see
+    // KCDiDoc::PrepareElement) becomes the xmlns of the document's root.
+    // Reading: that element carries the root's xmlns.
+    KCDiSharedString m_sNamespace;
+
+  private:
+    friend class KCDiContext;
+    friend struct KCDiAccess;
+
+    KCDiContext* m_pContext = nullptr;
+    void* m_pNode = nullptr;  // the XML node, opaque here
+    // The child DXchild handed out last, so that asking for the next index of
+    // the same name continues from it: walking n siblings costs O(n) in all.
+    void* m_pLastChildNode = nullptr;
+    KCDiElement* m_pLastChild = nullptr;
+    int m_iLastChildIndex = -1;
+};
+
+namespace DI::DX {
+
+// Replaces *element by its child `name` at position `index` (from 0) among the
+// children so named. Writing: missing children of that name are appended up to
+// `index`, so indexes 0, 1, 2 ... append in order. Reading: *element becomes
+// null when there is no such child; a null *element stays null. Asking twice
+// for the same child gives the same element. Returns whether *element is
+// non-null afterwards. The last argument is accepted for the callers' sake and
+// changes nothing.
+LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index, bool bCreate);
+
+}  // namespace DI::DX

@@ -1,0 +1,81 @@
+// Reads and writes component files: XML files holding one document per
+// component, each known by an integer id. A manager knows which document
+// class belongs to which id (CreateComponent) and owns the documents it made.
+//
+//   MyManager manager;                                 // CreateComponent(0/1)
+//   manager.ExportComponents(path, {0, 1}, false, DI::ETransformEncoding(1), u"", u"");
+//
+// Import and export never throw for a bad file: a file that is not a
+// component file, or lacks the component, gives false. Allocation failure and
+// exceptions thrown by documents pass through. The file layout is in
+// docs/component-file.md.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/di/di_doc.h"
+#include "platform/export.h"
+
+namespace DI {
+
+// Text encoding of a written file. Files are read in whatever encoding they
+// declare or start with.
+enum ETransformEncoding {
+    eTransformEncodingDefault = 0,  // UTF-8
+    eTransformEncodingUTF8 = 1,
+    eTransformEncodingUTF16 = 2,  // little endian, with a byte order mark
+};
+
+}  // namespace DI
+
+class LKP_API KCDiManager {
+  public:
+    KCDiManager() = default;
+    KCDiManager(const KCDiManager&) = delete;
+    KCDiManager& operator=(const KCDiManager&) = delete;
+    virtual ~KCDiManager();
+
+    // A new document for component `id`, or null when the id has none. The
+    // manager takes ownership of what it returns.
+    virtual KCDiDoc* CreateComponent(int id);
+
+    // Reads component `id` of the file into a new document from
+    // CreateComponent(id). False (and nothing thrown) for a missing or
+    // unreadable file, a folder, a file that is not a component file (the
+    // legacy text format included), malformed XML, a file with a DOCTYPE (never
+    // written by us, refused so no declaration is ever honoured), or a file
+    // without the component or with another namespace for its root.
+    bool ImportComponent(const std::filesystem::path& path, int const& id);
+    bool ImportComponent(const std::u16string& path, int const& id);
+    // The same from bytes in memory.
+    bool ImportComponentFromBuffer(std::string_view bytes, int const& id);
+
+    // Writes the documents of `ids`, in list order, as one file that replaces
+    // `path` in one step (see Gen::WriteFileAtomically): on failure the old file
+    // is left as it was. bSkipMissing: an id without a document is left out
+    // instead of failing the export. strComment: text of an XML comment put
+    // before the components (empty: none). strStylesheet: href of an
+    // xml-stylesheet instruction (empty: none). False when an id has no document
+    // (unless skipped), the encoding is unknown, the comment or stylesheet
+    // cannot be written as given, or the file cannot be written.
+    bool ExportComponents(const std::filesystem::path& path, const std::vector<int>& ids,
+                          bool bSkipMissing, DI::ETransformEncoding eEncoding,
+                          const std::u16string& strComment, const std::u16string& strStylesheet);
+    // The same into memory.
+    bool ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,
+                                  bool bSkipMissing, DI::ETransformEncoding eEncoding,
+                                  const std::u16string& strComment,
+                                  const std::u16string& strStylesheet);
+
+    // The document most recently made for `id` by an import or export, or null.
+    KCDiDoc* GetComponent(int id) const;
+
+  private:
+    KCDiDoc* MakeComponent(int id);
+
+    std::vector<std::pair<int, KCDiDoc*>> m_vecComponents;  // owned, in order made
+};
