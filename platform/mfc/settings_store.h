@@ -1,0 +1,80 @@
+// CSettingsStore: the framework's store of its own settings (docking state,
+// toolbars, window placement), one object per read or write session, over
+// the stand-in registry. A session opens or creates one key and reads or
+// writes named values of it.
+//
+//   CSettingsStore store(FALSE, FALSE);  // current user, read and write
+//   if (store.CreateKey(u"Software\\Karvex\\Pane")) store.Write(u"Width", DWORD{120});
+//
+// Keys lie under the current user's root, or the local machine's when bAdmin
+// is set. A read-only store refuses CreateKey, every write and every delete.
+// The overloads for rectangles, ints and objects are built on the binary and
+// DWORD ones through virtual calls, so a subclass that overrides those serves
+// all of them. Failures are FALSE results, never exceptions: a value that does
+// not decode, or is of another kind, reads as absent.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/export.h"
+#include "platform/mfc/crect.h"
+#include "platform/mfc/cstring.h"
+#include "platform/mfc/object.h"
+#include "platform/wintypes.h"
+
+class LKP_API CSettingsStore : public CObject {
+    DECLARE_DYNCREATE(CSettingsStore)
+
+  public:
+    CSettingsStore(BOOL bAdmin, BOOL bReadOnly);
+    ~CSettingsStore() override;
+
+    // Creates the key with its missing parents and makes it the open key.
+    virtual BOOL CreateKey(LPCTSTR pszPath);
+    // Makes an existing key the open key; an absent one leaves the open key.
+    virtual BOOL Open(LPCTSTR pszPath);
+    virtual void Close();
+    // Removes a value of the open key.
+    virtual BOOL DeleteValue(LPCTSTR pszValue);
+    // Removes a key and its whole subtree under the root bAdmin selects, and
+    // closes the open key.
+    virtual BOOL DeleteKey(LPCTSTR pszPath, BOOL bAdmin = FALSE);
+
+    // Writers and readers of values of the open key. A null name is the
+    // key's default value. Readers leave their output unchanged on FALSE.
+    virtual BOOL Write(LPCTSTR pszKey, CObject* pObj);
+    virtual BOOL Write(LPCTSTR pszKey, CObject& obj);
+    virtual BOOL Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes);
+    virtual BOOL Write(LPCTSTR pszKey, const CRect& rect);
+    virtual BOOL Write(LPCTSTR pszKey, LPCTSTR lpszVal);
+    virtual BOOL Write(LPCTSTR pszKey, DWORD dwVal);
+    virtual BOOL Write(LPCTSTR pszKey, int iVal);
+
+    // Makes the stored object's class by name; the caller owns the object.
+    virtual BOOL Read(LPCTSTR pszKey, CObject*& pObj);
+    virtual BOOL Read(LPCTSTR pszKey, CObject& obj);
+    // On TRUE *ppData is a new[] buffer of *pBytes bytes that the caller
+    // frees with delete[]; on FALSE *ppData is null.
+    virtual BOOL Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes);
+    virtual BOOL Read(LPCTSTR pszKey, CRect& rect);
+    virtual BOOL Read(LPCTSTR pszKey, CString& sVal);
+    virtual BOOL Read(LPCTSTR pszKey, DWORD& dwVal);
+    virtual BOOL Read(LPCTSTR pszKey, int& iVal);
+
+  protected:
+    // For dynamic creation: current user, read and write; CSettingsStoreSP
+    // sets the flags after creating the object.
+    CSettingsStore();
+
+    BOOL m_bReadOnly;
+    BOOL m_bAdmin;
+    DWORD m_dwUserData;
+
+  private:
+    friend class CSettingsStoreSP;
+
+    // The open key's path relative to the root; none before an Open or
+    // CreateKey succeeds and after Close.
+    std::optional<std::u16string> m_strOpenKey;
+};

@@ -1,0 +1,22 @@
+// The rewrite of the product's versioned registry key onto the store's
+// virtual root, shared by the key normalisation and the upgrade of old store
+// files. Internal to the store: not exported.
+//
+//   RewriteProductKey(u"Software\\Karvex Information Technology\\Product\\17.0\\Pane\\");
+//   // == u"HKEY_KARVEX_VIRTUAL_STORE\\Pane\\"
+#pragma once
+
+#include <string>
+
+namespace Lkp::StoreDetail {
+
+// The virtual root, "HKEY_KARVEX_VIRTUAL_STORE".
+extern const std::u16string g_strVirtualRoot;
+
+// Replaces every non-overlapping match of "Software\Karvex Information
+// Technology\<blanks and letters>\<digits and dots>" (ignoring case), found
+// from the left, by the virtual root, and keeps every other unit as it is,
+// unpaired surrogates included.
+std::u16string RewriteProductKey(const std::u16string& key);
+
+}  // namespace Lkp::StoreDetail

@@ -1,0 +1,369 @@
+#include "store/settings_store.h"
+
+#include <utility>
+
+#include "platform/gen/string_defines.h"
+#include "platform/gen/string_util.h"
+#include "store/product_key.h"
+#include "store/store_file.h"
+
+using Lkp::StoreDetail::RewriteProductKey;
+using Defs = KCGenStringDefinesTraits<WCHAR>;
+
+// The shared statics, in the order they are built at load.
+KCLkpSettingsStore::KeyMap KCLkpSettingsStore::ms_umapKey;
+std::filesystem::path KCLkpSettingsStore::ms_pthSettingsFile;
+std::vector<std::u16string> KCLkpSettingsStore::ms_vecRegPath;
+bool KCLkpSettingsStore::ms_bDirty = false;
+
+namespace {
+
+constexpr std::size_t kMaxValueBytes = 0x20000;
+
+std::u16string_view Text(LPCTSTR psz) { return psz != nullptr ? std::u16string_view(psz) : u""; }
+
+bool StartsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix,
+                            const kstringutil::CaseFolder& fold) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (text[i] != prefix[i] && fold.Lower(text[i]) != fold.Lower(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Run-time class record, spelled out rather than made by IMPLEMENT_DYNCREATE
+// so that the record's fields are visible where the class is defined.
+const CRuntimeClass KCLkpSettingsStore::classKCLkpSettingsStore = {
+    "KCLkpSettingsStore", sizeof(KCLkpSettingsStore), 0xFFFF, &KCLkpSettingsStore::CreateObject,
+    &KCLkpSettingsStore::_GetBaseClass};
+
+namespace {
+const AFX_CLASSINIT g_initKCLkpSettingsStore(KCLkpSettingsStore::GetThisClass());
+}  // namespace
+
+CObject* KCLkpSettingsStore::CreateObject() { return new KCLkpSettingsStore; }
+
+CRuntimeClass* KCLkpSettingsStore::GetThisClass() {
+    return const_cast<CRuntimeClass*>(&classKCLkpSettingsStore);
+}
+
+CRuntimeClass* KCLkpSettingsStore::GetRuntimeClass() const { return GetThisClass(); }
+
+CRuntimeClass* KCLkpSettingsStore::_GetBaseClass() { return CSettingsStore::GetThisClass(); }
+
+bool KCLkpSettingsStore::iequal_to::operator()(const std::u16string& a,
+                                               const std::u16string& b) const {
+    return kstringutil::equal_icase(a, b);
+}
+
+// The map is loaded only while it is empty and holds no unsaved change: a map
+// emptied by deletions that are not saved yet must not be refilled from the
+// file. The changed mark is cleared only when the map was just loaded, so a
+// store made while another one's change is unsaved does not drop that change.
+KCLkpSettingsStore::KCLkpSettingsStore() {
+    if (ms_umapKey.empty() && !ms_bDirty && !ms_pthSettingsFile.empty()) {
+        unsigned int version = 0;
+        ReadFromFile(&version);
+        if (version == 0) {
+            UpgradeToCurrentVersion();
+        }
+        ms_bDirty = false;
+    }
+}
+
+KCLkpSettingsStore::~KCLkpSettingsStore() {
+    if (ms_bDirty && !ms_pthSettingsFile.empty()) {
+        WriteToFile();
+    }
+}
+
+void KCLkpSettingsStore::AddRedirectedRegPath(const std::u16string& path) {
+    for (const std::u16string& entry : ms_vecRegPath) {
+        if (kstringutil::equal_icase(entry, path)) {
+            return;
+        }
+    }
+    ms_vecRegPath.push_back(path);
+}
+
+bool KCLkpSettingsStore::IsRegKeyRedirected(const std::u16string& key) const {
+    if (key.empty() || ms_vecRegPath.empty()) {
+        return false;
+    }
+    // Both sides go through the same upper-casing, unit by unit, so a plain
+    // substring search of the folded texts is the case-insensitive search.
+    const kstringutil::CaseFolder fold;
+    std::u16string upperKey(key);
+    for (char16_t& c : upperKey) {
+        c = fold.Upper(c);
+    }
+    std::u16string upperFragment;
+    for (const std::u16string& entry : ms_vecRegPath) {
+        if (entry.empty() || entry.size() > upperKey.size()) {
+            continue;
+        }
+        upperFragment.assign(entry);
+        for (char16_t& c : upperFragment) {
+            c = fold.Upper(c);
+        }
+        if (upperKey.find(upperFragment) != std::u16string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u16string KCLkpSettingsStore::FormatKey(const std::u16string& key) {
+    std::u16string formatted(key);
+    FormatKey(&formatted);
+    return formatted;
+}
+
+void KCLkpSettingsStore::FormatKey(std::u16string* key) {
+    if (key != nullptr && !key->empty() && key->back() != u'\\') {
+        key->append(Defs::ms_strBackSlash);
+    }
+}
+
+void KCLkpSettingsStore::SetCurKey(const std::u16string& key) {
+    m_strCurKey = FormatKey(key);
+    if (IsRegKeyRedirected(m_strCurKey)) {
+        m_strCurKey = RewriteProductKey(m_strCurKey);
+    }
+}
+
+bool KCLkpSettingsStore::GetCurrentStoreKey(std::u16string* out,
+                                            const std::u16string_view& name) const {
+    if (out == nullptr || name.empty() || name.back() == u'\\' || name.size() > 1024) {
+        return false;
+    }
+    out->reserve(m_strCurKey.size() + name.size());
+    out->assign(m_strCurKey);
+    out->append(name);
+    return true;
+}
+
+std::size_t KCLkpSettingsStore::GetCommonPrefixLength(const std::u16string& a,
+                                                      const std::u16string& b) const {
+    return Lkp::CommonPrefixLength(a, b);
+}
+
+bool KCLkpSettingsStore::GetCurrentStoreValue(std::string* out,
+                                              const std::u16string_view& name) const {
+    std::u16string storeKey;
+    if (out == nullptr || !GetCurrentStoreKey(&storeKey, name)) {
+        return false;
+    }
+    const auto it = ms_umapKey.find(storeKey);
+    if (it == ms_umapKey.end() || it->second.empty()) {
+        return false;
+    }
+    *out = it->second;
+    return true;
+}
+
+void KCLkpSettingsStore::Clear() {
+    ms_umapKey.clear();
+    m_strCurKey.clear();
+    ms_bDirty = true;
+}
+
+BOOL KCLkpSettingsStore::Open(LPCTSTR pszPath) {
+    const std::u16string path(Text(pszPath));
+    if (!IsRegKeyRedirected(path)) {
+        SetCurKey(path);
+        return CSettingsStore::Open(pszPath);
+    }
+    if (path.empty()) {
+        return FALSE;
+    }
+    const std::u16string key = RewriteProductKey(FormatKey(path));
+    if (ms_umapKey.find(key) == ms_umapKey.end()) {
+        return FALSE;
+    }
+    SetCurKey(key);
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::CreateKey(LPCTSTR pszPath) {
+    const std::u16string path(Text(pszPath));
+    if (!IsRegKeyRedirected(path)) {
+        SetCurKey(path);
+        return CSettingsStore::CreateKey(pszPath);
+    }
+    if (path.empty()) {
+        return FALSE;
+    }
+    SetCurKey(path);
+    if (ms_umapKey.try_emplace(m_strCurKey).second) {
+        ms_bDirty = true;
+    }
+    return TRUE;
+}
+
+void KCLkpSettingsStore::Close() {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        CSettingsStore::Close();
+    }
+    SetCurKey(Defs::ms_strEmpty);
+}
+
+// The subtree is matched ignoring case, like every other key lookup of the
+// map: a key found in another spelling is removed with all that lies below it.
+BOOL KCLkpSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
+    const std::u16string path(Text(pszPath));
+    if (!IsRegKeyRedirected(path)) {
+        return CSettingsStore::DeleteKey(pszPath, bAdmin);
+    }
+    if (path == m_strCurKey || path.empty()) {
+        return FALSE;
+    }
+    const std::u16string key = RewriteProductKey(FormatKey(path));
+    if (ms_umapKey.find(key) == ms_umapKey.end()) {
+        return FALSE;
+    }
+    const kstringutil::CaseFolder fold;
+    for (auto it = ms_umapKey.begin(); it != ms_umapKey.end();) {
+        it = StartsWithIgnoringCase(it->first, key, fold) ? ms_umapKey.erase(it) : std::next(it);
+    }
+    ms_bDirty = true;
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::DeleteValue(LPCTSTR pszValue) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::DeleteValue(pszValue);
+    }
+    std::u16string storeKey;
+    if (!GetCurrentStoreKey(&storeKey, Text(pszValue))) {
+        return FALSE;
+    }
+    const auto it = ms_umapKey.find(storeKey);
+    if (it == ms_umapKey.end()) {
+        return FALSE;
+    }
+    ms_umapKey.erase(it);
+    ms_bDirty = true;
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::Read(pszKey, dwVal);
+    }
+    std::string bytes;
+    if (!GetCurrentStoreValue(&bytes, Text(pszKey)) || bytes.size() != 4) {
+        return FALSE;
+    }
+    DWORD n = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        n |= static_cast<DWORD>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    }
+    dwVal = n;
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::Read(pszKey, sVal);
+    }
+    std::string bytes;
+    if (!GetCurrentStoreValue(&bytes, Text(pszKey)) || bytes.size() % 2 != 0 ||
+        bytes[bytes.size() - 1] != 0 || bytes[bytes.size() - 2] != 0) {
+        return FALSE;
+    }
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        if (unit == u'\0') {
+            break;
+        }
+        text.push_back(unit);
+    }
+    sVal.SetString(text.c_str());
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::Read(pszKey, ppData, pBytes);
+    }
+    if (ppData == nullptr || pBytes == nullptr) {
+        return FALSE;
+    }
+    *ppData = nullptr;
+    std::string bytes;
+    if (!GetCurrentStoreValue(&bytes, Text(pszKey))) {
+        return FALSE;
+    }
+    *pBytes = static_cast<UINT>(bytes.size());
+    *ppData = new BYTE[bytes.size()];
+    bytes.copy(reinterpret_cast<char*>(*ppData), bytes.size());
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::Write(pszKey, lpszVal);
+    }
+    const std::u16string_view text = Text(lpszVal);
+    std::u16string storeKey;
+    if (!GetCurrentStoreKey(&storeKey, Text(pszKey)) || 2 * (text.size() + 1) > kMaxValueBytes) {
+        return FALSE;
+    }
+    std::string bytes;
+    bytes.reserve(2 * (text.size() + 1));
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    bytes.append(2, '\0');
+    // An entry found in another spelling keeps its spelling.
+    ms_umapKey.insert_or_assign(std::move(storeKey), std::move(bytes));
+    ms_bDirty = true;
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::Write(pszKey, dwVal);
+    }
+    std::u16string storeKey;
+    if (!GetCurrentStoreKey(&storeKey, Text(pszKey))) {
+        return FALSE;
+    }
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>((dwVal >> (8 * i)) & 0xFF);
+    }
+    // An entry found in another spelling keeps its spelling.
+    ms_umapKey.insert_or_assign(std::move(storeKey), std::move(bytes));
+    ms_bDirty = true;
+    return TRUE;
+}
+
+BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) {
+    if (!IsRegKeyRedirected(m_strCurKey)) {
+        return CSettingsStore::Write(pszKey, pData, nBytes);
+    }
+    std::u16string storeKey;
+    if (!GetCurrentStoreKey(&storeKey, Text(pszKey)) || nBytes > kMaxValueBytes ||
+        (pData == nullptr && nBytes != 0)) {
+        return FALSE;
+    }
+    std::string bytes;
+    if (nBytes != 0) {
+        bytes.assign(reinterpret_cast<const char*>(pData), nBytes);
+    }
+    // An entry found in another spelling keeps its spelling.
+    ms_umapKey.insert_or_assign(std::move(storeKey), std::move(bytes));
+    ms_bDirty = true;
+    return TRUE;
+}
