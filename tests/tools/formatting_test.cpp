@@ -1,0 +1,152 @@
+// The small text pieces of the tool: number parsing, id text, desktop layout
+// syntax, SVG escaping and the console table.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "tools/desktop_layout.h"
+#include "tools/number_text.h"
+#include "tools/svg_picture.h"
+#include "tools/text_table.h"
+
+namespace lkptool {
+namespace {
+
+TEST(NumberText, ParsesUnsigned32BitNumbersOnly) {
+    struct Case {
+        const char* text;
+        std::optional<ULONG> value;
+    };
+    const Case cases[] = {
+        {"0", 0u},
+        {"4294967295", 0xFFFFFFFFu},
+        {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {"0x1f", 0x1Fu},
+        {"4294967296", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"", std::nullopt},
+        {"12a", std::nullopt},
+        {"0x", std::nullopt},
+        {" 1", std::nullopt},
+        {"0x100000000", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseUlong(c.text), c.value) << c.text;
+}
+
+TEST(NumberText, IdsShowSignedDecimalAndTheirBits) {
+    EXPECT_EQ(IdText(-1), "-1 (0xFFFFFFFF)");
+    EXPECT_EQ(IdText(66105), "66105 (0x00010239)");
+    EXPECT_EQ(IdText(-2147483647 - 1), "-2147483648 (0x80000000)");
+}
+
+TEST(NumberText, RectangleSizeDoesNotOverflow) {
+    const RECT wide{-2147483647 - 1, 0, 2147483647, 10};
+    EXPECT_EQ(RectWidth(wide), 4294967295LL);
+    EXPECT_EQ(RectText({10, 20, 410, 320}), "(10, 20)-(410, 320), 400 x 300");
+}
+
+TEST(DesktopLayout, MonitorSyntax) {
+    struct Case {
+        const char* text;
+        bool ok;
+        LONG width, height;
+        std::optional<POINT> origin;
+    };
+    const Case cases[] = {
+        {"1920x1080", true, 1920, 1080, std::nullopt},
+        {"1280x1024-1280+0", true, 1280, 1024, POINT{-1280, 0}},
+        {"800X600+1920-600", true, 800, 600, POINT{1920, -600}},
+        {"0x1080", false, 0, 0, std::nullopt},
+        {"1920x", false, 0, 0, std::nullopt},
+        {"1920x1080+5", false, 0, 0, std::nullopt},
+        {"1920x1080+5+5junk", false, 0, 0, std::nullopt},
+        {"-1920x1080", false, 0, 0, std::nullopt},
+        {"200000x100", false, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto spec = ParseMonitorSpec(c.text);
+        ASSERT_EQ(spec.has_value(), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(spec->width, c.width) << c.text;
+        EXPECT_EQ(spec->height, c.height) << c.text;
+        EXPECT_EQ(spec->origin.has_value(), c.origin.has_value()) << c.text;
+        if (c.origin) {
+            EXPECT_EQ(*spec->origin, *c.origin) << c.text;
+        }
+    }
+}
+
+TEST(DesktopLayout, UnplacedMonitorsLineUpToTheRight) {
+    const auto rects = LayOutMonitors(
+        {{1920, 1080, std::nullopt}, {1280, 1024, POINT{-1280, 0}}, {1024, 768, std::nullopt}});
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], (RECT{0, 0, 1920, 1080}));
+    EXPECT_EQ(rects[1], (RECT{-1280, 0, 0, 1024}));
+    EXPECT_EQ(rects[2], (RECT{0, 0, 1024, 768}));  // right of the monitor before it
+}
+
+TEST(DesktopLayout, TaskbarEdgesAndRectangles) {
+    const RECT primary{0, 0, 1920, 1080};
+    struct Case {
+        const char* text;
+        std::optional<RECT> rect;
+    };
+    const Case cases[] = {
+        {"bottom", RECT{0, 1040, 1920, 1080}},
+        {"top:30", RECT{0, 0, 1920, 30}},
+        {"left:60", RECT{0, 0, 60, 1080}},
+        {"right", RECT{1880, 0, 1920, 1080}},
+        {"1920x48+0+1032", RECT{0, 1032, 1920, 1080}},
+        {"bottom:0", std::nullopt},
+        {"middle", std::nullopt},
+        {"1920x48", std::nullopt},
+        {"bottomx", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto spec = ParseTaskbarSpec(c.text);
+        ASSERT_EQ(spec.has_value(), c.rect.has_value()) << c.text;
+        if (spec) {
+            EXPECT_EQ(TaskbarRect(*spec, primary), *c.rect) << c.text;
+        }
+    }
+}
+
+TEST(SvgPicture, HostileTextStaysWellFormed) {
+    SvgPicture svg({-1280, 0, 1920, 1080}, 800);
+    svg.AddStyle(".monitor { fill: #eee; } a > b { }");
+    const std::u16string hostile = std::u16string(u"<&>\"' ") + char16_t{0x01} + char16_t{0xD800} +
+                                   char16_t{0xFFFF} + u"\U0001F600]]>";
+    svg.AddRect({-1280, 0, 0, 1024}, "monitor", hostile);
+    svg.AddText({-1200, 40}, hostile, "label", svg.LabelSize());
+    svg.AddLine({0, 0}, {10, 10}, "mark");
+
+    pugi::xml_document doc;
+    const std::string xml = svg.Render();
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str());
+    ASSERT_TRUE(parsed) << parsed.description() << "\n" << xml;
+    const pugi::xml_node root = doc.child("svg");
+    EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.w3.org/2000/svg");
+    const std::string expected = "<&>\"' \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xf0\x9f\x98\x80]]>";
+    EXPECT_EQ(root.child("text").text().get(), expected);
+    EXPECT_EQ(root.child("rect").child("title").text().get(), expected);
+    EXPECT_EQ(root.child("rect").attribute("x").as_int(), -1280);
+    EXPECT_EQ(root.child("rect").attribute("width").as_int(), 1280);
+}
+
+TEST(TextTable, PadsByCharactersNotBytes) {
+    TextTable table({"window", "where"});
+    table.AddRow({"Fen\xc3\xaatre", "(1, 2)"});
+    table.AddRow({"Main", "(3, 4)", "ignored"});
+    std::ostringstream out;
+    table.Print(out, "  ");
+    EXPECT_EQ(out.str(),
+              "  window   where\n"
+              "  ---------------\n"
+              "  Fen\xc3\xaatre  (1, 2)\n"
+              "  Main     (3, 4)\n");
+}
+
+}  // namespace
+}  // namespace lkptool

@@ -1,0 +1,70 @@
+// Shared helpers of the tool tests: run the command line in-process and keep
+// what it printed, make a scratch folder, parse JSON output.
+#pragma once
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include "tools/cli.h"
+
+namespace lkptool::testing {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `layoutkeep ARGS...` in this process.
+inline ToolRun RunTool(std::vector<std::string> args) {
+    args.insert(args.begin(), "layoutkeep");
+    std::ostringstream out, err;
+    ToolRun run;
+    run.status = RunLayoutkeep(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// Lines in a text, without their line breaks.
+inline std::size_t LineCount(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text) n += c == '\n';
+    return n + (!text.empty() && text.back() != '\n');
+}
+
+inline boost::property_tree::ptree ParseJson(const std::string& text) {
+    std::istringstream in(text);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_json(in, tree);
+    return tree;
+}
+
+// A folder of its own under $LKP_TEST_TMP (or the system temp folder),
+// removed with everything in it when the object goes.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// The folder of the committed fixtures.
+std::filesystem::path FixturePath(const std::string& name);
+
+}  // namespace lkptool::testing

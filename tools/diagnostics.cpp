@@ -1,0 +1,30 @@
+#include "tools/diagnostics.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace lkptool {
+
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+int ReportFileError(std::ostream& err, const std::filesystem::path& file,
+                    std::string_view problem) {
+    err << "layoutkeep: " << OneLine(file.string()) << ": " << OneLine(problem) << '\n';
+    return kExitFileError;
+}
+
+int ReportUsageError(std::ostream& err, std::string_view problem) {
+    err << "layoutkeep: " << OneLine(problem) << " (see 'layoutkeep --help')\n";
+    return kExitUsage;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+}  // namespace lkptool

@@ -1,0 +1,41 @@
+// Exit statuses and the one-line error messages of the layoutkeep tool. Every
+// failure is reported as exactly one line on standard error that names the
+// file concerned (when there is one) and the problem, so scripts can grep it.
+//
+//   return ReportFileError(console.err, path, "not a settings file");  // 1
+//   return ReportUsageError(console.err, "GROUP: expected a number");  // 2
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace lkptool {
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFileError = 1,  // a file cannot be read or written, or is damaged
+    kExitUsage = 2,      // the command line is wrong
+};
+
+// Where a command writes its results and its errors.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Writes "layoutkeep: FILE: PROBLEM" and returns kExitFileError.
+int ReportFileError(std::ostream& err, const std::filesystem::path& file, std::string_view problem);
+
+// Writes "layoutkeep: PROBLEM (see 'layoutkeep --help')" and returns kExitUsage.
+int ReportUsageError(std::ostream& err, std::string_view problem);
+
+// The text with every line break replaced by a blank, so that a message built
+// from foreign text stays on one line.
+std::string OneLine(std::string_view text);
+
+// The text of an errno value, as strerror gives it.
+std::string ErrnoText(int error);
+
+}  // namespace lkptool
