@@ -33,7 +33,9 @@ class LKP_API KCDiDoc {
 
     // The document's data part, or null when it has none.
     virtual KCDiData* GetDiData();
-    // Called before Serialize in both directions; the base does nothing.
+    // Called before Serialize in both directions. The base, when writing, sets
+    // element->m_sNamespace to GetNamespace(), which the library then writes
+    // as the root's xmlns; when reading it does nothing.
     virtual void PrepareElement(KCDiElement* element);
 
     const std::u16string& GetNamespace() const { return m_strNamespace; }

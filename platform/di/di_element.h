@@ -59,7 +59,6 @@ class LKP_API KCDiElement {
     void* m_pNode = nullptr;  // the XML node, opaque here
     // The child DXchild handed out last, so that asking for the next index of
     // the same name continues from it: walking n siblings costs O(n) in all.
-    void* m_pLastChildNode = nullptr;
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
 };

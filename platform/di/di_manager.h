@@ -75,7 +75,10 @@ class LKP_API KCDiManager {
     KCDiDoc* GetComponent(int id) const;
 
   private:
+    // CreateComponent, keeping what it returns.
     KCDiDoc* MakeComponent(int id);
+    // Reads component `id` from a parsed file into a new document.
+    bool ImportParsed(KCDiContext* context, int id);
 
     std::vector<std::pair<int, KCDiDoc*>> m_vecComponents;  // owned, in order made
 };

@@ -1,0 +1,426 @@
+// The component file on top of pugixml: elements wrap pugixml nodes directly
+// (no second tree), live in an arena per import or export, and convert text
+// between UTF-8 and UTF-16 only where a document touches it. The layout is in
+// docs/component-file.md.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/di/di_element.h"
+#include "platform/di/di_manager.h"
+#include "platform/gen/file_ops.h"
+#include "platform/gen/utf.h"
+
+namespace {
+
+constexpr char kFileRoot[] = "DI_COMPONENTS";
+constexpr char kComponent[] = "DI_COMPONENT";
+constexpr char kComponentId[] = "id";
+constexpr char kFormatAttribute[] = "format";
+constexpr char kFormatVersion[] = "1";
+constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+// An element or attribute name as UTF-8 with its terminating NUL, on the stack
+// for the usual short ASCII names.
+class Utf8Name {
+  public:
+    explicit Utf8Name(std::u16string_view name) {
+        if (name.size() < sizeof m_szShort) {
+            std::size_t i = 0;
+            for (; i < name.size() && name[i] < 0x80; ++i)
+                m_szShort[i] = static_cast<char>(name[i]);
+            if (i == name.size()) {
+                m_szShort[i] = '\0';
+                m_psz = m_szShort;
+                return;
+            }
+        }
+        m_strLong = Gen::Utf16ToUtf8(name);
+        m_psz = m_strLong.c_str();
+    }
+    Utf8Name(const Utf8Name&) = delete;
+    Utf8Name& operator=(const Utf8Name&) = delete;
+    const char* c_str() const { return m_psz; }
+
+  private:
+    char m_szShort[48];
+    std::string m_strLong;
+    const char* m_psz = nullptr;
+};
+
+pugi::xml_node NodeOf(const void* p) {
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
+}
+
+bool ParseId(const char* text, int* id) {
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, *id);
+    return ec == std::errc() && ptr == end && ptr != text;
+}
+
+}  // namespace
+
+// The state of one import or export: the XML document and the elements handed
+// to documents, which stay valid until the context goes.
+class KCDiContext {
+  public:
+    explicit KCDiContext(bool bReading) : m_bReading(bReading) {}
+    KCDiContext(const KCDiContext&) = delete;
+    KCDiContext& operator=(const KCDiContext&) = delete;
+    ~KCDiContext() {
+        for (std::size_t i = 0; i < m_nElements; ++i) At(i)->~KCDiElement();
+    }
+
+    KCDiElement* Make(pugi::xml_node node) {
+        if (m_nElements == m_vecBlocks.size() * kBlock) {
+            m_vecBlocks.emplace_back(new Slot[kBlock]);
+        }
+        KCDiElement* e = new (At(m_nElements)) KCDiElement();
+        ++m_nElements;
+        e->m_pContext = this;
+        e->m_pNode = node.internal_object();
+        e->m_bReading = m_bReading;
+        if (m_bReading) {
+            const char* text = node.child_value();
+            if (*text) Gen::AppendUtf8AsUtf16(text, &e->m_strText);
+        }
+        return e;
+    }
+
+    // Writing: each element's text goes into its node, before its children.
+    void FlushTexts() {
+        for (std::size_t i = 0; i < m_nElements; ++i) {
+            KCDiElement* e = At(i);
+            if (e->m_strText.empty()) continue;
+            m_strScratch.clear();
+            Gen::AppendUtf16AsUtf8(e->m_strText, &m_strScratch);
+            NodeOf(e->m_pNode)
+                .prepend_child(pugi::node_pcdata)
+                .set_value(m_strScratch.data(), m_strScratch.size());
+        }
+    }
+
+    pugi::xml_document m_doc;
+    const bool m_bReading;
+    std::string m_strScratch;  // reused for attribute and text conversion
+
+  private:
+    static constexpr std::size_t kBlock = 4096;
+    struct Slot {
+        alignas(KCDiElement) unsigned char bytes[sizeof(KCDiElement)];
+    };
+    KCDiElement* At(std::size_t i) {
+        return std::launder(
+            reinterpret_cast<KCDiElement*>(m_vecBlocks[i / kBlock][i % kBlock].bytes));
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> m_vecBlocks;
+    std::size_t m_nElements = 0;
+};
+
+struct KCDiAccess {
+    static bool IsBound(const KCDiElement& e) { return e.m_pNode && e.m_pContext; }
+
+    static bool Child(KCDiElement* parent, std::u16string_view name, int index,
+                      KCDiElement** element) {
+        const Utf8Name utf8(name);
+        pugi::xml_node parentNode = NodeOf(parent->m_pNode);
+        pugi::xml_node node;
+        int pos = 0;
+        KCDiElement* last = parent->m_pLastChild;
+        if (last && parent->m_iLastChildIndex <= index &&
+            std::strcmp(NodeOf(last->m_pNode).name(), utf8.c_str()) == 0) {
+            if (parent->m_iLastChildIndex == index) {
+                *element = last;
+                return true;
+            }
+            node = NodeOf(last->m_pNode);
+            pos = parent->m_iLastChildIndex;
+        } else {
+            node = parentNode.child(utf8.c_str());
+        }
+        int have = 0;  // children so named, when fewer than index + 1
+        if (node) {
+            while (pos < index) {
+                const pugi::xml_node next = node.next_sibling(utf8.c_str());
+                if (!next) break;
+                node = next;
+                ++pos;
+            }
+            if (pos < index) {
+                have = pos + 1;
+                node = pugi::xml_node();
+            }
+        }
+        if (!node) {
+            if (parent->m_bReading) {
+                *element = nullptr;
+                return false;
+            }
+            for (int i = have; i <= index; ++i) {
+                node = parentNode.append_child(utf8.c_str());
+            }
+        }
+        KCDiElement* child = parent->m_pContext->Make(node);
+        parent->m_pLastChild = child;
+        parent->m_iLastChildIndex = index;
+        *element = child;
+        return true;
+    }
+
+    static bool GetAttribute(const KCDiElement& e, std::u16string_view name,
+                             std::u16string* value) {
+        value->clear();
+        if (!e.m_pNode) return false;
+        const Utf8Name utf8(name);
+        const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(utf8.c_str());
+        if (!attr) return false;
+        Gen::AppendUtf8AsUtf16(attr.value(), value);
+        return true;
+    }
+};
+
+KCDiElement::~KCDiElement() = default;
+
+void KCDiElement::AddAttribute(const std::pair<KCDiSharedString, KCDiSharedString>& attribute) {
+    if (m_bReading || !m_pNode || attribute.first.IsEmpty()) return;
+    const Utf8Name name(attribute.first.GetString());
+    std::string& value = m_pContext->m_strScratch;
+    value.clear();
+    Gen::AppendUtf16AsUtf8(attribute.second.GetString(), &value);
+    NodeOf(m_pNode).append_attribute(name.c_str()).set_value(value.data(), value.size());
+}
+
+bool KCDiElement::GetAttribute(const KCDiSharedString& name, std::u16string* value) const {
+    return KCDiAccess::GetAttribute(*this, name.GetString(), value);
+}
+
+bool KCDiElement::GetAttribute(const std::u16string& name, std::u16string* value) const {
+    return KCDiAccess::GetAttribute(*this, name, value);
+}
+
+bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
+    return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
+}
+
+bool DI::DX::DXchild(std::u16string_view name, KCDiElement** element, int index, bool) {
+    if (!element || !*element) return false;
+    if (index < 0 || !KCDiAccess::IsBound(**element)) {
+        *element = nullptr;
+        return false;
+    }
+    return KCDiAccess::Child(*element, name, index, element);
+}
+
+namespace {
+
+// Reads a whole regular file; false for anything else or on a read error.
+bool ReadWholeFile(const std::filesystem::path& path, std::unique_ptr<char[]>* buffer,
+                   std::size_t* size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::size_t done = 0;
+    if (ok) {
+        const auto expected = static_cast<std::size_t>(st.st_size);
+        buffer->reset(new char[expected + 1]);
+        // Stops at the size seen by fstat: a file that grows meanwhile is read
+        // as it was.
+        while (done < expected) {
+            const ssize_t n = ::read(fd, buffer->get() + done, expected - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    *size = done;
+    return ok;
+}
+
+// parse_doctype only so that a DOCTYPE can be seen and refused; no
+// declaration of it is ever used. Whitespace-only text is kept where it is an
+// element's only content, so such a value reads back as written.
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+
+bool IsWritableComment(const std::string& text) {
+    return text.find("--") == std::string::npos && (text.empty() || text.back() != '-');
+}
+
+bool IsWritableHref(const std::string& text) {
+    return text.find_first_of("\"<&") == std::string::npos && text.find("?>") == std::string::npos;
+}
+
+class StringWriter : public pugi::xml_writer {
+  public:
+    explicit StringWriter(std::string* out) : m_pOut(out) {}
+    void write(const void* data, std::size_t size) override {
+        m_pOut->append(static_cast<const char*>(data), size);
+    }
+
+  private:
+    std::string* m_pOut;
+};
+
+}  // namespace
+
+bool KCDiManager::ImportComponent(const std::filesystem::path& path, int const& id) {
+    std::unique_ptr<char[]> buffer;  // outlives the context: the tree points into it
+    std::size_t size = 0;
+    if (!ReadWholeFile(path, &buffer, &size) || size == 0) return false;
+    KCDiContext context(true);
+    const pugi::xml_parse_result result =
+        context.m_doc.load_buffer_inplace(buffer.get(), size, kParseOptions, pugi::encoding_auto);
+    return result && ImportParsed(&context, id);
+}
+
+bool KCDiManager::ImportComponentFromBuffer(std::string_view bytes, int const& id) {
+    if (bytes.empty()) return false;
+    KCDiContext context(true);
+    const pugi::xml_parse_result result =
+        context.m_doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    return result && ImportParsed(&context, id);
+}
+
+bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
+    for (pugi::xml_node top = context->m_doc.first_child(); top; top = top.next_sibling()) {
+        if (top.type() == pugi::node_doctype) return false;
+    }
+    const pugi::xml_node fileRoot = context->m_doc.document_element();
+    if (std::strcmp(fileRoot.name(), kFileRoot) != 0) return false;
+
+    pugi::xml_node component;
+    for (pugi::xml_node c = fileRoot.child(kComponent); c; c = c.next_sibling(kComponent)) {
+        int cid = 0;
+        if (ParseId(c.attribute(kComponentId).value(), &cid) && cid == id) {
+            component = c;
+            break;
+        }
+    }
+    if (!component) return false;
+
+    KCDiDoc* doc = MakeComponent(id);
+    if (!doc) return false;
+    pugi::xml_node root;
+    if (!doc->GetRootNodeName().empty()) {
+        const Utf8Name rootName(doc->GetRootNodeName());
+        root = component.child(rootName.c_str());
+        if (!root) return false;
+        const pugi::xml_attribute xmlns = root.attribute("xmlns");
+        if (xmlns && !doc->GetNamespace().empty() &&
+            Gen::Utf8ToUtf16(xmlns.value()) != doc->GetNamespace()) {
+            return false;
+        }
+    }
+
+    KCDiElement* element = context->Make(component);
+    if (root) element->m_sNamespace = Gen::Utf8ToUtf16(root.attribute("xmlns").value());
+    doc->PrepareElement(element);
+    doc->Serialize(element);
+    doc->FinishedParsing(element);
+    return true;
+}
+
+bool KCDiManager::ExportComponents(const std::filesystem::path& path, const std::vector<int>& ids,
+                                   bool bSkipMissing, DI::ETransformEncoding eEncoding,
+                                   const std::u16string& strComment,
+                                   const std::u16string& strStylesheet) {
+    std::string bytes;
+    if (!ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
+                                  strStylesheet)) {
+        return false;
+    }
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    return Gen::WriteFileAtomically(path, bytes, temp);
+}
+
+bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,
+                                           bool bSkipMissing, DI::ETransformEncoding eEncoding,
+                                           const std::u16string& strComment,
+                                           const std::u16string& strStylesheet) {
+    pugi::xml_encoding encoding;
+    const char* declared;
+    switch (eEncoding) {
+        case DI::eTransformEncodingDefault:
+        case DI::eTransformEncodingUTF8:
+            encoding = pugi::encoding_utf8;
+            declared = "UTF-8";
+            break;
+        case DI::eTransformEncodingUTF16:
+            encoding = pugi::encoding_utf16_le;
+            declared = "UTF-16";
+            break;
+        default:
+            return false;
+    }
+    const std::string comment = Gen::Utf16ToUtf8(strComment);
+    const std::string href = Gen::Utf16ToUtf8(strStylesheet);
+    if (!IsWritableComment(comment) || !IsWritableHref(href)) return false;
+
+    KCDiContext context(false);
+    pugi::xml_document& xml = context.m_doc;
+    pugi::xml_node declaration = xml.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value(declared);
+    if (!href.empty()) {
+        pugi::xml_node pi = xml.append_child(pugi::node_pi);
+        pi.set_name("xml-stylesheet");
+        pi.set_value(("type=\"text/xsl\" href=\"" + href + "\"").c_str());
+    }
+    if (!comment.empty()) xml.append_child(pugi::node_comment).set_value(comment.c_str());
+    pugi::xml_node fileRoot = xml.append_child(kFileRoot);
+    fileRoot.append_attribute(kFormatAttribute).set_value(kFormatVersion);
+
+    for (const int id : ids) {
+        KCDiDoc* doc = MakeComponent(id);
+        if (!doc) {
+            if (bSkipMissing) continue;
+            return false;
+        }
+        pugi::xml_node component = fileRoot.append_child(kComponent);
+        component.append_attribute(kComponentId).set_value(id);
+        KCDiElement* element = context.Make(component);
+        doc->PrepareElement(element);
+        if (!doc->GetRootNodeName().empty()) {
+            // The root is made here, not by the document, so that its namespace
+            // attributes come first.
+            const Utf8Name rootName(doc->GetRootNodeName());
+            pugi::xml_node root = component.append_child(rootName.c_str());
+            const std::string ns = Gen::Utf16ToUtf8(element->m_sNamespace.GetString());
+            const std::string location = Gen::Utf16ToUtf8(doc->GetSchemaLocation());
+            if (!ns.empty()) root.append_attribute("xmlns").set_value(ns.c_str());
+            if (!location.empty()) {
+                root.append_attribute("xmlns:xsi").set_value(kXsiNamespace);
+                if (ns.empty()) {
+                    root.append_attribute("xsi:noNamespaceSchemaLocation")
+                        .set_value(location.c_str());
+                } else {
+                    root.append_attribute("xsi:schemaLocation")
+                        .set_value((ns + " " + location).c_str());
+                }
+            }
+        }
+        doc->Serialize(element);
+    }
+    context.FlushTexts();
+
+    bytes->clear();
+    StringWriter writer(bytes);
+    unsigned flags = pugi::format_indent;
+    if (encoding != pugi::encoding_utf8) flags |= pugi::format_write_bom;
+    xml.save(writer, "\t", flags, encoding);
+    return true;
+}
