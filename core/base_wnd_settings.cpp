@@ -1,0 +1,128 @@
+#include "core/base_wnd_settings.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "core/layoutkeep_handler.h"
+#include "core/manager_lifetime.h"
+#include "platform/mfc/cwnd.h"
+
+const LONG KCLkpBaseWndSettings::ms_clInvalidID;
+
+namespace {
+
+// The 64-bit hash-combine step (MurmurHash2-64 constants) that older Boost
+// releases used for hash_combine. Newer Boost computes something else, so the
+// step is spelled out: ids in stored files depend on it.
+constexpr std::uint64_t kHashMul = 0xC6A4A7935BD1E995ULL;
+
+constexpr std::uint64_t HashCombine(std::uint64_t h, std::uint64_t c) {
+    std::uint64_t k = c * kHashMul;
+    k ^= k >> 47;
+    k *= kHashMul;
+    h ^= k;
+    h *= kHashMul;
+    h += 0xE6546B64ULL;
+    return h;
+}
+
+std::uint64_t HashUnits(const std::u16string& str) {
+    std::uint64_t h = 0;
+    for (char16_t c : str) {
+        h = HashCombine(h, static_cast<std::uint16_t>(c));
+    }
+    return h;
+}
+
+}  // namespace
+
+KCLkpBaseWndSettings::KCLkpBaseWndSettings(KCLkpLayoutkeepHandler* pHandler)
+    : m_pPersHandler(pHandler) {}
+
+KCLkpBaseWndSettings::~KCLkpBaseWndSettings() {
+    if (KCLkpLayoutkeepHandler* pHandler = ExistingHandler()) {
+        pHandler->Forget(this);
+    }
+    delete m_pSavedSetting;
+}
+
+void KCLkpBaseWndSettings::CreateWndSetting(CWnd* pWnd, LONG lId, bool bSavePositionOnly,
+                                            bool bFlag1, bool bFlag2) {
+    m_bExtraFlag1 = bFlag1;
+    m_bExtraFlag2 = bFlag2;
+    m_pWnd = pWnd;
+    m_lId = lId;
+    m_bSavePositionOnly = bSavePositionOnly;
+
+    KCLkpLayoutkeepHandler* pHandler = GetPersHandler();
+    if (pHandler == nullptr) {
+        return;  // the manager is gone: the process is exiting
+    }
+    const KCLkpBaseSavedSettings* pStored = pHandler->GetWndSettings(lId);
+    if (pStored != nullptr && m_pSavedSetting != nullptr &&
+        pStored->GetType() == m_pSavedSetting->GetType()) {
+        ReplaceHeld(*pStored);
+    }
+    m_bSavedSettingSet = false;
+    pHandler->RegisterWindow(this);
+}
+
+void KCLkpBaseWndSettings::Destroy() {
+    if (KCLkpLayoutkeepHandler* pHandler = ExistingHandler()) {
+        pHandler->Remove(this);
+    }
+}
+
+HWND KCLkpBaseWndSettings::GetHandle() const {
+    return m_pWnd != nullptr ? m_pWnd->m_hWnd : nullptr;
+}
+
+void KCLkpBaseWndSettings::SetSavedWndSetting(const KCLkpBaseSavedSettings* pSettings) {
+    if (pSettings == nullptr || m_pSavedSetting == nullptr ||
+        pSettings->GetType() != m_pSavedSetting->GetType()) {
+        return;
+    }
+    ReplaceHeld(*pSettings);
+    m_bSavedSettingSet = true;
+}
+
+void KCLkpBaseWndSettings::SetDefault(ULONG ulGroup, ULONG ulIndex, bool bUpdate) {
+    m_bDefaultUpdate = bUpdate;
+    const ULONG ulId = (ulGroup + 660U) * 100U + ulIndex;
+    m_lDefaultId = static_cast<LONG>(ulId);
+}
+
+ULONG KCLkpBaseWndSettings::HashID(const std::u16string& str) {
+    return static_cast<ULONG>(HashUnits(str));
+}
+
+ULONG KCLkpBaseWndSettings::HashID(const std::u16string& str, const ULONG& n) {
+    return static_cast<ULONG>(HashCombine(HashUnits(str), n));
+}
+
+KCLkpLayoutkeepHandler* KCLkpBaseWndSettings::GetPersHandler() {
+    if (m_pPersHandler != nullptr) {
+        return m_pPersHandler;
+    }
+    return KCLkpLayoutkeepManager::Instance();
+}
+
+KCLkpLayoutkeepHandler* KCLkpBaseWndSettings::ExistingHandler() const {
+    if (m_pPersHandler != nullptr) {
+        return m_pPersHandler;
+    }
+    // An object that was never registered with the manager must not build it
+    // (possibly during exit), and one that outlives it must not touch it.
+    if (Lkp::detail::GetManagerState() != Lkp::detail::ManagerState::eAlive) {
+        return nullptr;
+    }
+    return KCLkpLayoutkeepManager::Instance();
+}
+
+void KCLkpBaseWndSettings::ReplaceHeld(const KCLkpBaseSavedSettings& settings) {
+    // Clone first: if the clone throws, the old record is still held; and
+    // settings may be the held record itself.
+    std::unique_ptr<KCLkpBaseSavedSettings> pClone(settings.Clone());
+    delete m_pSavedSetting;
+    m_pSavedSetting = pClone.release();
+}

@@ -1,0 +1,140 @@
+#include "core/layoutkeep_handler.h"
+
+#include <algorithm>
+
+#include "core/base_wnd_settings.h"
+#include "store/settings_store.h"
+
+KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
+
+KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
+    // The objects belong to the application: forget them, save nothing.
+    m_lstRegistered.clear();
+}
+
+void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
+    m_lstRegistered.push_back(pSettings);
+}
+
+void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {
+    auto it = std::find(m_lstRegistered.begin(), m_lstRegistered.end(), pSettings);
+    if (it != m_lstRegistered.end()) {
+        SaveSettingsAndRemove(it);
+    }
+}
+
+bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const {
+    return std::find(m_lstRegistered.begin(), m_lstRegistered.end(), pSettings) !=
+           m_lstRegistered.end();
+}
+
+void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
+    m_mapSavedSettings.ReadSettingsFile(path);
+}
+
+void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path) {
+    WriteSettingsFile(path, std::vector<LONG>{});
+}
+
+void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path,
+                                               const std::vector<LONG>& ids) {
+    SaveAllWindowPositions();
+    m_mapSavedSettings.WriteSettingsFile(path, ids);
+}
+
+void KCLkpLayoutkeepHandler::SaveDockedWndSettings() {
+    for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
+        KCLkpBaseWndSettings* pSettings = *it;
+        const KCLkpBaseSavedSettings* pRecord =
+            pSettings != nullptr ? pSettings->GetSavedWndSetting() : nullptr;
+        if (pRecord != nullptr && pRecord->GetType() == Lkp::eDocked) {
+            pSettings->SaveWindowPosition();
+            it = m_lstRegistered.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void KCLkpLayoutkeepHandler::SetDockSettingsFile(const std::filesystem::path& path) {
+    KCLkpSettingsStore::SetSettingsFile(path);
+}
+
+void KCLkpLayoutkeepHandler::AddWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings) {
+    m_mapSavedSettings.AddWndSettings(lId, pSettings);
+}
+
+void KCLkpLayoutkeepHandler::CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings) {
+    m_mapSavedSettings.CopyWndSettings(lId, pSettings);
+}
+
+void KCLkpLayoutkeepHandler::InsertNewWndSettings(LONG lId,
+                                                  const KCLkpBaseSavedSettings* pSettings) {
+    m_mapSavedSettings.InsertNewWndSettings(lId, pSettings);
+}
+
+const KCLkpBaseSavedSettings* KCLkpLayoutkeepHandler::GetWndSettings(LONG lId) const {
+    return m_mapSavedSettings.GetWndSettings(lId);
+}
+
+void KCLkpLayoutkeepHandler::RemoveWndSettings(LONG lId) {
+    m_mapSavedSettings.RemoveWndSettings(lId);
+}
+
+void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) {
+    auto it = FindWindowW(hWnd);
+    if (it != m_lstRegistered.end()) {
+        (*it)->OnCreateWindow(hWnd, pCreate);
+    }
+}
+
+void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
+    auto it = FindWindowW(hWnd);
+    if (it != m_lstRegistered.end()) {
+        SaveSettingsAndRemove(it);
+    }
+}
+
+void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
+    m_lstRegistered.remove(const_cast<KCLkpBaseWndSettings*>(pSettings));
+}
+
+KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWindowW(HWND hWnd) {
+    // A null handle is no window: objects whose CWnd has no window yet must
+    // not match it.
+    if (hWnd == nullptr) {
+        return m_lstRegistered.end();
+    }
+    return std::find_if(m_lstRegistered.begin(), m_lstRegistered.end(),
+                        [hWnd](const KCLkpBaseWndSettings* pSettings) {
+                            return pSettings != nullptr && pSettings->GetHandle() == hWnd;
+                        });
+}
+
+void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) {
+    KCLkpBaseWndSettings* pSettings = *it;
+    pSettings->SaveWindowPosition();
+    UpdateDefault(pSettings);
+    m_lstRegistered.erase(it);
+}
+
+void KCLkpLayoutkeepHandler::SaveAllWindowPositions() {
+    for (KCLkpBaseWndSettings* pSettings : m_lstRegistered) {
+        if (pSettings != nullptr) {
+            pSettings->SaveWindowPosition();
+        }
+    }
+}
+
+void KCLkpLayoutkeepHandler::UpdateDefault(KCLkpBaseWndSettings* pSettings) {
+    if (pSettings == nullptr || !pSettings->IsDefaultUpdate() ||
+        pSettings->GetDefaultId() == KCLkpBaseWndSettings::ms_clInvalidID) {
+        return;
+    }
+    if (const KCLkpBaseSavedSettings* pOwn =
+            m_mapSavedSettings.GetWndSettings(pSettings->GetId())) {
+        // Only refreshes an entry that exists; a default is never created here.
+        m_mapSavedSettings.CopyWndSettings(pSettings->GetDefaultId(), pOwn);
+    }
+    pSettings->SetDefaultId(KCLkpBaseWndSettings::ms_clInvalidID);
+}

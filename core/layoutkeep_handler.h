@@ -1,0 +1,104 @@
+// KCLkpLayoutkeepHandler: the hub of window tracking. As a CBT hook client it is
+// told of every window created or destroyed on the hooked threads; it keeps the
+// window-settings objects the application registered and the map of saved
+// settings by window id. A registered window is placed by its object when it is
+// created and saved into the map when it is destroyed.
+//
+//   KCLkpLayoutkeepHandler* pHandler = KCLkpLayoutkeepManager::Instance();
+//   pHandler->ReadSettingsFile(path);   // before the windows are created
+//
+// Ownership: the map owns its records; the registered objects belong to the
+// application and are never deleted here. Not thread-safe: one handler is used
+// from one thread at a time (in practice the UI thread that creates and
+// destroys the registered windows).
+#pragma once
+
+#include <filesystem>
+#include <list>
+#include <vector>
+
+#include "model/saved_settings.h"
+#include "model/setting_map.h"
+#include "platform/export.h"
+#include "platform/hook/hook_client.h"
+#include "platform/win32/winuser.h"
+#include "platform/wintypes.h"
+
+class KCLkpBaseWndSettings;
+
+class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
+  public:
+    KCLkpLayoutkeepHandler();
+    // Forgets the registered objects without saving them and deletes the
+    // map's records; nothing is written.
+    ~KCLkpLayoutkeepHandler() override;
+
+    KCLkpLayoutkeepHandler(const KCLkpLayoutkeepHandler&) = delete;
+    KCLkpLayoutkeepHandler& operator=(const KCLkpLayoutkeepHandler&) = delete;
+
+    // Appends pSettings (not null) to the registered list; duplicates are kept,
+    // and every lookup takes the first match from the front.
+    void RegisterWindow(KCLkpBaseWndSettings* pSettings);
+    // Saves, updates the default and unregisters the first entry of pSettings;
+    // nothing when it is not registered.
+    void Remove(KCLkpBaseWndSettings* pSettings);
+    bool IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const;
+
+    // Replaces the map's content by the file's; registered objects keep the
+    // records they hold.
+    void ReadSettingsFile(const std::filesystem::path& path);
+    // Saves every registered window (they stay registered), then writes every
+    // entry of the map.
+    void WriteSettingsFile(const std::filesystem::path& path);
+    // As above, writing only the listed entries (an empty list: every entry).
+    void WriteSettingsFile(const std::filesystem::path& path, const std::vector<LONG>& ids);
+    // Saves and unregisters every object whose held record is a docked pane;
+    // no default update.
+    void SaveDockedWndSettings();
+    // Makes path the file of the redirected settings store.
+    void SetDockSettingsFile(const std::filesystem::path& path);
+
+    // Forwarders to the map, which stores clones.
+    void AddWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings);
+    void CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings);
+    void InsertNewWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings);
+    const KCLkpBaseSavedSettings* GetWndSettings(LONG lId) const;
+    void RemoveWndSettings(LONG lId);
+
+    // Hook notifications. A window that no registered object has costs one
+    // walk of the list and allocates nothing.
+    void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override;
+    void OnDestroyWindow(HWND hWnd) override;
+
+  private:
+    using RegisteredList = std::list<KCLkpBaseWndSettings*>;
+
+    // Drops every entry of pSettings unsaved; for an object being destroyed.
+    friend class KCLkpBaseWndSettings;
+    void Forget(const KCLkpBaseWndSettings* pSettings);
+
+    // First registered object whose window handle is hWnd, or end().
+    RegisteredList::iterator FindWindowW(HWND hWnd);
+    void SaveSettingsAndRemove(RegisteredList::iterator it);
+    void SaveAllWindowPositions();
+    // Copies the record of the object's own id onto its default id's existing
+    // record when asked to, then clears the default id. Null does nothing.
+    void UpdateDefault(KCLkpBaseWndSettings* pSettings);
+
+    KCLkpSettingMap m_mapSavedSettings;
+    RegisteredList m_lstRegistered;
+};
+
+// The process-wide handler, used by every window-settings object that was not
+// given a handler of its own. Built on the first Instance() call (safe under
+// concurrent first use) and destroyed at exit without saving anything.
+class LKP_API KCLkpLayoutkeepManager : public KCLkpLayoutkeepHandler {
+  public:
+    // The one manager. Null once it has been destroyed at exit, so that late
+    // callers cannot reach a destroyed object.
+    static KCLkpLayoutkeepManager* Instance();
+
+  private:
+    KCLkpLayoutkeepManager();
+    ~KCLkpLayoutkeepManager() override;
+};

@@ -1,0 +1,287 @@
+#include "core/wnd_settings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "core/layoutkeep_handler.h"
+#include "platform/mfc/cstring.h"
+#include "platform/mfc/cwnd.h"
+
+namespace {
+
+// Where a window opens when its saved position is not on any work area.
+constexpr LONG kFallbackPos = 100;
+// Offset of each further window of a family, and the margin that keeps a
+// cascaded window inside the primary screen.
+constexpr LONG kCascadeStep = 30;
+constexpr LONG kCascadeMargin = 100;
+
+// Rectangle arithmetic is done in 64 bits and saturated, so that extreme
+// stored values cannot overflow.
+LONG Saturate(std::int64_t v) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+}
+
+int Width(const RECT& rc) { return Saturate(std::int64_t{rc.right} - rc.left); }
+int Height(const RECT& rc) { return Saturate(std::int64_t{rc.bottom} - rc.top); }
+
+bool Intersects(const RECT& a, const RECT& b) {
+    RECT rcCommon{};
+    return IntersectRect(&rcCommon, &a, &b) != FALSE;
+}
+
+// A window record as a PersWndSetting. A record of type eWindow that is only
+// a base record (copied from a PersWndSetting as its base) keeps its rectangle,
+// tables and name and counts as not maximised. Other types give nothing.
+std::optional<PersWndSetting> AsWindowRecord(const KCLkpBaseSavedSettings& record) {
+    if (record.GetType() != Lkp::eWindow) {
+        return std::nullopt;
+    }
+    if (const auto* pWindow = dynamic_cast<const PersWndSetting*>(&record)) {
+        return *pWindow;
+    }
+    PersWndSetting rec;
+    static_cast<KCLkpBaseSavedSettings&>(rec) = record;
+    return rec;
+}
+
+// The rectangle 30 pixels down and right; pulled back towards the origin of
+// the primary screen, keeping its size, when it passes the screen less a
+// 100-pixel margin in either direction. An inverted rectangle gets a zero
+// width or height at its new edge.
+RECT CascadedRect(const RECT& rc, LONG lScreenCx, LONG lScreenCy) {
+    std::int64_t left = std::int64_t{rc.left} + kCascadeStep;
+    std::int64_t top = std::int64_t{rc.top} + kCascadeStep;
+    std::int64_t right = std::max(left, std::int64_t{rc.right} + kCascadeStep);
+    std::int64_t bottom = std::max(top, std::int64_t{rc.bottom} + kCascadeStep);
+    const std::int64_t limX = std::int64_t{lScreenCx} - kCascadeMargin;
+    const std::int64_t limY = std::int64_t{lScreenCy} - kCascadeMargin;
+    if (right > limX || bottom > limY) {
+        const std::int64_t dx = std::min(left, limX);
+        const std::int64_t dy = std::min(top, limY);
+        left -= dx;
+        right -= dx;
+        top -= dy;
+        bottom -= dy;
+    }
+    return RECT{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+}
+
+bool HasStyle(CWnd* pWnd, DWORD dwStyle) {
+    return pWnd != nullptr && (static_cast<DWORD>(pWnd->GetStyle()) & dwStyle) != 0;
+}
+
+}  // namespace
+
+KCLkpWndSettings::KCLkpWndSettings(KCLkpLayoutkeepHandler* pHandler)
+    : KCLkpBaseWndSettings(pHandler) {
+    m_pSavedSetting = new PersWndSetting();
+}
+
+KCLkpWndSettings::~KCLkpWndSettings() { Destroy(); }
+
+void KCLkpWndSettings::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) {
+    KCLkpLayoutkeepHandler* pHandler = GetPersHandler();
+    if (pHandler == nullptr || pCreate == nullptr || pCreate->lpcs == nullptr) {
+        return;
+    }
+    if (const KCLkpBaseSavedSettings* pOwn = pHandler->GetWndSettings(GetId())) {
+        PlaceFrom(*pOwn, hWnd, pCreate->lpcs);
+        // Placed from its own record: there is no default to refresh later.
+        SetDefaultId(ms_clInvalidID);
+        return;
+    }
+    const LONG lDefaultId = GetDefaultId();
+    const KCLkpBaseSavedSettings* pDefault = pHandler->GetWndSettings(lDefaultId);
+    if (pDefault == nullptr && lDefaultId != ms_clInvalidID && CascadeAndCreateNew(lDefaultId)) {
+        pDefault = pHandler->GetWndSettings(lDefaultId);
+    }
+    if (pDefault != nullptr) {
+        // The default id is kept, so that saving the window can refresh it.
+        PlaceFrom(*pDefault, hWnd, pCreate->lpcs);
+    }
+}
+
+void KCLkpWndSettings::PlaceFrom(const KCLkpBaseSavedSettings& rec, HWND hWnd, CREATESTRUCTW* pCs) {
+    // A record of another type is refused; the window is then placed from the
+    // record already held.
+    SetSavedWndSetting(&rec);
+    InitWindowPos(hWnd, pCs);
+}
+
+void KCLkpWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) {
+    if (pCs == nullptr) {
+        return;
+    }
+    const PersWndSetting* pHeld = GetOwnSavedWndSetting();
+    if (pHeld != nullptr && pHeld->m_bMaximized) {
+        // Maximised once the thread processes its messages, after creation;
+        // the normal-state rectangle is not restored.
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        return;
+    }
+    const RECT rc = m_pSavedSetting->m_rcWindow;
+    if (HasValidCreatePosition(*pCs, rc)) {
+        pCs->x = rc.left;
+        pCs->y = rc.top;
+    } else {
+        pCs->x = kFallbackPos;
+        pCs->y = kFallbackPos;
+    }
+    if (!SavePositonOnly()) {
+        pCs->cx = Width(rc);
+        pCs->cy = Height(rc);
+    }
+}
+
+void KCLkpWndSettings::SaveWindowPosition() {
+    const HWND hWnd = GetHandle();
+    if (IsWindow(hWnd) == FALSE) {
+        return;  // gone, or never created
+    }
+    KCLkpLayoutkeepHandler* pHandler = GetPersHandler();
+    std::optional<PersWndSetting> rec = AsWindowRecord(*m_pSavedSetting);
+    if (pHandler == nullptr || !rec) {
+        return;
+    }
+
+    CString strTitle;
+    m_pWnd->GetWindowText(strTitle);
+    if (!strTitle.IsEmpty()) {
+        rec->m_strWindowName = strTitle.Str();
+    }
+    GetWindowRect(hWnd, &rec->m_rcWindow);
+    rec->m_bMaximized = IsZoomed(hWnd) != FALSE;
+
+    bool bValid = false;
+    if (HasStyle(m_pWnd, WS_POPUP)) {
+        // Kept in screen coordinates; any monitor showing part of it will do.
+        bValid = MonitorFromWindow(hWnd, MONITOR_DEFAULTTONULL) != nullptr;
+    } else {
+        if (const HWND hParent = GetParent(hWnd)) {
+            POINT ptTopLeft{rec->m_rcWindow.left, rec->m_rcWindow.top};
+            POINT ptBottomRight{rec->m_rcWindow.right, rec->m_rcWindow.bottom};
+            ScreenToClient(hParent, &ptTopLeft);
+            ScreenToClient(hParent, &ptBottomRight);
+            rec->m_rcWindow = RECT{ptTopLeft.x, ptTopLeft.y, ptBottomRight.x, ptBottomRight.y};
+        }
+        bValid = HasValidPosition(hWnd, *rec);
+    }
+    if (bValid) {
+        // Under the window's own id, also when it was placed from its default.
+        pHandler->AddWndSettings(GetId(), &*rec);
+        SetSavedWndSetting(&*rec);
+    }
+}
+
+bool KCLkpWndSettings::CascadeAndCreateNew(LONG lId) {
+    if (lId == std::numeric_limits<LONG>::min()) {
+        return false;  // no id below it
+    }
+    KCLkpLayoutkeepHandler* pHandler = GetPersHandler();
+    if (pHandler == nullptr) {
+        return false;
+    }
+    const KCLkpBaseSavedSettings* pPrevious = pHandler->GetWndSettings(lId - 1);
+    if (pPrevious == nullptr) {
+        return false;
+    }
+    std::optional<PersWndSetting> rec = AsWindowRecord(*pPrevious);
+    if (!rec) {
+        return false;  // not a window record: nothing to cascade from
+    }
+    if (!rec->m_bMaximized) {
+        rec->m_rcWindow = CascadedRect(rec->m_rcWindow, GetSystemMetrics(SM_CXSCREEN),
+                                       GetSystemMetrics(SM_CYSCREEN));
+    }
+    pHandler->AddWndSettings(lId, &*rec);
+    return true;
+}
+
+const PersWndSetting* KCLkpWndSettings::GetOwnSavedWndSetting() const {
+    return dynamic_cast<const PersWndSetting*>(m_pSavedSetting);
+}
+
+bool KCLkpWndSettings::HasValidPosition(HWND hWnd, const PersWndSetting& rec) const {
+    if (rec.m_bMaximized) {
+        return true;
+    }
+    // A non-popup window with a parent keeps parent-client coordinates.
+    if (hWnd != nullptr && m_pWnd != nullptr && !HasStyle(m_pWnd, WS_POPUP)) {
+        if (const HWND hParent = GetParent(hWnd)) {
+            RECT rcClient{};
+            GetClientRect(hParent, &rcClient);
+            return Intersects(rec.m_rcWindow, rcClient);
+        }
+    }
+    return HasValidRect(rec.m_rcWindow);
+}
+
+bool KCLkpWndSettings::HasValidSavedPosition() const {
+    const PersWndSetting* pHeld = GetOwnSavedWndSetting();
+    return m_bSavedSettingSet && pHeld != nullptr && HasValidPosition(GetHandle(), *pHeld);
+}
+
+void KCLkpWndSettings::MoveToSavedPosition() {
+    if (m_pWnd == nullptr || !m_bSavedSettingSet || !HasValidSavedPosition()) {
+        return;
+    }
+    const RECT rc = m_pSavedSetting->m_rcWindow;
+    RECT rcNow{};
+    GetWindowRect(GetHandle(), &rcNow);
+    const RECT& rcSize = SavePositonOnly() ? rcNow : rc;
+    m_pWnd->MoveWindow(rc.left, rc.top, Width(rcSize), Height(rcSize), TRUE);
+    // WM_MOVE carries 16-bit halves: a negative left arrives as its low word.
+    SendMessageW(GetHandle(), WM_MOVE, 0,
+                 MAKELPARAM(static_cast<WORD>(rc.left), static_cast<WORD>(rc.top)));
+}
+
+void KCLkpWndSettings::OffsetPos(const POINT& pt) {
+    if (!m_bSavedSettingSet) {
+        return;
+    }
+    RECT& rc = m_pSavedSetting->m_rcWindow;
+    rc.left = Saturate(std::int64_t{rc.left} + pt.x);
+    rc.right = Saturate(std::int64_t{rc.right} + pt.x);
+    rc.top = Saturate(std::int64_t{rc.top} + pt.y);
+    rc.bottom = Saturate(std::int64_t{rc.bottom} + pt.y);
+}
+
+bool KCLkpWndSettings::HasValidRect(const RECT& rc) {
+    const HMONITOR hMonitor = MonitorFromRect(&rc, MONITOR_DEFAULTTONULL);
+    if (hMonitor == nullptr) {
+        return false;
+    }
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (GetMonitorInfoW(hMonitor, &mi) == FALSE) {
+        return false;
+    }
+    RECT rcArea = mi.rcWork;
+    // Asked once whatever the monitor: its thickness is the margin everywhere.
+    APPBARDATA abd{};
+    abd.cbSize = sizeof(abd);
+    if (SHAppBarMessage(ABM_GETTASKBARPOS, &abd) != 0) {
+        const LONG lThickness = std::min(Width(abd.rc), Height(abd.rc));
+        if (lThickness > 0) {
+            InflateRect(&rcArea, -lThickness, -lThickness);
+        }
+    }
+    return Intersects(rc, rcArea);
+}
+
+bool KCLkpWndSettings::HasValidCreatePosition(const CREATESTRUCTW& cs, const RECT& rc) {
+    // A child window's rectangle is relative to its parent: judge it against
+    // the parent's client area, as when it is saved, not against the monitors.
+    const DWORD dwStyle = static_cast<DWORD>(cs.style);
+    if (cs.hwndParent != nullptr && (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0) {
+        RECT rcClient{};
+        if (GetClientRect(cs.hwndParent, &rcClient) != FALSE) {
+            return Intersects(rc, rcClient);
+        }
+    }
+    return HasValidRect(rc);
+}
