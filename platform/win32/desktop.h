@@ -58,12 +58,6 @@ class LKP_API ScopedDesktop {
 
 // --- Monitors -----------------------------------------------------------
 
-struct MonitorSpec {
-    RECT rect{};
-    std::optional<RECT> work;  // the whole rectangle when not given
-    bool primary = false;      // the new monitor becomes the only primary one
-};
-
 struct MonitorState {
     HMONITOR handle = nullptr;
     RECT rect{};
@@ -73,9 +67,12 @@ struct MonitorState {
 
 // Removes every monitor (and the taskbar); windows stay where they are.
 LKP_API void RemoveAllMonitors();
-// Adds a monitor; the first monitor of an empty desktop is primary whatever
-// the flag says. Handles are never reused.
-LKP_API HMONITOR AddMonitor(const MonitorSpec& spec);
+// Adds a monitor whose work area is its whole rectangle (less the
+// taskbar's share) or `work`. A primary monitor becomes the only primary
+// one; the first monitor of an empty desktop is primary whatever the flag
+// says. Handles are never reused.
+LKP_API HMONITOR AddMonitor(const RECT& rect, bool primary = false);
+LKP_API HMONITOR AddMonitor(const RECT& rect, const RECT& work, bool primary = false);
 // Unplugs a monitor; windows on it stay where they are. When it was primary,
 // the first remaining monitor becomes primary. False for an unknown handle.
 LKP_API bool RemoveMonitor(HMONITOR hMonitor);

@@ -1,0 +1,292 @@
+#include "platform/win32/desktop_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace win32sim::detail {
+
+namespace {
+
+// Where Windows parks a minimised top-level window, and the icon's size.
+constexpr LONG kMinimizedPos = -32000;
+constexpr SIZE kMinimizedSize = {160, 28};
+
+std::int64_t IntersectionArea(const RECT& a, const RECT& b) {
+    const std::int64_t w = std::int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
+    const std::int64_t h = std::int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
+    return (w > 0 && h > 0) ? w * h : 0;
+}
+
+// Squared distance between a rectangle (normalised first, so an inverted or
+// empty one still has a place) and a monitor; 0 when they touch or overlap.
+std::int64_t DistanceSquared(const RECT& rc, const RECT& m) {
+    const std::int64_t l = std::min(rc.left, rc.right), r = std::max(rc.left, rc.right);
+    const std::int64_t t = std::min(rc.top, rc.bottom), b = std::max(rc.top, rc.bottom);
+    const std::int64_t dx = std::max<std::int64_t>({0, m.left - r, l - m.right});
+    const std::int64_t dy = std::max<std::int64_t>({0, m.top - b, t - m.bottom});
+    return dx * dx + dy * dy;
+}
+
+const MonitorRec* Fallback(const Desktop& d, DWORD dwFlags,
+                           const std::function<std::int64_t(const RECT&)>& distance) {
+    if (dwFlags == MONITOR_DEFAULTTOPRIMARY) return PrimaryMonitor(d);
+    if (dwFlags != MONITOR_DEFAULTTONEAREST) return nullptr;
+    const MonitorRec* pBest = nullptr;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (const MonitorRec& m : d.monitors) {
+        const std::int64_t dist = distance(m.rect);
+        if (dist < best) {
+            best = dist;
+            pBest = &m;
+        }
+    }
+    return pBest;
+}
+
+}  // namespace
+
+Desktop& State() {
+    static Desktop* const pDesktop = [] {
+        auto* p = new Desktop;
+        SetDefaultMonitors(*p);
+        return p;
+    }();
+    return *pDesktop;
+}
+
+WindowRec* FindLive(Desktop& d, HWND hWnd) {
+    WindowRec* p = FindAny(d, hWnd);
+    return (p != nullptr && p->life != Life::creating) ? p : nullptr;
+}
+
+WindowRec* FindAny(Desktop& d, HWND hWnd) {
+    if (hWnd == nullptr) return nullptr;
+    auto it = d.windows.find(hWnd);
+    return it == d.windows.end() ? nullptr : &it->second;
+}
+
+RECT NonClientInsets(DWORD style) {
+    LONG frame = 0;
+    if (style & WS_THICKFRAME) {
+        frame = kFrameThickness;
+    } else if (style & (WS_BORDER | WS_DLGFRAME)) {
+        frame = kBorderThickness;
+    }
+    const LONG caption = ((style & WS_CAPTION) == WS_CAPTION) ? kCaptionHeight : 0;
+    return {frame, frame + caption, frame, frame};
+}
+
+POINT ClientOrigin(Desktop& d, const WindowRec& w) {
+    const RECT rc = ScreenRect(d, w);
+    const RECT in = NonClientInsets(w.style);
+    return {rc.left + in.left, rc.top + in.top};
+}
+
+RECT ScreenRect(Desktop& d, const WindowRec& w) {
+    if (!w.child) return w.rect;
+    const WindowRec* pParent = FindAny(d, w.parent);
+    if (pParent == nullptr) return w.rect;
+    const POINT origin = ClientOrigin(d, *pParent);
+    return Offset(w.rect, origin.x, origin.y);
+}
+
+RECT ClientRect(const WindowRec& w) {
+    const RECT in = NonClientInsets(w.style);
+    const LONG cx = std::max<LONG>(0, Width(w.rect) - in.left - in.right);
+    const LONG cy = std::max<LONG>(0, Height(w.rect) - in.top - in.bottom);
+    return {0, 0, cx, cy};
+}
+
+RECT NormalRect(const WindowRec& w) {
+    return (w.style & (WS_MAXIMIZE | WS_MINIMIZE)) ? w.normal : w.rect;
+}
+
+namespace {
+
+RECT MaximizedRect(Desktop& d, const WindowRec& w) {
+    if (w.child) {
+        const WindowRec* pParent = FindAny(d, w.parent);
+        return pParent ? ClientRect(*pParent) : w.rect;
+    }
+    const MonitorRec* pMon = MonitorForRect(d, NormalRect(w), MONITOR_DEFAULTTONEAREST);
+    return pMon ? pMon->work : w.rect;
+}
+
+void Maximize(Desktop& d, WindowRec& w) {
+    if (w.style & WS_MAXIMIZE) return;
+    if (!(w.style & WS_MINIMIZE)) w.normal = w.rect;
+    w.style = (w.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    w.rect = MaximizedRect(d, w);
+}
+
+void Minimize(WindowRec& w) {
+    if (w.style & WS_MINIMIZE) return;
+    w.restoreToMaximized = (w.style & WS_MAXIMIZE) != 0;
+    if (!(w.style & WS_MAXIMIZE)) w.normal = w.rect;
+    w.style = (w.style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+    w.rect = {kMinimizedPos, kMinimizedPos, kMinimizedPos + kMinimizedSize.cx,
+              kMinimizedPos + kMinimizedSize.cy};
+}
+
+void Normalize(WindowRec& w) {
+    if (w.style & (WS_MAXIMIZE | WS_MINIMIZE)) w.rect = w.normal;
+    w.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    w.restoreToMaximized = false;
+}
+
+}  // namespace
+
+bool ApplyShow(Desktop& d, WindowRec& w, int nCmdShow) {
+    const bool bWasVisible = (w.style & WS_VISIBLE) != 0;
+    switch (nCmdShow) {
+        case SW_HIDE:
+            w.style &= ~WS_VISIBLE;
+            break;
+        case SW_SHOWNORMAL:
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWDEFAULT:
+            Normalize(w);
+            w.style |= WS_VISIBLE;
+            break;
+        case SW_RESTORE:
+            if ((w.style & WS_MINIMIZE) && w.restoreToMaximized) {
+                w.style &= ~WS_MINIMIZE;
+                w.rect = w.normal;  // Maximize() keeps `normal` as it is
+                Maximize(d, w);
+            } else {
+                Normalize(w);
+            }
+            w.style |= WS_VISIBLE;
+            break;
+        case SW_SHOW:
+        case SW_SHOWNA:
+            w.style |= WS_VISIBLE;
+            break;
+        case SW_MAXIMIZE:
+            Maximize(d, w);
+            w.style |= WS_VISIBLE;
+            break;
+        case SW_MINIMIZE:
+            Minimize(w);
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            Minimize(w);
+            w.style |= WS_VISIBLE;
+            break;
+        default:
+            break;
+    }
+    return bWasVisible;
+}
+
+const MonitorRec* FindMonitor(const Desktop& d, HMONITOR hMonitor) {
+    for (const MonitorRec& m : d.monitors) {
+        if (m.handle == hMonitor) return &m;
+    }
+    return nullptr;
+}
+
+const MonitorRec* PrimaryMonitor(const Desktop& d) {
+    for (const MonitorRec& m : d.monitors) {
+        if (m.primary) return &m;
+    }
+    return nullptr;
+}
+
+const MonitorRec* MonitorForRect(const Desktop& d, const RECT& rc, DWORD dwFlags) {
+    const MonitorRec* pBest = nullptr;
+    std::int64_t best = 0;
+    for (const MonitorRec& m : d.monitors) {
+        const std::int64_t area = IntersectionArea(rc, m.rect);
+        if (area > best) {
+            best = area;
+            pBest = &m;
+        }
+    }
+    if (pBest != nullptr) return pBest;
+    return Fallback(d, dwFlags, [&rc](const RECT& m) { return DistanceSquared(rc, m); });
+}
+
+const MonitorRec* MonitorForPoint(const Desktop& d, POINT pt, DWORD dwFlags) {
+    for (const MonitorRec& m : d.monitors) {
+        if (pt.x >= m.rect.left && pt.x < m.rect.right && pt.y >= m.rect.top &&
+            pt.y < m.rect.bottom) {
+            return &m;
+        }
+    }
+    // A point is the 1x1 rectangle at it.
+    const RECT rc = {pt.x, pt.y, pt.x + 1, pt.y + 1};
+    return Fallback(d, dwFlags, [&rc](const RECT& m) { return DistanceSquared(rc, m); });
+}
+
+UINT TaskbarEdge(const RECT& bar, const RECT& monitor) {
+    const std::int64_t barCentreX2 = std::int64_t{bar.left} + bar.right;
+    const std::int64_t barCentreY2 = std::int64_t{bar.top} + bar.bottom;
+    if (Width(bar) >= Height(bar)) {
+        return barCentreY2 < std::int64_t{monitor.top} + monitor.bottom ? ABE_TOP : ABE_BOTTOM;
+    }
+    return barCentreX2 < std::int64_t{monitor.left} + monitor.right ? ABE_LEFT : ABE_RIGHT;
+}
+
+RECT DockedBarRect(const RECT& m, UINT edge, LONG thickness) {
+    switch (edge) {
+        case ABE_LEFT:
+            return {m.left, m.top, m.left + thickness, m.bottom};
+        case ABE_TOP:
+            return {m.left, m.top, m.right, m.top + thickness};
+        case ABE_RIGHT:
+            return {m.right - thickness, m.top, m.right, m.bottom};
+        default:
+            return {m.left, m.bottom - thickness, m.right, m.bottom};
+    }
+}
+
+void UpdateWorkAreas(Desktop& d) {
+    MonitorRec* pBar = nullptr;
+    std::int64_t best = 0;
+    for (MonitorRec& m : d.monitors) {
+        m.work = m.baseWork.value_or(m.rect);
+        if (d.taskbar) {
+            const std::int64_t area = IntersectionArea(*d.taskbar, m.rect);
+            if (area > best) {
+                best = area;
+                pBar = &m;
+            }
+        }
+    }
+    if (pBar == nullptr) return;
+    const RECT& bar = *d.taskbar;
+    RECT& work = pBar->work;
+    switch (TaskbarEdge(bar, pBar->rect)) {
+        case ABE_LEFT:
+            work.left = std::min(std::max(work.left, bar.right), work.right);
+            break;
+        case ABE_TOP:
+            work.top = std::min(std::max(work.top, bar.bottom), work.bottom);
+            break;
+        case ABE_RIGHT:
+            work.right = std::max(std::min(work.right, bar.left), work.left);
+            break;
+        default:
+            work.bottom = std::max(std::min(work.bottom, bar.top), work.top);
+            break;
+    }
+}
+
+void SetDefaultMonitors(Desktop& d) {
+    d.monitors.clear();
+    d.taskbar.reset();
+    d.dock.reset();
+    MonitorRec m;
+    m.handle = reinterpret_cast<HMONITOR>(d.nextMonitor++);
+    m.ordinal = d.nextMonitorOrdinal++;
+    m.rect = {0, 0, 1920, 1080};
+    m.primary = true;
+    d.monitors.push_back(m);
+    UpdateWorkAreas(d);
+}
+
+}  // namespace win32sim::detail

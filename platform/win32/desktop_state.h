@@ -1,0 +1,147 @@
+// The simulated desktop's state and the helpers the Win32 calls share. Not
+// part of the exported API: only this folder's sources include it.
+//
+//   std::lock_guard lock(win32sim::detail::State().mutex);
+//   const WindowRec* pWnd = win32sim::detail::FindLive(State(), hWnd);
+//
+// Locking: every field of Desktop is guarded by Desktop::mutex. Helpers taking
+// a Desktop& expect the caller to hold it. Hook procedures and window
+// procedures are always called with the mutex released, because they call
+// back into the desktop.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/desktop.h"
+#include "platform/win32/winuser.h"
+#include "platform/wintypes.h"
+
+namespace win32sim::detail {
+
+enum class Life {
+    creating,    // HCBT_CREATEWND hooks are running; IsWindow is false
+    alive,       // a window
+    destroying,  // the destruction sequence is running; still a window
+};
+
+struct WindowRec {
+    HWND parent = nullptr;  // parent of a child window, owner of any other
+    bool child = false;     // WS_CHILD with a parent: rect relative to the parent's client area
+    DWORD style = 0;        // WS_MAXIMIZE / WS_MINIMIZE / WS_VISIBLE give the show state
+    DWORD exStyle = 0;
+    RECT rect{};    // current rectangle (parent client coordinates for a child, else screen)
+    RECT normal{};  // restored rectangle while maximised or minimised
+    bool restoreToMaximized = false;  // minimised from the maximised state
+    std::u16string title;
+    std::u16string className;
+    WNDPROC proc = nullptr;
+    LONG_PTR userData = 0;
+    LONG_PTR id = 0;  // hMenu of CreateWindowExW: a child window's control id
+    HINSTANCE hInstance = nullptr;
+    DWORD threadId = 0;
+    Life life = Life::creating;
+};
+
+struct MonitorRec {
+    HMONITOR handle = nullptr;
+    int ordinal = 0;  // 1 for the first monitor ever added: the DISPLAYn name
+    RECT rect{};
+    std::optional<RECT> baseWork;  // as given; the rectangle when not given
+    RECT work{};                   // baseWork less the taskbar's share
+    bool primary = false;
+};
+
+struct HookRec {
+    std::uint64_t seq = 0;  // installation order; the highest runs first
+    HHOOK handle = nullptr;
+    int idHook = 0;
+    HOOKPROC proc = nullptr;
+    DWORD threadId = 0;  // 0: every thread
+};
+
+struct TaskbarDock {
+    UINT edge = ABE_BOTTOM;
+    LONG thickness = 0;
+};
+
+struct Desktop {
+    std::mutex mutex;
+    std::map<HWND, WindowRec> windows;  // handles grow, so map order is creation order
+    std::vector<MonitorRec> monitors;   // in the order they were added
+    std::optional<RECT> taskbar;
+    std::optional<TaskbarDock> dock;  // set by DockTaskbar: follows the primary monitor
+    std::vector<HookRec> hooks;       // ascending seq
+    std::deque<Message> queue;
+    std::vector<Message> log;
+    std::uintptr_t nextWindow = 0x20000;
+    std::uintptr_t nextMonitor = 0x10000;
+    std::uintptr_t nextHook = 0x30000;
+    std::uint64_t nextHookSeq = 1;
+    int nextMonitorOrdinal = 1;
+};
+
+// The one desktop of the process. It is never destroyed, so clients and
+// windows that are torn down at exit can still reach it.
+Desktop& State();
+
+// --- Windows (caller holds the mutex) -----------------------------------
+
+// A window (alive or being destroyed), or null.
+WindowRec* FindLive(Desktop& d, HWND hWnd);
+// Also a window whose creation hooks are running.
+WindowRec* FindAny(Desktop& d, HWND hWnd);
+
+// The frame and caption around the client area: left, top, right, bottom.
+RECT NonClientInsets(DWORD style);
+// Screen coordinates of a window's rectangle and of its client area origin.
+RECT ScreenRect(Desktop& d, const WindowRec& w);
+POINT ClientOrigin(Desktop& d, const WindowRec& w);
+// (0, 0, client width, client height).
+RECT ClientRect(const WindowRec& w);
+// The restored rectangle, in the window's own coordinates.
+RECT NormalRect(const WindowRec& w);
+// Carries out a show command; returns whether the window was visible before.
+bool ApplyShow(Desktop& d, WindowRec& w, int nCmdShow);
+
+// --- Monitors (caller holds the mutex) ----------------------------------
+
+const MonitorRec* FindMonitor(const Desktop& d, HMONITOR hMonitor);
+const MonitorRec* PrimaryMonitor(const Desktop& d);
+const MonitorRec* MonitorForRect(const Desktop& d, const RECT& rc, DWORD dwFlags);
+const MonitorRec* MonitorForPoint(const Desktop& d, POINT pt, DWORD dwFlags);
+// Recomputes every monitor's work area from its base and the taskbar.
+void UpdateWorkAreas(Desktop& d);
+// The edge (ABE_*) of `monitor` that `bar` lies along.
+UINT TaskbarEdge(const RECT& bar, const RECT& monitor);
+// The rectangle of a bar `thickness` thick along `edge` of `monitor`.
+RECT DockedBarRect(const RECT& monitor, UINT edge, LONG thickness);
+// One primary monitor (0, 0, 1920, 1080), no taskbar.
+void SetDefaultMonitors(Desktop& d);
+
+// --- Calls made without the mutex ---------------------------------------
+
+// Runs the hook chain of idHook for the calling thread, newest hook first.
+LRESULT RunHooks(int idHook, int nCode, WPARAM wParam, LPARAM lParam);
+// Calls the window procedure of a window that exists or is being created,
+// without logging; 0 for an unknown handle.
+LRESULT Deliver(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The destruction sequence; with bHonourVeto false a hook cannot keep the
+// window (children and Reset).
+bool DestroyWindowTree(HWND hWnd, bool bHonourVeto);
+
+// --- Small arithmetic ---------------------------------------------------
+
+inline LONG Width(const RECT& rc) { return rc.right - rc.left; }
+inline LONG Height(const RECT& rc) { return rc.bottom - rc.top; }
+inline bool Empty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+inline RECT Offset(RECT rc, LONG dx, LONG dy) {
+    return {rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy};
+}
+
+}  // namespace win32sim::detail

@@ -1,0 +1,243 @@
+// Queries and changes of existing windows: rectangles, coordinates, show
+// state, styles, titles.
+#include <algorithm>
+
+#include "platform/win32/desktop_state.h"
+
+using namespace win32sim::detail;
+
+namespace {
+
+// Runs f on the window under the lock; `fail` when hWnd is not a window.
+template <typename F, typename R>
+R WithWindow(HWND hWnd, R fail, F f) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    WindowRec* pWnd = FindLive(d, hWnd);
+    return pWnd ? f(d, *pWnd) : fail;
+}
+
+void SetPlace(WindowRec& w, int x, int y, int cx, int cy) {
+    const RECT rc = {x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+    // A minimised window keeps its icon place and moves its restored
+    // rectangle; a normal or maximised one moves itself.
+    if (w.style & WS_MINIMIZE) {
+        w.normal = rc;
+    } else {
+        w.rect = rc;
+    }
+}
+
+}  // namespace
+
+BOOL IsWindow(HWND hWnd) {
+    return WithWindow(hWnd, FALSE, [](Desktop&, WindowRec&) { return TRUE; });
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    for (const WindowRec* p = FindLive(d, hWnd); p != nullptr;
+         p = p->child ? FindLive(d, p->parent) : nullptr) {
+        if (!(p->style & WS_VISIBLE)) return FALSE;
+        if (!p->child) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL IsZoomed(HWND hWnd) {
+    return WithWindow(
+        hWnd, FALSE, [](Desktop&, WindowRec& w) { return (w.style & WS_MAXIMIZE) ? TRUE : FALSE; });
+}
+
+BOOL IsIconic(HWND hWnd) {
+    return WithWindow(
+        hWnd, FALSE, [](Desktop&, WindowRec& w) { return (w.style & WS_MINIMIZE) ? TRUE : FALSE; });
+}
+
+HWND GetParent(HWND hWnd) {
+    return WithWindow(hWnd, static_cast<HWND>(nullptr), [](Desktop&, WindowRec& w) {
+        return (w.child || (w.style & WS_POPUP)) ? w.parent : nullptr;
+    });
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+    if (lpRect == nullptr) return FALSE;
+    return WithWindow(hWnd, FALSE, [lpRect](Desktop& d, WindowRec& w) {
+        *lpRect = ScreenRect(d, w);
+        return TRUE;
+    });
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+    if (lpRect == nullptr) return FALSE;
+    return WithWindow(hWnd, FALSE, [lpRect](Desktop&, WindowRec& w) {
+        *lpRect = ClientRect(w);
+        return TRUE;
+    });
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+    if (lpPoint == nullptr) return FALSE;
+    return WithWindow(hWnd, FALSE, [lpPoint](Desktop& d, WindowRec& w) {
+        const POINT o = ClientOrigin(d, w);
+        lpPoint->x -= o.x;
+        lpPoint->y -= o.y;
+        return TRUE;
+    });
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+    if (lpPoint == nullptr) return FALSE;
+    return WithWindow(hWnd, FALSE, [lpPoint](Desktop& d, WindowRec& w) {
+        const POINT o = ClientOrigin(d, w);
+        lpPoint->x += o.x;
+        lpPoint->y += o.y;
+        return TRUE;
+    });
+}
+
+int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    POINT from{}, to{};
+    for (auto [h, pOrigin] : {std::pair{hWndFrom, &from}, std::pair{hWndTo, &to}}) {
+        if (h == nullptr) continue;
+        const WindowRec* pWnd = FindLive(d, h);
+        if (pWnd == nullptr) return 0;
+        *pOrigin = ClientOrigin(d, *pWnd);
+    }
+    const LONG dx = from.x - to.x, dy = from.y - to.y;
+    for (UINT i = 0; lpPoints != nullptr && i < cPoints; ++i) {
+        lpPoints[i].x += dx;
+        lpPoints[i].y += dy;
+    }
+    return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
+    return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
+        SetPlace(w, X, Y, nWidth, nHeight);
+        return TRUE;
+    });
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int cy, UINT uFlags) {
+    return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
+        const RECT cur = NormalRect(w);
+        const bool bMove = !(uFlags & SWP_NOMOVE), bSize = !(uFlags & SWP_NOSIZE);
+        const RECT& at = (w.style & WS_MINIMIZE) ? cur : w.rect;
+        if (bMove || bSize) {
+            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? cx : at.right - at.left,
+                     bSize ? cy : at.bottom - at.top);
+        }
+        if (uFlags & SWP_SHOWWINDOW) w.style |= WS_VISIBLE;
+        if (uFlags & SWP_HIDEWINDOW) w.style &= ~WS_VISIBLE;
+        return TRUE;
+    });
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+    return WithWindow(hWnd, FALSE, [nCmdShow](Desktop& d, WindowRec& w) {
+        return ApplyShow(d, w, nCmdShow) ? TRUE : FALSE;
+    });
+}
+
+LONG GetWindowLongW(HWND hWnd, int nIndex) {
+    return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+}
+
+LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
+    return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
+}
+
+LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    const WindowRec* pWnd = nIndex == GWLP_WNDPROC ? FindAny(d, hWnd) : FindLive(d, hWnd);
+    if (pWnd == nullptr) return 0;
+    switch (nIndex) {
+        case GWL_STYLE:
+            return static_cast<LONG>(pWnd->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(pWnd->exStyle);
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(pWnd->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(pWnd->hInstance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(pWnd->parent);
+        case GWLP_ID:
+            return pWnd->id;
+        case GWLP_USERDATA:
+            return pWnd->userData;
+        default:
+            return 0;
+    }
+}
+
+// Style changes do not re-parent or move the window: whether it is a child
+// window is settled at its creation.
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    WindowRec* pWnd = nIndex == GWLP_WNDPROC ? FindAny(d, hWnd) : FindLive(d, hWnd);
+    if (pWnd == nullptr) return 0;
+    LONG_PTR old = 0;
+    switch (nIndex) {
+        case GWL_STYLE:
+            old = static_cast<LONG>(pWnd->style);
+            pWnd->style = static_cast<DWORD>(dwNewLong);
+            break;
+        case GWL_EXSTYLE:
+            old = static_cast<LONG>(pWnd->exStyle);
+            pWnd->exStyle = static_cast<DWORD>(dwNewLong);
+            break;
+        case GWLP_WNDPROC:
+            if (dwNewLong == 0) return 0;  // a window always has a procedure
+            old = reinterpret_cast<LONG_PTR>(pWnd->proc);
+            pWnd->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+            break;
+        case GWLP_ID:
+            old = pWnd->id;
+            pWnd->id = dwNewLong;
+            break;
+        case GWLP_USERDATA:
+            old = pWnd->userData;
+            pWnd->userData = dwNewLong;
+            break;
+        default:
+            return 0;
+    }
+    return old;
+}
+
+int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+    if (lpString == nullptr || nMaxCount <= 0) return 0;
+    return WithWindow(hWnd, 0, [=](Desktop&, WindowRec& w) {
+        const std::size_t n = std::min(w.title.size(), static_cast<std::size_t>(nMaxCount) - 1);
+        std::copy_n(w.title.begin(), n, lpString);
+        lpString[n] = u'\0';
+        return static_cast<int>(n);
+    });
+}
+
+int GetWindowTextLengthW(HWND hWnd) {
+    return WithWindow(hWnd, 0,
+                      [](Desktop&, WindowRec& w) { return static_cast<int>(w.title.size()); });
+}
+
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
+    return WithWindow(hWnd, FALSE, [lpString](Desktop&, WindowRec& w) {
+        w.title = lpString ? lpString : u"";
+        return TRUE;
+    });
+}
+
+DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
+    if (lpdwProcessId != nullptr) *lpdwProcessId = 0;
+    return WithWindow(hWnd, DWORD{0}, [lpdwProcessId](Desktop&, WindowRec& w) {
+        if (lpdwProcessId != nullptr) *lpdwProcessId = 1;
+        return w.threadId;
+    });
+}
