@@ -1,0 +1,27 @@
+#include "file/di_manager.h"
+
+#include "file/doc_metadata.h"
+#include "file/settings_doc.h"
+
+namespace {
+constexpr int kMetadataComponent = 0;
+constexpr int kSettingsComponent = 1;
+}  // namespace
+
+KCLkpDiManager::KCLkpDiManager(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution)
+    : m_pSettingMap(pSettingMap), m_pResolution(pResolution) {
+    m_factory.Register(kSettingsComponent, KCGenFactoryProductCreatorNew<KCLkpDiDoc>());
+    m_factory.Register(kMetadataComponent, KCGenFactoryProductCreatorNew<KCLkpDiDocMetadata>());
+}
+
+KCLkpDiManager::~KCLkpDiManager() = default;
+
+KCDiDoc* KCLkpDiManager::CreateComponent(int id) {
+    KCDiDoc* pDoc = m_factory.Create(id);
+    if (pDoc != nullptr && id == kSettingsComponent) {
+        if (auto* pSettings = dynamic_cast<KCLkpDiDoc*>(pDoc)) {
+            pSettings->Attach(m_pSettingMap, m_pResolution);
+        }
+    }
+    return pDoc;
+}

@@ -1,0 +1,31 @@
+// The interchange manager of the settings file: it knows the file's two
+// components (0 metadata, 1 settings), creates their documents when the
+// document interchange library asks, and attaches the map and resolution to
+// the settings document.
+//
+//   KCLkpDiManager manager(&map, nullptr);
+//   bool bXml = manager.ImportComponent(path, 1);  // fills map
+#pragma once
+
+#include "file/factory.h"
+#include "file/screen_resolution.h"
+#include "model/setting_map.h"
+#include "platform/di/di_manager.h"
+#include "platform/export.h"
+
+class LKP_API KCLkpDiManager : public KCDiManager {
+  public:
+    // Neither pointer is owned; both may be null and must outlive the manager.
+    KCLkpDiManager(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution);
+    ~KCLkpDiManager() override;
+
+    // A new document for id 0 or 1 (the settings document attached to the
+    // manager's map and resolution), null for any other id. The library owns
+    // the document.
+    KCDiDoc* CreateComponent(int id) override;
+
+  private:
+    KCGenFactory<KCDiDoc*, int> m_factory;
+    KCLkpSettingMap* m_pSettingMap;
+    Lkp::ScreenResolution* m_pResolution;
+};

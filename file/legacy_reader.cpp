@@ -1,0 +1,303 @@
+#include "file/legacy_reader.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <map>
+#include <vector>
+
+#include "platform/gen/utf.h"
+#include "platform/win32/winuser.h"
+
+namespace Lkp {
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Splits the input into items and converts them. Every Read* answers false
+// once an item is missing or malformed, and the reading then stops.
+class ItemReader {
+  public:
+    explicit ItemReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    // Offset of the next item (or the end), for diagnostics.
+    std::size_t Offset() {
+        SkipSpace();
+        return m_pos;
+    }
+
+    bool ReadWord(std::string_view* pWord) {
+        SkipSpace();
+        const std::size_t nBegin = m_pos;
+        while (m_pos < m_bytes.size() && !IsSpace(m_bytes[m_pos])) {
+            ++m_pos;
+        }
+        *pWord = m_bytes.substr(nBegin, m_pos - nBegin);
+        return !pWord->empty();
+    }
+
+    bool ReadLong(LONG* pValue) {
+        std::int64_t n = 0;
+        if (!ReadInteger(&n) || n < INT32_MIN || n > INT32_MAX) {
+            return false;
+        }
+        *pValue = static_cast<LONG>(n);
+        return true;
+    }
+
+    // An unsigned count; a negative text wraps modulo 2^32 as an unsigned
+    // stream extraction does, which puts it above every limit.
+    bool ReadULong(ULONG* pValue) {
+        std::int64_t n = 0;
+        if (!ReadInteger(&n) || n < -static_cast<std::int64_t>(UINT32_MAX) || n > UINT32_MAX) {
+            return false;
+        }
+        *pValue = static_cast<ULONG>(n);
+        return true;
+    }
+
+    // Flags are written 0 or 1.
+    bool ReadFlag(bool* pValue) {
+        std::int64_t n = 0;
+        if (!ReadInteger(&n) || (n != 0 && n != 1)) {
+            return false;
+        }
+        *pValue = n == 1;
+        return true;
+    }
+
+    // The next item widened to UTF-16 through the global locale.
+    bool ReadText(std::u16string* pText) {
+        std::string_view word;
+        return ReadWord(&word) && Widen(word, pText);
+    }
+
+  private:
+    void SkipSpace() {
+        while (m_pos < m_bytes.size() && IsSpace(m_bytes[m_pos])) {
+            ++m_pos;
+        }
+    }
+
+    // Optional sign and decimal digits, nothing else; at most 12 digits so the
+    // value cannot overflow before the caller's range check.
+    bool ReadInteger(std::int64_t* pValue) {
+        std::string_view word;
+        if (!ReadWord(&word)) {
+            return false;
+        }
+        bool bNegative = false;
+        if (word.front() == '+' || word.front() == '-') {
+            bNegative = word.front() == '-';
+            word.remove_prefix(1);
+        }
+        if (word.empty() || word.size() > 12) {
+            return false;
+        }
+        std::int64_t n = 0;
+        for (char c : word) {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            n = n * 10 + (c - '0');
+        }
+        *pValue = bNegative ? -n : n;
+        return true;
+    }
+
+    static bool Widen(std::string_view word, std::u16string* pText) {
+        bool bAscii = true;
+        for (char c : word) {
+            bAscii = bAscii && static_cast<unsigned char>(c) < 0x80;
+        }
+        if (bAscii) {
+            pText->assign(word.begin(), word.end());
+            return true;
+        }
+        using Codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
+        const std::locale loc;
+        const Codecvt& cvt = std::use_facet<Codecvt>(loc);
+        std::mbstate_t state{};
+        std::wstring wide(word.size(), L'\0');
+        const char* pFromNext = nullptr;
+        wchar_t* pToNext = nullptr;
+        const auto result = cvt.in(state, word.data(), word.data() + word.size(), pFromNext,
+                                   wide.data(), wide.data() + wide.size(), pToNext);
+        if (result == Codecvt::noconv) {
+            pText->assign(word.begin(), word.end());
+            return true;
+        }
+        // A word that ends inside a multibyte character leaves the state
+        // unfinished even when the facet answers ok.
+        if (result != Codecvt::ok || pFromNext != word.data() + word.size() ||
+            std::mbsinit(&state) == 0) {
+            return false;
+        }
+        wide.resize(static_cast<std::size_t>(pToNext - wide.data()));
+        *pText = Gen::WideToUtf16(wide);
+        return true;
+    }
+
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+};
+
+bool ReadHeader(ItemReader* pReader) {
+    std::string_view word;
+    return pReader->ReadWord(&word) && word == kLegacyHeader;
+}
+
+// Moves a window that lies on no monitor to (100, 100). False when the
+// rectangle is inverted or empty and cannot be placed.
+bool CorrectOffScreen(PersWndSetting* pRecord) {
+    RECT& rc = pRecord->m_rcWindow;
+    if (pRecord->m_bMaximized || MonitorFromRect(&rc, MONITOR_DEFAULTTONULL) != nullptr) {
+        return true;
+    }
+    if (rc.right == 0 && rc.bottom == 0) {
+        rc.left = 100;
+        rc.top = 100;
+        return true;
+    }
+    if (rc.bottom <= rc.top || rc.right <= rc.left) {
+        return false;
+    }
+    // 64-bit arithmetic: a far-away rectangle may not fit 32 bits once moved.
+    const std::int64_t nRight = std::int64_t{rc.right} + 100 - rc.left;
+    const std::int64_t nBottom = std::int64_t{rc.bottom} + 100 - rc.top;
+    if (nRight > INT32_MAX || nBottom > INT32_MAX) {
+        return false;
+    }
+    rc = RECT{100, 100, static_cast<LONG>(nRight), static_cast<LONG>(nBottom)};
+    return true;
+}
+
+template <class TInfo, class TFill>
+bool ReadEntries(ItemReader* pReader, ULONG nMax, ULONG* pnCount, std::map<ULONG, TInfo>* pMap,
+                 TFill fill) {
+    if (!pReader->ReadULong(pnCount) || *pnCount > nMax) {
+        return false;
+    }
+    for (ULONG n = 0; n < *pnCount; ++n) {
+        LONG lId = 0;
+        LONG lSize = 0;
+        LONG lPosition = 0;
+        bool bVisible = false;
+        if (!pReader->ReadLong(&lId) || !pReader->ReadLong(&lSize) ||
+            !pReader->ReadLong(&lPosition) || !pReader->ReadFlag(&bVisible)) {
+            return false;
+        }
+        // The id is stored with the same 32 bits, read as unsigned.
+        (*pMap)[static_cast<ULONG>(lId)] = fill(lSize, lPosition, bVisible);
+    }
+    return true;
+}
+
+bool ReadTable(ItemReader* pReader, PersWndSetting* pRecord) {
+    std::u16string strTableId;
+    if (!pReader->ReadText(&strTableId)) {
+        return false;
+    }
+    ULONG nColumns = 0;
+    ULONG nRows = 0;
+    std::map<ULONG, ColumnInfo> mapColumns;
+    std::map<ULONG, RowInfo> mapRows;
+    if (!ReadEntries(pReader, kLegacyMaxColumns, &nColumns, &mapColumns,
+                     [](LONG w, LONG p, bool v) {
+                         return ColumnInfo{w, p, v};
+                     }) ||
+        !ReadEntries(pReader, kLegacyMaxRows, &nRows, &mapRows, [](LONG h, LONG p, bool v) {
+            return RowInfo{h, p, v};
+        })) {
+        return false;
+    }
+    // A table id that repeats within a record replaces the earlier table.
+    TableInfo& table = pRecord->m_mapTables[strTableId];
+    table.m_nColumns = nColumns;
+    table.m_nRows = nRows;
+    table.m_mapColumns = std::move(mapColumns);
+    table.m_mapRows = std::move(mapRows);
+    return true;
+}
+
+bool ReadRecord(ItemReader* pReader, KCLkpSettingMap* pMap) {
+    PersWndSetting record;
+    LONG lId = 0;
+    RECT& rc = record.m_rcWindow;
+    if (!pReader->ReadLong(&lId) || !pReader->ReadLong(&rc.left) || !pReader->ReadLong(&rc.top) ||
+        !pReader->ReadLong(&rc.right) || !pReader->ReadLong(&rc.bottom) ||
+        !pReader->ReadFlag(&record.m_bMaximized)) {
+        return false;
+    }
+    if (!CorrectOffScreen(&record)) {
+        return false;
+    }
+    LONG lTables = 0;
+    if (!pReader->ReadLong(&lTables) || lTables > kLegacyMaxTables) {
+        return false;
+    }
+    for (LONG n = 0; n < lTables; ++n) {
+        if (!ReadTable(pReader, &record)) {
+            return false;
+        }
+    }
+    pMap->AddWndSettings(lId, &record);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadLegacyFile(const std::filesystem::path& pthFile) {
+    std::ifstream in(pthFile, std::ios::in | std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+LegacyReadResult ReadLegacySettings(std::string_view bytes, KCLkpSettingMap* pMap) noexcept {
+    LegacyReadResult result;
+    ItemReader reader(bytes);
+    try {
+        if (pMap == nullptr || !ReadHeader(&reader)) {
+            result.stopOffset = reader.Offset();
+            return result;
+        }
+        result.header = true;
+        LONG lWidth = 0;
+        LONG lHeight = 0;
+        LONG lCount = 0;
+        if (reader.ReadLong(&lWidth) && reader.ReadLong(&lHeight) && reader.ReadLong(&lCount)) {
+            LONG n = 0;
+            while (n < lCount && ReadRecord(&reader, pMap)) {
+                ++n;
+                ++result.records;
+            }
+            result.complete = n >= lCount;
+        }
+    } catch (...) {
+        // Ends the reading as a bad item does; the records added so far stay.
+        result.complete = false;
+    }
+    result.stopOffset = reader.Offset();
+    return result;
+}
+
+std::optional<ScreenResolution> ReadLegacyResolution(std::string_view bytes) noexcept {
+    ItemReader reader(bytes);
+    ScreenResolution res;
+    if (ReadHeader(&reader) && reader.ReadLong(&res.m_lX) && reader.ReadLong(&res.m_lY)) {
+        return res;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Lkp

@@ -1,0 +1,76 @@
+#include "file/persistence_strategy.h"
+
+#include <optional>
+#include <string>
+
+#include "file/di_manager.h"
+#include "file/legacy_reader.h"
+#include "platform/gen/file_utils.h"
+#include "platform/gen/string_defines.h"
+#include "platform/win32/winuser.h"
+
+namespace {
+constexpr int kMetadataComponent = 0;
+constexpr int kSettingsComponent = 1;
+}  // namespace
+
+KCLkpPersistenceStrategy::~KCLkpPersistenceStrategy() = default;
+
+KCLkpFilePersistenceStrategy::KCLkpFilePersistenceStrategy(std::filesystem::path const& pthFile)
+    : m_pthFile(pthFile) {}
+
+KCLkpFilePersistenceStrategy::~KCLkpFilePersistenceStrategy() = default;
+
+void KCLkpFilePersistenceStrategy::Read(KCLkpSettingMap* pMap) {
+    if (pMap == nullptr) {
+        return;
+    }
+    if (KCGenFileUtils::FileExists(m_pthFile, true)) {
+        KCLkpDiManager manager(pMap, nullptr);
+        if (manager.ImportComponent(m_pthFile, kSettingsComponent)) {
+            return;
+        }
+    }
+    if (std::optional<std::string> bytes = Lkp::LoadLegacyFile(m_pthFile)) {
+        Lkp::ReadLegacySettings(*bytes, pMap);
+    }
+}
+
+void KCLkpFilePersistenceStrategy::Write(KCLkpSettingMap const* pMap,
+                                         std::vector<LONG> const& vecIds) {
+    if (pMap == nullptr) {
+        return;
+    }
+    Lkp::ScreenResolution resolution;
+    resolution.m_lX = GetSystemMetrics(SM_CXSCREEN);
+    resolution.m_lY = GetSystemMetrics(SM_CYSCREEN);
+
+    KCLkpSettingMap temporary;
+    if (vecIds.empty()) {
+        pMap->Copy(&temporary);
+    } else {
+        pMap->GetSubset(&temporary, vecIds);
+    }
+    KCLkpDiManager manager(&temporary, &resolution);
+    // A failed export leaves the old file as it was; the map's API reports
+    // nothing, so the result is not looked at.
+    manager.ExportComponents(
+        m_pthFile, {kMetadataComponent, kSettingsComponent}, false, DI::eTransformEncodingUTF8,
+        KCGenStringDefinesTraits<WCHAR>::ms_strEmpty, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
+}
+
+Lkp::ScreenResolution KCLkpFilePersistenceStrategy::ReadResolution() {
+    Lkp::ScreenResolution resolution;
+    if (KCGenFileUtils::FileExists(m_pthFile, true)) {
+        KCLkpDiManager manager(nullptr, &resolution);
+        if (manager.ImportComponent(m_pthFile, kSettingsComponent)) {
+            return resolution;
+        }
+    }
+    if (std::optional<std::string> bytes = Lkp::LoadLegacyFile(m_pthFile)) {
+        if (std::optional<Lkp::ScreenResolution> legacy = Lkp::ReadLegacyResolution(*bytes)) {
+            return *legacy;
+        }
+    }
+    return Lkp::ScreenResolution{};
+}
