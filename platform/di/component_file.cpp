@@ -253,7 +253,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::unique_ptr<char[]>* b
 // declaration of it is ever used. Whitespace-only text is kept where it is an
 // element's only content, so such a value reads back as written.
 constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+    (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
 
 bool IsWritableComment(const std::string& text) {
     return text.find("--") == std::string::npos && (text.empty() || text.back() != '-');

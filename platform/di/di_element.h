@@ -11,7 +11,10 @@
 // Reading: m_strText holds the element's text (its first text or CDATA node,
 // entities resolved) from the moment the element is handed out. Writing:
 // whatever m_strText holds when the export ends becomes the element's text;
-// it is written before the element's children.
+// it is written before the element's children. Text and attribute values
+// round-trip unit for unit (line ends, control characters and unpaired
+// surrogates included, in UTF-8 files), except that a value is cut at a NUL
+// unit, which XML cannot hold.
 #pragma once
 
 #include <string>

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/di/di_manager.h"
+#include "platform/gen/convert.h"
+
+namespace {
+
+// Runs a function as the Serialize of a component, for exercising elements.
+class LambdaDoc : public KCDiDoc {
+  public:
+    explicit LambdaDoc(std::function<void(KCDiElement*)> fn) : m_fn(std::move(fn)) {}
+
+  protected:
+    void Serialize(KCDiElement* element) override { m_fn(element); }
+
+  private:
+    std::function<void(KCDiElement*)> m_fn;
+};
+
+class LambdaManager : public KCDiManager {
+  public:
+    explicit LambdaManager(std::function<void(KCDiElement*)> fn) : m_fn(std::move(fn)) {}
+    KCDiDoc* CreateComponent(int id) override { return id == 1 ? new LambdaDoc(m_fn) : nullptr; }
+
+  private:
+    std::function<void(KCDiElement*)> m_fn;
+};
+
+std::string Write(std::function<void(KCDiElement*)> fn) {
+    LambdaManager manager(std::move(fn));
+    std::string xml;
+    EXPECT_TRUE(
+        manager.ExportComponentsToBuffer(&xml, {1}, false, DI::eTransformEncodingUTF8, u"", u""));
+    return xml;
+}
+
+void Read(const std::string& xml, std::function<void(KCDiElement*)> fn) {
+    LambdaManager manager(std::move(fn));
+    EXPECT_TRUE(manager.ImportComponentFromBuffer(xml, 1));
+}
+
+// Many siblings under one parent, interleaved with another name.
+TEST(DXchild, ManySiblingsAppendInOrderAndReadBack) {
+    constexpr int kCount = 100000;
+    const std::string xml = Write([](KCDiElement* element) {
+        ASSERT_FALSE(element->m_bReading);
+        for (int n = 0; n < kCount; ++n) {
+            KCDiElement* p = element;
+            ASSERT_TRUE(DI::DX::DXchild(u"ROW", &p, n, true));
+            p->m_strText = Gen::convert2str(LONG{n});
+            if (n % 1000 == 0) {
+                KCDiElement* q = element;
+                ASSERT_TRUE(DI::DX::DXchild(u"MARK", &q, n / 1000, true));
+            }
+        }
+    });
+    int read = 0, marks = 0;
+    Read(xml, [&](KCDiElement* element) {
+        ASSERT_TRUE(element->m_bReading);
+        for (int n = 0;; ++n) {
+            KCDiElement* p = element;
+            if (!DI::DX::DXchild(u"ROW", &p, n, true)) {
+                EXPECT_EQ(p, nullptr);
+                break;
+            }
+            LONG v = -1;
+            ASSERT_TRUE(Gen::convert(p->m_strText, &v));
+            ASSERT_EQ(v, n);
+            ++read;
+        }
+        for (KCDiElement* q = element; DI::DX::DXchild(u"MARK", &q, marks, true); q = element) {
+            ++marks;
+        }
+    });
+    EXPECT_EQ(read, kCount);
+    EXPECT_EQ(marks, kCount / 1000);
+}
+
+TEST(DXchild, IndexesSkipBackAndRepeat) {
+    const std::string xml = Write([](KCDiElement* element) {
+        KCDiElement* p = element;
+        // Asking for index 2 first creates children 0, 1 and 2.
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &p, 2, true));
+        p->m_strText = u"two";
+        KCDiElement* again = element;
+        DI::DX::DXchild(u"A", &again, 2, true);
+        EXPECT_EQ(again, p);  // the same child gives the same element
+        KCDiElement* zero = element;
+        DI::DX::DXchild(u"A", &zero, 0, true);
+        zero->m_strText = u"zero";
+        KCDiElement* b = element;
+        DI::DX::DXchild(u"\u00c9l\u00e9ment", &b, 0, true);  // non-ASCII name
+        b->AddAttribute({u"k", u"v"});
+        b->AddAttribute({u"", u"ignored"});
+    });
+    EXPECT_NE(xml.find("<\xc3\x89l\xc3\xa9ment k=\"v\" />"), std::string::npos) << xml;
+    Read(xml, [](KCDiElement* element) {
+        const char16_t* expected[] = {u"zero", u"", u"two"};
+        for (int n : {2, 0, 1, 2, 1}) {
+            KCDiElement* p = element;
+            ASSERT_TRUE(DI::DX::DXchild(u"A", &p, n, true));
+            EXPECT_EQ(p->m_strText, expected[n]);
+        }
+        KCDiElement* p = element;
+        EXPECT_FALSE(DI::DX::DXchild(u"A", &p, 3, true));
+        EXPECT_EQ(p, nullptr);
+        EXPECT_FALSE(DI::DX::DXchild(u"A", &p, 0, true));  // null stays null
+        EXPECT_EQ(p, nullptr);
+        p = element;
+        EXPECT_FALSE(DI::DX::DXchild(u"A", &p, -1, true));
+        p = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"\u00c9l\u00e9ment", &p, 0, true));
+        std::u16string value = u"stale";
+        EXPECT_TRUE(p->GetAttribute(u"k", &value));
+        EXPECT_EQ(value, u"v");
+        EXPECT_FALSE(p->GetAttribute(std::u16string(u"missing"), &value));
+        EXPECT_EQ(value, u"");
+        p->AddAttribute({u"while", u"reading"});  // ignored
+        EXPECT_FALSE(p->GetAttribute(KCDiSharedString(u"while"), &value));
+    });
+}
+
+TEST(DXchild, NullAndDetachedElements) {
+    EXPECT_FALSE(DI::DX::DXchild(u"A", nullptr, 0, true));
+    KCDiElement detached;
+    KCDiElement* p = &detached;
+    EXPECT_FALSE(DI::DX::DXchild(u"A", &p, 0, true));
+    EXPECT_EQ(p, nullptr);
+    std::u16string value = u"x";
+    EXPECT_FALSE(detached.GetAttribute(u"a", &value));
+    EXPECT_EQ(value, u"");
+    detached.AddAttribute({u"a", u"b"});  // goes nowhere
+    EXPECT_FALSE(detached.GetAttribute(u"a", &value));
+}
+
+TEST(SharedString, CopiesShareTextAndAssignmentsReplaceIt) {
+    KCDiSharedString a(u"windowid");
+    KCDiSharedString b = a;
+    EXPECT_EQ(&a.GetString(), &b.GetString());
+    b = std::u16string(u"other");
+    EXPECT_EQ(a.GetString(), u"windowid");
+    EXPECT_EQ(b.GetString(), u"other");
+    KCDiSharedString c(std::move(b));
+    EXPECT_EQ(c.GetString(), u"other");
+    a = c;
+    EXPECT_TRUE(a == c);
+    KCDiSharedString empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(empty.GetString(), u"");
+    empty = a;
+    a = KCDiSharedString();
+    EXPECT_EQ(empty.GetString(), u"other");
+}
+
+}  // namespace
