@@ -25,7 +25,10 @@ LRESULT Deliver(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
-    if (FindLive(d, hWnd) == nullptr) return FALSE;
+    // A window whose creation hooks are running takes posted messages, as on
+    // Windows, where its handle is valid during HCBT_CREATEWND: a hook may ask
+    // for the new window to be maximised once it exists.
+    if (FindAny(d, hWnd) == nullptr) return FALSE;
     const win32sim::Message m{hWnd, Msg, wParam, lParam, true};
     d.log.push_back(m);
     d.queue.push_back(m);

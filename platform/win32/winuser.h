@@ -338,7 +338,8 @@ LKP_API DWORD GetCurrentThreadId();
 // ---------------------------------------------------------------------------
 // Messages
 
-// Queues the message; FALSE for a handle that is not a window.
+// Queues the message; FALSE for a handle that is not a window. A window whose
+// HCBT_CREATEWND hooks are running counts, as on Windows.
 LKP_API BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure at once and returns its result; 0 for a handle
 // that is not a window.
