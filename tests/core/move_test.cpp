@@ -1,0 +1,68 @@
+// Moving an existing window back to its saved place.
+#include <gtest/gtest.h>
+
+#include "core/wnd_settings.h"
+#include "desk_fixture.h"
+
+namespace coretest {
+namespace {
+
+class MoveTest : public DeskTest {
+  protected:
+    // A window placed from a record at rcSaved, then moved away by the user.
+    void OpenAndMoveAway(KCLkpWndSettings& settings, CWnd& wnd, RECT rcSaved, bool bPositionOnly) {
+        const PersWndSetting rec = WindowRecord(rcSaved);
+        m_handler.AddWndSettings(3, &rec);
+        settings.CreateWndSetting(&wnd, 3, bPositionOnly, false, false);
+        Create(wnd, {0, 0, 500, 400});
+        wnd.MoveWindow(600, 500, 300, 200);
+        win32sim::ClearMessageLog();
+    }
+};
+
+TEST_F(MoveTest, MovesToTheSavedRectangleAndPacksWmMove) {
+    KCLkpWndSettings settings(&m_handler);
+    CWnd wnd;
+    OpenAndMoveAway(settings, wnd, {-1000, 100, -200, 700}, false);
+
+    settings.MoveToSavedPosition();
+    EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{-1000, 100, -200, 700}));
+    const auto moves = MessagesTo(wnd.m_hWnd, WM_MOVE);
+    ASSERT_EQ(moves.size(), 1U);
+    EXPECT_FALSE(moves[0].posted);
+    EXPECT_EQ(moves[0].wParam, 0U);
+    // -1000 travels as its low 16 bits, 0xFC18; the top, 100, in the high word.
+    EXPECT_EQ(moves[0].lParam, static_cast<LPARAM>(0x0064FC18));
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), -1000);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 100);
+}
+
+TEST_F(MoveTest, PositionOnlyKeepsTheCurrentSize) {
+    KCLkpWndSettings settings(&m_handler);
+    CWnd wnd;
+    OpenAndMoveAway(settings, wnd, {200, 150, 1000, 750}, true);
+    settings.MoveToSavedPosition();
+    EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{200, 150, 500, 350}));
+}
+
+TEST_F(MoveTest, NothingHappensWithoutAValidPlacement) {
+    KCLkpWndSettings settings(&m_handler);
+    CWnd wnd;
+    // Registered but never placed from a record or saved.
+    settings.CreateWndSetting(&wnd, 3, false, false, false);
+    Create(wnd, {0, 0, 500, 400});
+    settings.MoveToSavedPosition();
+    EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{0, 0, 500, 400}));
+
+    // Placed, but the saved rectangle's monitor was unplugged since.
+    KCLkpWndSettings placed(&m_handler);
+    CWnd other;
+    OpenAndMoveAway(placed, other, {-1000, 100, -200, 700}, false);
+    ASSERT_TRUE(win32sim::RemoveMonitor(m_monitors.left));
+    placed.MoveToSavedPosition();
+    EXPECT_EQ(WindowRect(other.m_hWnd), (RECT{600, 500, 900, 700}));
+    EXPECT_TRUE(MessagesTo(other.m_hWnd, WM_MOVE).empty());
+}
+
+}  // namespace
+}  // namespace coretest
