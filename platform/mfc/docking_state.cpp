@@ -1,0 +1,123 @@
+#include "platform/mfc/docking_state.h"
+
+#include <memory>
+
+#include "platform/mfc/archive.h"
+#include "platform/mfc/settings_store_sp.h"
+
+namespace {
+
+std::u16string PanePath(LPCTSTR profilePath, UINT id) {
+    std::u16string path(profilePath);
+    if (!path.empty() && path.back() == u'\\') {
+        path.pop_back();
+    }
+    path += u"\\Pane-";
+    for (char c : std::to_string(id)) {
+        path.push_back(static_cast<char16_t>(c));
+    }
+    return path;
+}
+
+BOOL SavePane(LPCTSTR profilePath, const DockingPane& pane) {
+    CSettingsStoreSP regSP;
+    CSettingsStore& reg = regSP.Create(FALSE, FALSE);
+    const std::u16string path = PanePath(profilePath, pane.id);
+    if (!reg.CreateKey(path.c_str())) {
+        return FALSE;
+    }
+    return reg.Write(u"Rect", pane.rect) && reg.Write(u"Title", pane.title.c_str()) &&
+           reg.Write(u"Docked", pane.docked ? 1 : 0);
+}
+
+BOOL LoadPane(LPCTSTR profilePath, DockingPane* pane) {
+    CSettingsStoreSP regSP;
+    CSettingsStore& reg = regSP.Create(FALSE, TRUE);
+    const std::u16string path = PanePath(profilePath, pane->id);
+    CString title;
+    int docked = 0;
+    if (!reg.Open(path.c_str()) || !reg.Read(u"Rect", pane->rect) || !reg.Read(u"Title", title) ||
+        !reg.Read(u"Docked", docked)) {
+        return FALSE;
+    }
+    pane->title = title.Str();
+    pane->docked = docked != 0;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL SaveDockingState(LPCTSTR profilePath, const DockingLayout& layout) {
+    if (profilePath == nullptr || *profilePath == u'\0') {
+        return FALSE;
+    }
+    {
+        std::vector<BYTE> blob;
+        {
+            CArchive ar(blob, CArchive::store);
+            ar << static_cast<DWORD>(layout.panes.size());
+            for (const DockingPane& pane : layout.panes) {
+                ar << static_cast<DWORD>(pane.id) << static_cast<BYTE>(pane.docked ? 1 : 0);
+            }
+        }
+        CSettingsStoreSP regSP;
+        CSettingsStore& reg = regSP.Create(FALSE, FALSE);
+        if (!reg.CreateKey(profilePath) ||
+            !reg.Write(u"PaneCount", static_cast<DWORD>(layout.panes.size())) ||
+            !reg.Write(u"DockingPaneAndPaneDividers", blob.data(),
+                       static_cast<UINT>(blob.size()))) {
+            return FALSE;
+        }
+    }
+    for (const DockingPane& pane : layout.panes) {
+        if (!SavePane(profilePath, pane)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL LoadDockingState(LPCTSTR profilePath, DockingLayout* layout) {
+    if (profilePath == nullptr || *profilePath == u'\0' || layout == nullptr) {
+        return FALSE;
+    }
+    DockingLayout loaded;
+    {
+        CSettingsStoreSP regSP;
+        CSettingsStore& reg = regSP.Create(FALSE, TRUE);
+        DWORD count = 0;
+        BYTE* pData = nullptr;
+        UINT nBytes = 0;
+        if (!reg.Open(profilePath) || !reg.Read(u"PaneCount", count) ||
+            !reg.Read(u"DockingPaneAndPaneDividers", &pData, &nBytes)) {
+            return FALSE;
+        }
+        const std::unique_ptr<BYTE[]> owner(pData);
+        std::vector<BYTE> blob(pData, pData + nBytes);
+        try {
+            CArchive ar(blob, CArchive::load);
+            DWORD stored = 0;
+            ar >> stored;
+            if (stored != count) {
+                return FALSE;
+            }
+            for (DWORD i = 0; i < count; ++i) {
+                DockingPane pane;
+                DWORD id = 0;
+                BYTE docked = 0;
+                ar >> id >> docked;
+                pane.id = id;
+                loaded.panes.push_back(pane);
+            }
+        } catch (const CArchiveException&) {
+            return FALSE;
+        }
+    }
+    for (DockingPane& pane : loaded.panes) {
+        if (!LoadPane(profilePath, &pane)) {
+            return FALSE;
+        }
+    }
+    *layout = std::move(loaded);
+    return TRUE;
+}
