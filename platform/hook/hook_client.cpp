@@ -13,7 +13,11 @@ LRESULT KCHookClient::OnProc(int /*nCode*/, WPARAM /*wParam*/, LPARAM /*lParam*/
 
 KCHookCbtClient::KCHookCbtClient(bool bCurrentThreadOnly) : KCHookClient(bCurrentThreadOnly) {}
 
-KCHookCbtClient::~KCHookCbtClient() = default;
+// Removed here already, before this class's part is torn down: a delivery
+// running on another thread still finds OnCreateWindow and OnDestroyWindow in
+// place until the removal has waited for it. Removal again in the base
+// destructor then finds nothing to do.
+KCHookCbtClient::~KCHookCbtClient() { KCHookRegistry::Instance().Remove(this); }
 
 LRESULT KCHookCbtClient::OnProc(int nCode, WPARAM wParam, LPARAM lParam) {
     switch (nCode) {

@@ -14,11 +14,12 @@
 // hear of windows on every thread of the process.
 //
 // Lifetime: a client is installed when its KCHookClient base is constructed
-// and removed when that base is destroyed; no notification reaches it after
-// that. A client may be destroyed from inside its own notification. The
-// destructor of a client waits for notifications being delivered to it on
-// other threads; derived classes whose state those notifications use must
-// not be destroyed while other threads create or destroy windows.
+// and removed when the destructor of KCHookCbtClient (or of KCHookClient)
+// starts; no notification reaches it after that, and the removal waits for
+// deliveries to it that are running on other threads. A client may be
+// destroyed from inside its own notification. A derived class whose
+// notifications use its own members must not be destroyed while other
+// threads create or destroy windows: its members go before the removal.
 #pragma once
 
 #include "platform/export.h"
