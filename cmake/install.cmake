@@ -8,9 +8,8 @@ install(TARGETS layoutkeep lkp_base EXPORT layoutkeepTargets
 # Public headers keep their folder layout under include/layoutkeep.
 foreach(dir platform platform/gen platform/di platform/win32 platform/mfc platform/hook
             model file store core util)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir}
-    FILES_MATCHING PATTERN "*.h" PATTERN "*/*" EXCLUDE)
+  file(GLOB headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir})
 endforeach()
 
 install(EXPORT layoutkeepTargets NAMESPACE layoutkeep::
