@@ -6,8 +6,11 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/version.h"
+#include "tools/convert_command.h"
 #include "tools/diagnostics.h"
 #include "tools/id_commands.h"
+#include "tools/show_command.h"
+#include "tools/store_commands.h"
 
 namespace lkptool {
 
@@ -16,11 +19,63 @@ namespace {
 // The options of every command, filled by the parser; only the chosen
 // command's part is used.
 struct CommandLine {
+    ShowOptions show;
+    ConvertOptions convert;
     IdOptions id;
     DefaultIdOptions defaultId;
+    StoreDumpOptions storeDump;
+    StoreUpgradeOptions storeUpgrade;
 };
 
 using Action = std::function<int(Console&)>;
+
+void AddFileCommands(CLI::App& app, CommandLine& line, Action& action) {
+    CLI::App* show = app.add_subcommand(
+        "show", "List the screen resolution and every saved window of a settings file");
+    show->add_option("FILE", line.show.file, "an XML or legacy text settings file")->required();
+    show->add_flag("--tables", line.show.tables, "also list every saved column and row");
+    show->add_flag("--json", line.show.json, "print JSON instead of text");
+    show->footer(
+        "A legacy file is read on a screen of its own resolution: windows that lie on no\n"
+        "monitor of that screen are shown at (100, 100), as the library reads them.\n"
+        "Example: layoutkeep show --tables settings.xml");
+    show->callback([&] { action = [&](Console& c) { return RunShow(line.show, c); }; });
+
+    CLI::App* convert =
+        app.add_subcommand("convert", "Write any readable settings file as an XML settings file");
+    convert->add_option("IN", line.convert.in, "an XML or legacy text settings file")->required();
+    convert->add_option("OUT", line.convert.out, "the XML file to write (may be IN itself)")
+        ->required();
+    convert->footer(
+        "OUT is replaced in one step: it is either complete or left as it was.\n"
+        "Example: layoutkeep convert positions.txt positions.xml");
+    convert->callback([&] { action = [&](Console& c) { return RunConvert(line.convert, c); }; });
+}
+
+void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
+    CLI::App* store = app.add_subcommand(
+        "store", "Inspect or upgrade the store file of the redirected settings store");
+    store->require_subcommand(1);
+
+    CLI::App* dump =
+        store->add_subcommand("dump", "List the version and every entry of a store file");
+    dump->add_option("FILE", line.storeDump.file, "a store file")->required();
+    dump->add_flag("--json", line.storeDump.json, "print JSON instead of text");
+    dump->footer(
+        "Values of 4 bytes are shown as numbers, NUL-terminated UTF-16 texts as text,\n"
+        "anything else as hex. Example: layoutkeep store dump docking.dat");
+    dump->callback([&] { action = [&](Console& c) { return RunStoreDump(line.storeDump, c); }; });
+
+    CLI::App* upgrade = store->add_subcommand(
+        "upgrade", "Rewrite a store file of an older version as the current one");
+    upgrade->add_option("FILE", line.storeUpgrade.file, "a store file")->required();
+    upgrade->footer(
+        "Version 0 keys are moved onto the virtual root HKEY_KARVEX_VIRTUAL_STORE.\n"
+        "The file is replaced in one step; a damaged file is left as it is.\n"
+        "Example: layoutkeep store upgrade docking.dat");
+    upgrade->callback(
+        [&] { action = [&](Console& c) { return RunStoreUpgrade(line.storeUpgrade, c); }; });
+}
 
 void AddIdCommands(CLI::App& app, CommandLine& line, Action& action) {
     CLI::App* id = app.add_subcommand("id", "Print the window id that a window name gives");
@@ -53,7 +108,9 @@ int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::
 
     CommandLine line;
     Action action;
+    AddFileCommands(app, line, action);
     AddIdCommands(app, line, action);
+    AddStoreCommands(app, line, action);
 
     std::vector<const char*> argv;
     argv.reserve(args.size());

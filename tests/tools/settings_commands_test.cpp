@@ -1,0 +1,209 @@
+// `show` and `convert` on settings files: the committed fixtures (an XML file
+// written by the library, a legacy text file) and files that are not
+// settings.
+#include <gtest/gtest.h>
+
+#include "platform/gen/file_ops.h"
+#include "platform/win32/desktop.h"
+#include "tool_test_support.h"
+
+namespace lkptool {
+namespace {
+
+using testing::FixturePath;
+using testing::LineCount;
+using testing::ParseJson;
+using testing::ReadFileBytes;
+using testing::RunTool;
+using testing::ScratchDir;
+using testing::WriteFileBytes;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class SettingsCommands : public ::testing::Test {
+  protected:
+    win32sim::ScopedDesktop m_desktop;
+    ScratchDir m_dir;
+};
+
+TEST_F(SettingsCommands, ShowListsEveryWindowOfAnXmlFile) {
+    const auto run = RunTool({"show", "--tables", FixturePath("settings.xml").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty());
+    const std::string& out = run.out;
+    EXPECT_TRUE(Contains(out, "(XML)"));
+    EXPECT_TRUE(Contains(out, "Screen resolution: 1920 x 1080\n"));
+    EXPECT_TRUE(Contains(out, "Saved windows: 4\n"));
+    EXPECT_TRUE(Contains(out,
+                         "window 367282811 (0x15E44A7B) \"Main frame\"\n"
+                         "  rectangle: (100, 80)-(1300, 880), 1200 x 800\n"
+                         "  maximised: no\n"
+                         "  table \"default\": 3 columns, 2 rows\n"
+                         "    column 0: width 120, position 0, visible\n"
+                         "    column 1: width 80, position 2, hidden\n"));
+    EXPECT_TRUE(Contains(out, "    row 1: height 45, position 1, hidden\n"));
+    EXPECT_TRUE(
+        Contains(out, "window -12 (0xFFFFFFF4) \"Fen\xc3\xaatre \xc2\xab options \xc2\xbb\""));
+    EXPECT_TRUE(Contains(out,
+                         "window 66000 (0x000101D0) \"Report\"\n"
+                         "  rectangle: (0, 0)-(1920, 1040), 1920 x 1040\n"
+                         "  maximised: yes\n"));
+    EXPECT_TRUE(Contains(out,
+                         "docked pane 4242 (0x00001092) \"Properties\"\n"
+                         "  rectangle: (0, 0)-(300, 800), 300 x 800\n"
+                         "  docked: yes, dock type 2, position 1 1, position 2 0, size 1 "
+                         "0.25, size 2 300\n"));
+    // Windows come in ascending id order.
+    EXPECT_LT(out.find("window -12"), out.find("docked pane 4242"));
+    EXPECT_LT(out.find("docked pane 4242"), out.find("window 66000"));
+
+    const auto brief = RunTool({"show", FixturePath("settings.xml").string()});
+    EXPECT_TRUE(Contains(brief.out, "table \"default\": 3 columns, 2 rows\n"));
+    EXPECT_FALSE(Contains(brief.out, "column 0:"));
+}
+
+TEST_F(SettingsCommands, ShowJsonCarriesEveryField) {
+    const auto run = RunTool({"show", "--json", "--tables", FixturePath("settings.xml").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto tree = ParseJson(run.out);
+    EXPECT_EQ(tree.get<std::string>("format"), "xml");
+    EXPECT_EQ(tree.get<int>("resolution.width"), 1920);
+    EXPECT_EQ(tree.get<int>("resolution.height"), 1080);
+    std::map<long long, boost::property_tree::ptree> windows;
+    for (const auto& item : tree.get_child("windows")) {
+        windows[item.second.get<long long>("id")] = item.second;
+    }
+    ASSERT_EQ(windows.size(), 4u);
+
+    const auto& main = windows.at(367282811);
+    EXPECT_EQ(main.get<std::string>("idHex"), "0x15E44A7B");
+    EXPECT_EQ(main.get<std::string>("kind"), "window");
+    EXPECT_EQ(main.get<std::string>("name"), "Main frame");
+    EXPECT_EQ(main.get<int>("rect.width"), 1200);
+    EXPECT_EQ(main.get<int>("rect.height"), 800);
+    EXPECT_EQ(main.get<bool>("maximized"), false);
+    const auto& table = main.get_child("tables").front().second;
+    EXPECT_EQ(table.get<std::string>("id"), "default");
+    EXPECT_EQ(table.get<int>("columns"), 3);
+    std::vector<std::pair<int, bool>> columns;
+    for (const auto& c : table.get_child("columnLayouts")) {
+        columns.emplace_back(c.second.get<int>("width"), c.second.get<bool>("visible"));
+    }
+    EXPECT_EQ(columns, (std::vector<std::pair<int, bool>>{{120, true}, {80, false}, {200, true}}));
+
+    const auto& dock = windows.at(4242);
+    EXPECT_EQ(dock.get<std::string>("kind"), "docked");
+    EXPECT_EQ(dock.get<int>("windowType"), 2);
+    EXPECT_EQ(dock.get<double>("dock.size1"), 0.25);
+    EXPECT_EQ(dock.get<int>("dock.size2"), 300);
+    EXPECT_EQ(dock.count("maximized"), 0u);
+    EXPECT_EQ(windows.at(-12).get<std::string>("name"), "Fen\xc3\xaatre \xc2\xab options \xc2\xbb");
+    EXPECT_EQ(windows.at(66000).get<bool>("maximized"), true);
+}
+
+TEST_F(SettingsCommands, ShowReadsLegacyFilesOnTheirOwnScreen) {
+    const auto run = RunTool({"show", "--json", "--tables", FixturePath("legacy.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto tree = ParseJson(run.out);
+    EXPECT_EQ(tree.get<std::string>("format"), "legacy");
+    EXPECT_EQ(tree.get<int>("resolution.width"), 1280);
+    EXPECT_EQ(tree.get<int>("resolution.height"), 1024);
+    std::map<long long, boost::property_tree::ptree> windows;
+    for (const auto& item : tree.get_child("windows")) {
+        windows[item.second.get<long long>("id")] = item.second;
+    }
+    ASSERT_EQ(windows.size(), 3u);
+    // Off the 1280 x 1024 screen: moved to (100, 100) with its size.
+    const auto& off = windows.at(-12);
+    EXPECT_EQ(off.get<int>("rect.left"), 100);
+    EXPECT_EQ(off.get<int>("rect.top"), 100);
+    EXPECT_EQ(off.get<int>("rect.width"), 600);
+    EXPECT_EQ(off.get<int>("rect.height"), 400);
+    // Maximised records keep their rectangle.
+    EXPECT_EQ(windows.at(5).get<int>("rect.left"), 3000);
+    EXPECT_EQ(windows.at(5).get<bool>("maximized"), true);
+    const auto& table = windows.at(367282811).get_child("tables").front().second;
+    EXPECT_EQ(table.get<int>("columns"), 2);
+    EXPECT_EQ(table.get<int>("rows"), 1);
+    EXPECT_EQ(table.get_child("columnLayouts").back().second.get<int>("position"), 2);
+}
+
+TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
+    WriteFileBytes(m_dir / "empty.xml", "");
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {m_dir / "missing.xml", "cannot open"},
+        {m_dir.path(), "folder"},
+        {m_dir / "empty.xml", "not a settings file"},
+        {FixturePath("notes.txt"), "not a settings file"},
+        {FixturePath("damaged.xml"), "not a settings file"},
+        {FixturePath("foreign.xml"), "not a settings file"},
+    };
+    for (const auto& [file, problem] : cases) {
+        for (const char* command : {"show", "convert"}) {
+            std::vector<std::string> args = {command, file.string()};
+            if (std::string(command) == "convert") args.push_back((m_dir / "out.xml").string());
+            const auto run = RunTool(args);
+            EXPECT_EQ(run.status, 1) << command << " " << file;
+            EXPECT_TRUE(run.out.empty()) << command << " " << file;
+            EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+            EXPECT_TRUE(Contains(run.err, "layoutkeep: " + file.string() + ": ")) << run.err;
+            EXPECT_TRUE(Contains(run.err, problem)) << run.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.xml"));
+}
+
+TEST_F(SettingsCommands, ConvertWritesTheLegacySettingsAsXml) {
+    const auto out = m_dir / "positions.xml";
+    const auto run = RunTool({"convert", FixturePath("legacy.txt").string(), out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "legacy text, 3 windows"));
+
+    const auto before = RunTool({"show", "--json", "--tables", FixturePath("legacy.txt").string()});
+    const auto after = RunTool({"show", "--json", "--tables", out.string()});
+    ASSERT_EQ(after.status, 0) << after.err;
+    auto treeBefore = ParseJson(before.out);
+    auto treeAfter = ParseJson(after.out);
+    EXPECT_EQ(treeAfter.get<std::string>("format"), "xml");
+    // The converted file keeps the legacy file's screen resolution and windows.
+    EXPECT_EQ(treeAfter.get_child("resolution"), treeBefore.get_child("resolution"));
+    EXPECT_EQ(treeAfter.get_child("windows"), treeBefore.get_child("windows"));
+}
+
+TEST_F(SettingsCommands, ConvertInPlaceReplacesALegacyFile) {
+    const auto file = m_dir / "positions.txt";
+    std::filesystem::copy_file(FixturePath("legacy.txt"), file);
+    const auto expected = ParseJson(RunTool({"show", "--json", file.string()}).out);
+    ASSERT_EQ(RunTool({"convert", file.string(), file.string()}).status, 0);
+    const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
+    EXPECT_EQ(tree.get<std::string>("format"), "xml");
+    EXPECT_EQ(tree.get_child("windows"), expected.get_child("windows"));
+}
+
+TEST_F(SettingsCommands, ConvertFailureLeavesOutputAsItWas) {
+    const auto out = m_dir / "out.xml";
+    WriteFileBytes(out, "previous content");
+    {
+        // The library's writer replaces the file in one step; a failing
+        // rename must be reported, with the old file left alone.
+        Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Rename, 1);
+        Gen::ScopedFileOps use(&failing);
+        const auto run = RunTool({"convert", FixturePath("settings.xml").string(), out.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+        EXPECT_TRUE(Contains(run.err, out.string())) << run.err;
+        EXPECT_TRUE(failing.Failed());
+    }
+    EXPECT_EQ(ReadFileBytes(out), "previous content");
+
+    const auto intoMissingFolder = m_dir / "no" / "such" / "folder.xml";
+    const auto run =
+        RunTool({"convert", FixturePath("settings.xml").string(), intoMissingFolder.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(intoMissingFolder));
+}
+
+}  // namespace
+}  // namespace lkptool

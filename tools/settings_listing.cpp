@@ -1,0 +1,204 @@
+#include "tools/settings_listing.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/gen/utf.h"
+#include "tools/json_writer.h"
+#include "tools/number_text.h"
+
+namespace lkptool {
+
+namespace {
+
+const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
+    if (dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) return "docked";
+    if (dynamic_cast<const PersWndSetting*>(&record)) return "window";
+    return "base";
+}
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+const char* Visibility(bool visible) { return visible ? "visible" : "hidden"; }
+
+void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
+                    std::ostream& out) {
+    out << "  table " << JsonQuote(id) << ": " << table.m_nColumns << " columns, " << table.m_nRows
+        << " rows\n";
+    if (!withLayouts) return;
+    for (const auto& [column, info] : table.m_mapColumns) {
+        out << "    column " << column << ": width " << info.m_nWidth << ", position "
+            << info.m_nPosition << ", " << Visibility(info.m_bVisible) << '\n';
+    }
+    for (const auto& [row, info] : table.m_mapRows) {
+        out << "    row " << row << ": height " << info.m_nHeight << ", position "
+            << info.m_nPosition << ", " << Visibility(info.m_bVisible) << '\n';
+    }
+}
+
+void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLayouts,
+                     std::ostream& out) {
+    out << RecordKindName(record) << ' ' << IdText(id) << ' '
+        << (record.m_strWindowName.empty() ? std::string("(no name)")
+                                           : JsonQuote(record.m_strWindowName))
+        << '\n';
+    out << "  rectangle: " << RectText(record.m_rcWindow) << '\n';
+    if (const auto* window = dynamic_cast<const PersWndSetting*>(&record)) {
+        out << "  maximised: " << YesNo(window->m_bMaximized) << '\n';
+    }
+    if (const auto* docked = dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) {
+        out << "  docked: " << YesNo(docked->m_bDocked) << ", dock type " << docked->m_nDockType
+            << ", position 1 " << docked->m_nPos1 << ", position 2 " << docked->m_nPos2
+            << ", size 1 " << FloatText(docked->m_fSize1) << ", size 2 " << docked->m_nSize2
+            << '\n';
+    }
+    if (record.m_mapTables.empty()) out << "  tables: none\n";
+    for (const auto& [tableId, table] : record.m_mapTables) {
+        PrintTableText(tableId, table, withLayouts, out);
+    }
+}
+
+void WriteRectJson(const RECT& rect, JsonWriter& json) {
+    json.BeginObject()
+        .Key("left")
+        .Int(rect.left)
+        .Key("top")
+        .Int(rect.top)
+        .Key("right")
+        .Int(rect.right)
+        .Key("bottom")
+        .Int(rect.bottom)
+        .Key("width")
+        .Int(RectWidth(rect))
+        .Key("height")
+        .Int(RectHeight(rect))
+        .EndObject();
+}
+
+void WriteTableJson(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
+                    JsonWriter& json) {
+    json.BeginObject();
+    json.Key("id").String(id);
+    json.Key("columns").Int(table.m_nColumns);
+    json.Key("rows").Int(table.m_nRows);
+    if (withLayouts) {
+        json.Key("columnLayouts").BeginArray();
+        for (const auto& [column, info] : table.m_mapColumns) {
+            json.BeginObject()
+                .Key("id")
+                .Int(column)
+                .Key("width")
+                .Int(info.m_nWidth)
+                .Key("position")
+                .Int(info.m_nPosition)
+                .Key("visible")
+                .Bool(info.m_bVisible)
+                .EndObject();
+        }
+        json.EndArray();
+        json.Key("rowLayouts").BeginArray();
+        for (const auto& [row, info] : table.m_mapRows) {
+            json.BeginObject()
+                .Key("id")
+                .Int(row)
+                .Key("height")
+                .Int(info.m_nHeight)
+                .Key("position")
+                .Int(info.m_nPosition)
+                .Key("visible")
+                .Bool(info.m_bVisible)
+                .EndObject();
+        }
+        json.EndArray();
+    }
+    json.EndObject();
+}
+
+void WriteRecordJson(LONG id, const KCLkpBaseSavedSettings& record, bool withLayouts,
+                     JsonWriter& json) {
+    json.BeginObject();
+    json.Key("id").Int(id);
+    json.Key("idHex").Utf8String(HexText(static_cast<ULONG>(id)));
+    json.Key("kind").Utf8String(RecordKindKey(record));
+    json.Key("windowType").Int(record.GetType());
+    json.Key("name").String(record.m_strWindowName);
+    json.Key("rect");
+    WriteRectJson(record.m_rcWindow, json);
+    if (const auto* window = dynamic_cast<const PersWndSetting*>(&record)) {
+        json.Key("maximized").Bool(window->m_bMaximized);
+    }
+    if (const auto* docked = dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) {
+        json.Key("dock")
+            .BeginObject()
+            .Key("docked")
+            .Bool(docked->m_bDocked)
+            .Key("dockType")
+            .Int(docked->m_nDockType)
+            .Key("pos1")
+            .Int(docked->m_nPos1)
+            .Key("pos2")
+            .Int(docked->m_nPos2)
+            .Key("size1")
+            .Float(docked->m_fSize1)
+            .Key("size2")
+            .Int(docked->m_nSize2)
+            .EndObject();
+    }
+    json.Key("tables").BeginArray();
+    for (const auto& [tableId, table] : record.m_mapTables) {
+        WriteTableJson(tableId, table, withLayouts, json);
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+}  // namespace
+
+const char* RecordKindName(const KCLkpBaseSavedSettings& record) {
+    if (dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) return "docked pane";
+    if (dynamic_cast<const PersWndSetting*>(&record)) return "window";
+    return "bare record";
+}
+
+void PrintListingText(const SettingsListing& listing, std::ostream& out) {
+    out << "Settings file " << listing.file.string() << " (" << FormatName(listing.format) << ")\n";
+    if (listing.resolution.m_lX == 0 && listing.resolution.m_lY == 0) {
+        out << "Screen resolution: not recorded\n";
+    } else {
+        out << "Screen resolution: " << listing.resolution.m_lX << " x " << listing.resolution.m_lY
+            << '\n';
+    }
+    out << "Saved windows: " << listing.map->Size() << '\n';
+    for (const auto& [id, record] : listing.map->m_mapSettings) {
+        out << '\n';
+        PrintRecordText(id, *record, listing.withLayouts, out);
+    }
+}
+
+void PrintListingJson(const SettingsListing& listing, std::ostream& out) {
+    JsonWriter json(out);
+    json.BeginObject();
+    json.Key("file").Utf8String(listing.file.string());
+    json.Key("format").Utf8String(listing.format == SettingsFormat::kXml ? "xml" : "legacy");
+    json.Key("resolution")
+        .BeginObject()
+        .Key("width")
+        .Int(listing.resolution.m_lX)
+        .Key("height")
+        .Int(listing.resolution.m_lY)
+        .EndObject();
+    json.Key("windows").BeginArray();
+    for (const auto& [id, record] : listing.map->m_mapSettings) {
+        WriteRecordJson(id, *record, listing.withLayouts, json);
+    }
+    json.EndArray();
+    json.EndObject();
+    json.Finish();
+}
+
+}  // namespace lkptool

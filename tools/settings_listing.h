@@ -1,0 +1,33 @@
+// The listing of a settings map that `show` prints: the screen resolution and
+// every saved window with its id (signed decimal and hex), kind, name,
+// rectangle with its size, maximised or docked values and tables, as text for
+// people or as JSON for scripts (the JSON layout is in docs/tool.md).
+//
+//   SettingsListing listing{path, probe.format, probe.resolution, &map, true};
+//   PrintListingText(listing, std::cout);
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+#include "file/screen_resolution.h"
+#include "model/setting_map.h"
+#include "tools/settings_file_probe.h"
+
+namespace lkptool {
+
+struct SettingsListing {
+    std::filesystem::path file;
+    SettingsFormat format = SettingsFormat::kXml;
+    Lkp::ScreenResolution resolution;
+    const KCLkpSettingMap* map = nullptr;
+    bool withLayouts = false;  // every saved column and row, not only the counts
+};
+
+void PrintListingText(const SettingsListing& listing, std::ostream& out);
+void PrintListingJson(const SettingsListing& listing, std::ostream& out);
+
+// "window", "docked pane" or "bare record", by the record's class.
+const char* RecordKindName(const KCLkpBaseSavedSettings& record);
+
+}  // namespace lkptool
