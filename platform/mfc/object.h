@@ -113,7 +113,8 @@ class LKP_API CObject {
     CObject* class_name::CreateObject() { return new class_name; }                              \
     LKP_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, &class_name::CreateObject) \
     static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                   \
-    CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                      \
+    /* unused in a translation unit that never reads one by its own type */                     \
+    __attribute__((unused)) CArchive& operator>>(CArchive& ar, class_name*& pOb) {              \
         pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));               \
         return ar;                                                                              \
     }
