@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0, 0, 640, 480},
                    {100, 100, 100, 300}}),
-    [](const testing::TestParamInfo<ReopenCase>& param) { return std::string(param.param.pszName); });
+    [](const testing::TestParamInfo<ReopenCase>& param) {
+        return std::string(param.param.pszName);
+    });
 
 class PlacementTest : public DeskTest {};
 
