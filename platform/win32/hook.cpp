@@ -18,7 +18,6 @@ namespace {
 struct ChainFrame {
     std::uint64_t seq;
     int idHook;
-    int nCode;
     ChainFrame* pPrev;
 };
 
@@ -43,7 +42,7 @@ LRESULT RunBelow(int idHook, std::uint64_t belowSeq, int nCode, WPARAM wParam, L
         }
     }
     if (proc == nullptr) return 0;
-    ChainFrame frame{seq, idHook, nCode, tlsChain};
+    ChainFrame frame{seq, idHook, tlsChain};
     tlsChain = &frame;
     struct Pop {
         ChainFrame* pPrev;

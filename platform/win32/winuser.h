@@ -307,9 +307,9 @@ LKP_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 LKP_API BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 LKP_API BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 LKP_API BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
-// Converts from the client coordinates of hWndFrom (null: the screen) to those
-// of hWndTo (null: the screen); returns the offset packed as MAKELONG(dx, dy),
-// or 0 after SetLastError-style failure (an invalid window).
+// Converts points from the client coordinates of hWndFrom (null: the
+// screen) to those of hWndTo (null: the screen); returns the offset packed as
+// MAKELONG(dx, dy), or 0 when either handle is not a window.
 LKP_API int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
 
 LKP_API BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
