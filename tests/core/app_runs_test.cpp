@@ -46,10 +46,10 @@ class AppRun {
         m_mainWnd.DestroyWindow();
     }
 
-    KCLkpWndSettings m_main;
-    KCLkpWndSettings m_tools;
     CWnd m_mainWnd;
     CWnd m_toolsWnd;
+    KCLkpWndSettings m_main;
+    KCLkpWndSettings m_tools;
 };
 
 void ExpectWhereTheFirstRunLeftThem(AppRun& run) {

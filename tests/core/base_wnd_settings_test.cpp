@@ -28,8 +28,8 @@ TEST_F(BaseSettingsTest, NewObjectHasNoIdsFlagsOrWindow) {
 TEST_F(BaseSettingsTest, CreateWndSettingTakesACloneOfTheMatchingRecord) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750}, false, u"Main");
     m_handler.AddWndSettings(7, &rec);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 7, true, false, false);
 
     EXPECT_EQ(settings.GetId(), 7);
@@ -54,9 +54,9 @@ TEST_F(BaseSettingsTest, CreateWndSettingIgnoresMissingAndOtherTypeRecords) {
     KCLkpDockedSavedSettings pane;
     pane.m_rcWindow = {1, 2, 3, 4};
     m_handler.AddWndSettings(8, &pane);
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     const KCLkpBaseSavedSettings* pBefore = settings.GetSavedWndSetting();
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, 8, false, false, false);
     EXPECT_EQ(settings.GetSavedWndSetting(), pBefore);
     EXPECT_TRUE(settings.GetOwnSavedWndSetting()->IsDefault());
@@ -67,8 +67,8 @@ TEST_F(BaseSettingsTest, CreateWndSettingIgnoresMissingAndOtherTypeRecords) {
 }
 
 TEST_F(BaseSettingsTest, SetSavedWndSettingTakesOnlyItsOwnType) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 7, false, false, false);
     Create(wnd, {0, 0, 100, 100});
     const KCLkpBaseSavedSettings* pBefore = settings.GetSavedWndSetting();
@@ -98,8 +98,8 @@ TEST_F(BaseSettingsTest, BaseRecordOfWindowTypeIsReadAsAWindowRecord) {
     const PersWndSetting window = WindowRecord({200, 150, 1000, 750}, true);
     const KCLkpBaseSavedSettings sliced(window);
     m_handler.AddWndSettings(7, &sliced);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 7, false, false, false);
     EXPECT_EQ(settings.GetOwnSavedWndSetting(), nullptr);
     Create(wnd, {0, 0, 100, 100});
@@ -114,8 +114,8 @@ TEST_F(BaseSettingsTest, BaseRecordOfWindowTypeIsReadAsAWindowRecord) {
 TEST_F(BaseSettingsTest, OffsetPosShiftsOnlyAPlacementAndLeavesTheMap) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750});
     m_handler.AddWndSettings(7, &rec);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 7, false, false, false);
     Create(wnd, {0, 0, 100, 100});  // placed: the held record is a placement now
     settings.OffsetPos({-30, 40});

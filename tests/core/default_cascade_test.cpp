@@ -19,9 +19,9 @@ class DefaultTest : public DeskTest {};
 TEST_F(DefaultTest, WindowWithoutOwnRecordOpensFromDefaultAndRefreshesIt) {
     const PersWndSetting def = WindowRecord({200, 150, 1000, 750});
     m_handler.AddWndSettings(kDefaultId, &def);
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(0, 0, true);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {0, 0, 100, 100});
     EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{200, 150, 1000, 750}));
@@ -38,9 +38,9 @@ TEST_F(DefaultTest, WindowWithoutOwnRecordOpensFromDefaultAndRefreshesIt) {
 TEST_F(DefaultTest, WithoutUpdateTheDefaultRecordStays) {
     const PersWndSetting def = WindowRecord({200, 150, 1000, 750});
     m_handler.AddWndSettings(kDefaultId, &def);
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(0, 0, false);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {0, 0, 100, 100});
     wnd.MoveWindow(250, 200, 600, 500);
@@ -51,9 +51,9 @@ TEST_F(DefaultTest, WithoutUpdateTheDefaultRecordStays) {
 }
 
 TEST_F(DefaultTest, UpdateWithoutDefaultEntryCreatesNone) {
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(0, 0, true);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {100, 100, 500, 400});
     wnd.DestroyWindow();
@@ -65,9 +65,9 @@ TEST_F(DefaultTest, UpdateWithoutDefaultEntryCreatesNone) {
 TEST_F(DefaultTest, UpdateWithoutOwnRecordCopiesNothing) {
     const PersWndSetting def = WindowRecord({200, 150, 1000, 750});
     m_handler.AddWndSettings(kDefaultId, &def);
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(0, 0, true);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {0, 0, 100, 100});
     wnd.MoveWindow(4000, 4000, 600, 500);  // not valid: not saved
@@ -80,9 +80,9 @@ TEST_F(DefaultTest, UpdateWithoutOwnRecordCopiesNothing) {
 TEST_F(DefaultTest, FamilyOfThreeCascadesFromTheFirst) {
     const PersWndSetting first = WindowRecord({100, 100, 900, 700});
     m_handler.AddWndSettings(kDefaultId, &first);
+    CWnd wnd[3];
     KCLkpWndSettings settings[3] = {KCLkpWndSettings(&m_handler), KCLkpWndSettings(&m_handler),
                                     KCLkpWndSettings(&m_handler)};
-    CWnd wnd[3];
     for (ULONG i = 0; i < 3; ++i) {
         settings[i].SetDefault(0, i, false);
         settings[i].CreateWndSetting(&wnd[i], kOwnId + static_cast<LONG>(i), false, false, false);
@@ -96,9 +96,9 @@ TEST_F(DefaultTest, FamilyOfThreeCascadesFromTheFirst) {
 }
 
 TEST_F(DefaultTest, NoCascadeWithoutTheRecordBelow) {
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(0, 5, false);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {10, 20, 650, 500});
     EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{10, 20, 650, 500}));

@@ -22,8 +22,8 @@ class HandlerFileTest : public DeskTest {
 };
 
 TEST_F(HandlerFileTest, WriteSavesOpenWindowsAndKeepsThemRegistered) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 3, false, false, false);
     ASSERT_TRUE(wnd.CreateEx(0, u"Frame", u"Open", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr,
                              nullptr));
@@ -72,8 +72,8 @@ TEST_F(HandlerFileTest, ReadReplacesTheMapButNotTheHeldRecords) {
     const PersWndSetting stale = WindowRecord({1, 1, 2, 2});
     m_handler.AddWndSettings(3, &held);
     m_handler.AddWndSettings(4, &stale);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 3, false, false, false);
 
     m_handler.ReadSettingsFile(m_file);

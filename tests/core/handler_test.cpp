@@ -57,11 +57,11 @@ class HandlerTest : public DeskTest {};
 TEST_F(HandlerTest, NotificationForAnUnregisteredWindowChangesNothing) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750});
     m_handler.AddWndSettings(1, &rec);
-    RecordingSettings settings(&m_handler);
     CWnd registered;
+    CWnd other;
+    RecordingSettings settings(&m_handler);
     settings.CreateWndSetting(&registered, 1, false, false, false);
 
-    CWnd other;
     Create(other, {10, 20, 650, 500});
     EXPECT_EQ(WindowRect(other.m_hWnd), (RECT{10, 20, 650, 500}));
     other.DestroyWindow();
@@ -76,9 +76,9 @@ TEST_F(HandlerTest, TwoObjectsForOneWindowOnlyTheFirstIsToldAndSaved) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750});
     m_handler.AddWndSettings(1, &rec);
     m_handler.AddWndSettings(2, &rec);
+    CWnd wnd;
     RecordingSettings first(&m_handler);
     RecordingSettings second(&m_handler);
-    CWnd wnd;
     first.CreateWndSetting(&wnd, 1, false, false, false);
     second.CreateWndSetting(&wnd, 2, false, false, false);
 
@@ -97,8 +97,8 @@ TEST_F(HandlerTest, TwoObjectsForOneWindowOnlyTheFirstIsToldAndSaved) {
 }
 
 TEST_F(HandlerTest, SameObjectRegisteredTwiceLosesOneEntryPerDestruction) {
-    RecordingSettings settings(&m_handler);
     CWnd wnd;
+    RecordingSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 1, false, false, false);
     settings.CreateWndSetting(&wnd, 1, false, false, false);
     Create(wnd, {100, 100, 500, 400});
@@ -131,8 +131,8 @@ TEST_F(HandlerTest, DestroyedObjectLeavesNoEntryBehind) {
 }
 
 TEST_F(HandlerTest, RemoveOfAnUnregisteredObjectSavesNothing) {
-    RecordingSettings settings(&m_handler);
     CWnd wnd;
+    RecordingSettings settings(&m_handler);
     Create(wnd, {100, 100, 500, 400});
     m_handler.Remove(&settings);
     settings.Destroy();
@@ -141,8 +141,8 @@ TEST_F(HandlerTest, RemoveOfAnUnregisteredObjectSavesNothing) {
 }
 
 TEST_F(HandlerTest, DestroyOfARegisteredObjectSavesAndUnregisters) {
-    RecordingSettings settings(&m_handler);
     CWnd wnd;
+    RecordingSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 5, false, false, false);
     Create(wnd, {100, 100, 500, 400});
     settings.Destroy();
@@ -165,10 +165,10 @@ TEST_F(HandlerTest, ObjectDestroyedBeforeItsWindowSavesIt) {
 }
 
 TEST_F(HandlerTest, SaveDockedWndSettingsSavesAndUnregistersOnlyPanes) {
-    PaneSettings pane(&m_handler);
-    RecordingSettings frame(&m_handler);
     CWnd paneWnd;
     CWnd frameWnd;
+    PaneSettings pane(&m_handler);
+    RecordingSettings frame(&m_handler);
     pane.CreateWndSetting(&paneWnd, 30, false, false, false);
     frame.CreateWndSetting(&frameWnd, 31, false, false, false);
     pane.SetDefault(0, 0, true);

@@ -55,8 +55,8 @@ class ExitProbe : public KCLkpWndSettings {
     int m_nSaved = 0;
 };
 
-ExitProbe g_exitProbe;
 CWnd g_exitWnd;
+ExitProbe g_exitProbe;
 
 TEST(Manager, ConcurrentFirstUseBuildsOneManager) {
     constexpr int kThreads = 8;
@@ -87,8 +87,8 @@ TEST(Manager, SettingsWithoutHandlerUseTheManager) {
     rec.m_rcWindow = {200, 150, 1000, 750};
     pManager->AddWndSettings(77, &rec);
     {
-        KCLkpWndSettings settings;
         CWnd wnd;
+        KCLkpWndSettings settings;
         settings.CreateWndSetting(&wnd, 77, false, false, false);
         EXPECT_TRUE(pManager->IsRegisteredWindow(&settings));
         ASSERT_TRUE(wnd.CreateEx(0, u"Frame", u"Main", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,

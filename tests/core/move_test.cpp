@@ -21,8 +21,8 @@ class MoveTest : public DeskTest {
 };
 
 TEST_F(MoveTest, MovesToTheSavedRectangleAndPacksWmMove) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     OpenAndMoveAway(settings, wnd, {-1000, 100, -200, 700}, false);
 
     settings.MoveToSavedPosition();
@@ -38,16 +38,17 @@ TEST_F(MoveTest, MovesToTheSavedRectangleAndPacksWmMove) {
 }
 
 TEST_F(MoveTest, PositionOnlyKeepsTheCurrentSize) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     OpenAndMoveAway(settings, wnd, {200, 150, 1000, 750}, true);
     settings.MoveToSavedPosition();
     EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{200, 150, 500, 350}));
 }
 
 TEST_F(MoveTest, NothingHappensWithoutAValidPlacement) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    CWnd other;
+    KCLkpWndSettings settings(&m_handler);
     // Registered but never placed from a record or saved.
     settings.CreateWndSetting(&wnd, 3, false, false, false);
     Create(wnd, {0, 0, 500, 400});
@@ -56,7 +57,6 @@ TEST_F(MoveTest, NothingHappensWithoutAValidPlacement) {
 
     // Placed, but the saved rectangle's monitor was unplugged since.
     KCLkpWndSettings placed(&m_handler);
-    CWnd other;
     OpenAndMoveAway(placed, other, {-1000, 100, -200, 700}, false);
     ASSERT_TRUE(win32sim::RemoveMonitor(m_monitors.left));
     placed.MoveToSavedPosition();

@@ -28,9 +28,9 @@ TEST_P(ReopenTest, WindowOpensWhereItsRecordSays) {
     const PersWndSetting rec = WindowRecord(c.rcSaved);
     m_handler.AddWndSettings(kOwnId, &rec);
 
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(0, 0, false);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, c.bSavePositionOnly, false, false);
     Create(wnd, c.rcAsked);
 
@@ -100,8 +100,8 @@ class PlacementTest : public DeskTest {};
 TEST_F(PlacementTest, MaximisedRecordPostsMaximiseAndLeavesTheAskedRectangle) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750}, true);
     m_handler.AddWndSettings(kOwnId, &rec);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {10, 20, 650, 500});
 
@@ -118,9 +118,9 @@ TEST_F(PlacementTest, MaximisedRecordPostsMaximiseAndLeavesTheAskedRectangle) {
 }
 
 TEST_F(PlacementTest, WindowWithoutAnyRecordOpensWhereAsked) {
+    CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
     settings.SetDefault(3, 0, true);
-    CWnd wnd;
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {10, 20, 650, 500});
 
@@ -146,8 +146,8 @@ TEST_F(PlacementTest, SavedAtDestructionWithRectangleTitleAndState) {
 }
 
 TEST_F(PlacementTest, MaximisedWindowIsSavedWithItsMaximisedRectangle) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {200, 150, 1000, 750});
     wnd.ShowWindow(SW_MAXIMIZE);
@@ -163,8 +163,8 @@ TEST_F(PlacementTest, MaximisedWindowIsSavedWithItsMaximisedRectangle) {
 TEST_F(PlacementTest, EmptyTitleKeepsTheHeldName) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750}, false, u"Saved name");
     m_handler.AddWndSettings(kOwnId, &rec);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {0, 0, 100, 100}, WS_OVERLAPPEDWINDOW, nullptr, u"");
     wnd.DestroyWindow();
@@ -177,8 +177,8 @@ TEST_F(PlacementTest, EmptyTitleKeepsTheHeldName) {
 TEST_F(PlacementTest, WindowInAnInvalidPlaceIsNotSaved) {
     const PersWndSetting rec = WindowRecord({200, 150, 1000, 750}, false, u"Before");
     m_handler.AddWndSettings(kOwnId, &rec);
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     Create(wnd, {0, 0, 100, 100});
     wnd.MoveWindow(3000, 100, 400, 300);  // beyond every monitor
@@ -191,8 +191,8 @@ TEST_F(PlacementTest, WindowInAnInvalidPlaceIsNotSaved) {
 }
 
 TEST_F(PlacementTest, SavingAWindowThatIsGoneChangesNothing) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
     settings.SaveWindowPosition();  // never created
     EXPECT_EQ(m_handler.GetWndSettings(kOwnId), nullptr);
@@ -201,8 +201,8 @@ TEST_F(PlacementTest, SavingAWindowThatIsGoneChangesNothing) {
 TEST_F(PlacementTest, PopupIsSavedInScreenCoordinatesWhenAnyMonitorShowsIt) {
     CWnd frame;
     Create(frame, {100, 100, 900, 700});
-    KCLkpWndSettings settings(&m_handler);
     CWnd dialog;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&dialog, kOwnId, false, false, false);
     // Owned popup lying mostly in the taskbar margin: still saved, because a
     // monitor shows part of it.
@@ -215,8 +215,8 @@ TEST_F(PlacementTest, PopupIsSavedInScreenCoordinatesWhenAnyMonitorShowsIt) {
 }
 
 TEST_F(PlacementTest, PopupBeyondEveryMonitorIsNotSaved) {
-    KCLkpWndSettings settings(&m_handler);
     CWnd dialog;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&dialog, kOwnId, false, false, false);
     Create(dialog, {2500, 100, 2900, 400}, WS_POPUP | WS_CAPTION);
     dialog.DestroyWindow();
@@ -228,8 +228,8 @@ TEST_F(PlacementTest, ChildIsSavedAndReopenedRelativeToItsParent) {
     Create(frame, {300, 200, 1100, 800});
     const LONG lChildId = 17;
     {
-        KCLkpWndSettings settings(&m_handler);
         CWnd child;
+        KCLkpWndSettings settings(&m_handler);
         settings.CreateWndSetting(&child, lChildId, false, false, false);
         // A strip along the top of the parent's client area: within the
         // monitor's taskbar margin if it were taken as screen coordinates.
@@ -243,8 +243,8 @@ TEST_F(PlacementTest, ChildIsSavedAndReopenedRelativeToItsParent) {
 
     // The parent elsewhere, the child at the same place within it.
     frame.MoveWindow(-1200, 100, 800, 600);
-    KCLkpWndSettings settings(&m_handler);
     CWnd child;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&child, lChildId, false, false, false);
     Create(child, {50, 50, 60, 60}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
     RECT rcInParent = WindowRect(child.m_hWnd);
@@ -258,8 +258,8 @@ TEST_F(PlacementTest, ChildIsSavedAndReopenedRelativeToItsParent) {
 TEST_F(PlacementTest, ChildOutsideItsParentsClientAreaIsNotSaved) {
     CWnd frame;
     Create(frame, {300, 200, 1100, 800});
-    KCLkpWndSettings settings(&m_handler);
     CWnd child;
+    KCLkpWndSettings settings(&m_handler);
     settings.CreateWndSetting(&child, 17, false, false, false);
     Create(child, {0, 0, 100, 100}, WS_CHILD, frame.m_hWnd);
     child.MoveWindow(5000, 10, 100, 100);

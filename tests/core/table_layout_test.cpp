@@ -134,8 +134,8 @@ TEST_F(TableLayoutTest, LayoutsReachTheMapWhenTheWindowIsSaved) {
     EXPECT_FALSE(table.m_mapRows.at(1).m_bVisible);
 
     // The next registration for the id brings them back.
-    KCLkpWndSettings next(&m_handler);
     CWnd wnd;
+    KCLkpWndSettings next(&m_handler);
     next.CreateWndSetting(&wnd, 12, false, false, false);
     Lkp::ColumnInfo column{};
     EXPECT_TRUE(next.GetColumnInfo(2, column, Lkp::g_strDefault));
