@@ -34,6 +34,30 @@ TEST_F(MessageTest, PostedMaximiseTakesEffectWhenPumped) {
     EXPECT_EQ(rc, (RECT{300, 200, 940, 680}));
 }
 
+LRESULT MaximiseWhenCreated(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_CREATEWND) {
+        EXPECT_TRUE(PostMessageW(reinterpret_cast<HWND>(wParam), WM_SYSCOMMAND, SC_MAXIMIZE, 0));
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(MessageTest, MaximiseAskedForDuringCreationHappensWhenPumped) {
+    HWND hNew = nullptr;
+    {
+        win32sim::ScopedHook hook(WH_CBT, MaximiseWhenCreated);
+        hNew = CreateWindowExW(0, u"Test", u"", WS_OVERLAPPEDWINDOW, -900, 10, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+    }
+    ASSERT_NE(hNew, nullptr);
+    EXPECT_FALSE(IsZoomed(hNew));
+    win32sim::PumpMessages();
+    EXPECT_TRUE(IsZoomed(hNew));
+    const auto state = win32sim::Window(hNew);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->rect, (RECT{0, 0, 1920, 1080}));  // nearest monitor: the only one
+    EXPECT_EQ(state->normalRect, (RECT{-900, 10, -500, 310}));
+}
+
 TEST_F(MessageTest, LogRecordsPostedAndSentMessagesInCallOrder) {
     SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(-5), 7));
     PostMessageW(h, WM_USER + 1, 2, 3);
