@@ -117,11 +117,11 @@ TEST_F(HandlerTest, DestroyedObjectLeavesNoEntryBehind) {
     // destruction and later notifications never reach the freed object.
     {
         CWnd wnd;
-        RecordingSettings settings(&m_handler);
+        KCLkpWndSettings settings(&m_handler);
         settings.CreateWndSetting(&wnd, 1, false, false, false);
         settings.CreateWndSetting(&wnd, 1, false, false, false);
         Create(wnd, {100, 100, 500, 400});
-    }  // ~RecordingSettings, then ~CWnd destroys the window
+    }  // ~KCLkpWndSettings, then ~CWnd destroys the window
     CWnd other;
     Create(other, {10, 10, 200, 200});
     other.DestroyWindow();
