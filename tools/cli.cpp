@@ -7,8 +7,10 @@
 
 #include "platform/version.h"
 #include "tools/convert_command.h"
+#include "tools/desktop_layout.h"
 #include "tools/diagnostics.h"
 #include "tools/id_commands.h"
+#include "tools/render_command.h"
 #include "tools/show_command.h"
 #include "tools/store_commands.h"
 
@@ -25,6 +27,7 @@ struct CommandLine {
     DefaultIdOptions defaultId;
     StoreDumpOptions storeDump;
     StoreUpgradeOptions storeUpgrade;
+    RenderOptions render;
 };
 
 using Action = std::function<int(Console&)>;
@@ -77,6 +80,40 @@ void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
         [&] { action = [&](Console& c) { return RunStoreUpgrade(line.storeUpgrade, c); }; });
 }
 
+// A CLI11 check that runs one of the layout parsers.
+template <class Parse>
+CLI::Validator SyntaxCheck(Parse parse, const char* syntax) {
+    return CLI::Validator(
+        [parse, syntax](std::string& text) -> std::string {
+            return parse(text) ? std::string()
+                               : "expected " + std::string(syntax) + ", got '" + text + "'";
+        },
+        "SPEC");
+}
+
+void AddRenderCommand(CLI::App& app, CommandLine& line, Action& action) {
+    CLI::App* render = app.add_subcommand(
+        "render", "Draw where the saved windows of a settings file would open on a desktop (SVG)");
+    render->add_option("FILE", line.render.file, "an XML or legacy text settings file")->required();
+    render
+        ->add_option("--monitor", line.render.monitors,
+                     "a monitor WxH[+X+Y]; repeat for more, the first is the primary")
+        ->check(SyntaxCheck(ParseMonitorSpec, kMonitorSyntax));
+    render
+        ->add_option("--taskbar", line.render.taskbar,
+                     "the taskbar: bottom|top|left|right[:THICKNESS] on the primary, or WxH+X+Y")
+        ->check(SyntaxCheck(ParseTaskbarSpec, kTaskbarSyntax));
+    render->add_option("-o,--output", line.render.output, "the SVG file to write")->required();
+    render->footer(
+        "Without --monitor the file's own resolution is one primary monitor. A monitor\n"
+        "without +X+Y goes right of the one before; 1280x1024-1280+0 lies left of the primary.\n"
+        "Each window is opened as an application would open it; one that would not open at\n"
+        "its saved place is drawn where it opens instead, with its saved outline, and marked.\n"
+        "Example: layoutkeep render settings.xml --monitor 1920x1080 --monitor 1280x1024-1280+0\n"
+        "         --taskbar bottom:40 -o desk.svg");
+    render->callback([&] { action = [&](Console& c) { return RunRender(line.render, c); }; });
+}
+
 void AddIdCommands(CLI::App& app, CommandLine& line, Action& action) {
     CLI::App* id = app.add_subcommand("id", "Print the window id that a window name gives");
     id->add_option("NAME", line.id.name, "the window name (UTF-8)")->required();
@@ -111,6 +148,7 @@ int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::
     AddFileCommands(app, line, action);
     AddIdCommands(app, line, action);
     AddStoreCommands(app, line, action);
+    AddRenderCommand(app, line, action);
 
     std::vector<const char*> argv;
     argv.reserve(args.size());

@@ -1,0 +1,179 @@
+// `render`: windows opened on a desktop given on the command line, drawn
+// where the library's placement puts them.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "model/setting_map.h"
+#include "platform/gen/utf.h"
+#include "platform/win32/desktop.h"
+#include "tool_test_support.h"
+
+namespace lkptool {
+namespace {
+
+using testing::FixturePath;
+using testing::LineCount;
+using testing::RunTool;
+using testing::ScratchDir;
+
+struct DrawnRect {
+    std::string cssClass;
+    RECT rect;
+};
+
+// Every rectangle of the picture whose tooltip or class names the window.
+std::vector<DrawnRect> RectsOf(const pugi::xml_document& svg, const std::string& name) {
+    std::vector<DrawnRect> found;
+    for (const pugi::xml_node rect : svg.child("svg").children("rect")) {
+        const std::string title = rect.child("title").text().get();
+        if (title.find(name) == std::string::npos) continue;
+        const LONG x = rect.attribute("x").as_int();
+        const LONG y = rect.attribute("y").as_int();
+        found.push_back(
+            {rect.attribute("class").value(),
+             {x, y, x + rect.attribute("width").as_int(), y + rect.attribute("height").as_int()}});
+    }
+    return found;
+}
+
+class RenderCommand : public ::testing::Test {
+  protected:
+    pugi::xml_document Render(std::vector<std::string> args, std::string* out = nullptr) {
+        const auto svgPath = m_dir / "desk.svg";
+        args.insert(args.begin(), "render");
+        args.push_back("-o");
+        args.push_back(svgPath.string());
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (out) *out = run.out;
+        pugi::xml_document doc;
+        const auto parsed = doc.load_file(svgPath.c_str());
+        EXPECT_TRUE(parsed) << parsed.description();
+        return doc;
+    }
+
+    win32sim::ScopedDesktop m_desktop;
+    ScratchDir m_dir;
+};
+
+TEST_F(RenderCommand, WindowOffTheDesktopIsDrawnWhereItOpens) {
+    std::string out;
+    const auto svg = Render({FixturePath("settings.xml").string()}, &out);
+    // The file's own 1920 x 1080 screen: the dialog saved on a monitor left of
+    // it opens at (100, 100) with its saved size.
+    const auto dialog = RectsOf(svg, "options");
+    ASSERT_EQ(dialog.size(), 2u);
+    EXPECT_EQ(dialog[0].cssClass, "saved");
+    EXPECT_EQ(dialog[0].rect, (RECT{-1100, 200, -500, 600}));
+    EXPECT_EQ(dialog[1].cssClass, "moved");
+    EXPECT_EQ(dialog[1].rect, (RECT{100, 100, 700, 500}));
+
+    const auto main = RectsOf(svg, "Main frame");
+    ASSERT_EQ(main.size(), 1u);
+    EXPECT_EQ(main[0].cssClass, "window");
+    EXPECT_EQ(main[0].rect, (RECT{100, 80, 1300, 880}));
+    const auto report = RectsOf(svg, "Report");
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].cssClass, "maximized");
+    EXPECT_EQ(report[0].rect, (RECT{0, 0, 1920, 1080}));
+    // Docked panes are not top-level windows.
+    EXPECT_TRUE(RectsOf(svg, "Properties").empty());
+
+    const std::string dialogLine = out.substr(out.find("Fen\xc3\xaatre"));
+    EXPECT_LT(dialogLine.find("(100, 100) 600 x 400"), dialogLine.find('\n')) << out;
+    EXPECT_LT(dialogLine.find("* saved place is on no monitor's work area"), dialogLine.find('\n'))
+        << out;
+}
+
+TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
+    const auto svg = Render({FixturePath("settings.xml").string(), "--monitor", "1920x1080",
+                             "--monitor", "1280x1024-1280+0", "--taskbar", "bottom:40"});
+    const auto dialog = RectsOf(svg, "options");
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_EQ(dialog[0].cssClass, "window");
+    EXPECT_EQ(dialog[0].rect, (RECT{-1100, 200, -500, 600}));
+    // Maximised onto the primary monitor's work area, above the taskbar.
+    EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{0, 0, 1920, 1040}));
+
+    std::vector<RECT> monitors;
+    RECT taskbar{};
+    for (const pugi::xml_node rect : svg.child("svg").children("rect")) {
+        const std::string cssClass = rect.attribute("class").value();
+        const LONG x = rect.attribute("x").as_int(), y = rect.attribute("y").as_int();
+        const RECT r{x, y, x + rect.attribute("width").as_int(),
+                     y + rect.attribute("height").as_int()};
+        if (cssClass == "monitor") monitors.push_back(r);
+        if (cssClass == "taskbar") taskbar = r;
+    }
+    EXPECT_EQ(monitors, (std::vector<RECT>{{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}}));
+    EXPECT_EQ(taskbar, (RECT{0, 1040, 1920, 1080}));
+}
+
+TEST_F(RenderCommand, TaskbarMarginDecidesLikePlacement) {
+    // Windows that overlap the primary monitor only within the taskbar's
+    // thickness of its work area's edges are not at a valid place.
+    KCLkpSettingMap map;
+    struct Saved {
+        LONG id;
+        const char16_t* name;
+        RECT rect;
+        bool valid;
+    };
+    const Saved saved[] = {
+        {1, u"Edge right", {1900, 300, 2300, 600}, false},
+        {2, u"Edge top", {300, -280, 700, 20}, false},
+        {3, u"Just inside", {1830, 300, 2230, 600}, true},
+    };
+    for (const Saved& s : saved) {
+        PersWndSetting record;
+        record.m_rcWindow = s.rect;
+        record.m_strWindowName = s.name;
+        map.AddWndSettings(s.id, &record);
+    }
+    const auto file = m_dir / "edges.xml";
+    map.WriteSettingsFile(file, {});
+
+    const auto svg = Render({file.string(), "--monitor", "1920x1080", "--taskbar", "bottom:40"});
+    for (const Saved& s : saved) {
+        const std::string name = Gen::Utf16ToUtf8(s.name);
+        const auto rects = RectsOf(svg, name);
+        ASSERT_FALSE(rects.empty()) << name;
+        const LONG width = s.rect.right - s.rect.left, height = s.rect.bottom - s.rect.top;
+        if (s.valid) {
+            EXPECT_EQ(rects.back().cssClass, "window") << name;
+            EXPECT_EQ(rects.back().rect, s.rect) << name;
+        } else {
+            EXPECT_EQ(rects.back().cssClass, "moved") << name;
+            EXPECT_EQ(rects.back().rect, (RECT{100, 100, 100 + width, 100 + height})) << name;
+        }
+    }
+}
+
+TEST_F(RenderCommand, LegacyFilesAreReadOnThePicturedDesktop) {
+    // On a desktop that has the monitor left of the primary, the legacy record
+    // at -1100 is on a monitor and keeps its place.
+    const auto svg = Render({FixturePath("legacy.txt").string(), "--monitor", "1280x1024",
+                             "--monitor", "1280x1024-1280+0"});
+    const auto rects = RectsOf(svg, "id -12 (");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].rect, (RECT{-1100, 200, -500, 600}));
+}
+
+TEST_F(RenderCommand, Errors) {
+    const auto svg = m_dir / "desk.svg";
+    const auto missing = RunTool({"render", (m_dir / "none.xml").string(), "-o", svg.string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(LineCount(missing.err), 1u);
+
+    const auto noFolder = m_dir / "no" / "desk.svg";
+    const auto unwritable =
+        RunTool({"render", FixturePath("settings.xml").string(), "-o", noFolder.string()});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find(noFolder.string()), std::string::npos) << unwritable.err;
+    EXPECT_EQ(LineCount(unwritable.err), 1u);
+    EXPECT_FALSE(std::filesystem::exists(svg));
+}
+
+}  // namespace
+}  // namespace lkptool

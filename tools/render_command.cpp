@@ -1,0 +1,133 @@
+#include "tools/render_command.h"
+
+#include <memory>
+#include <ostream>
+
+#include "core/layoutkeep_handler.h"
+#include "core/wnd_settings.h"
+#include "platform/gen/utf.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/win32/desktop.h"
+#include "tools/desktop_layout.h"
+#include "tools/settings_file_probe.h"
+#include "tools/window_report.h"
+
+namespace lkptool {
+
+namespace {
+
+// Lays out the simulated desktop; the error text of a bad specification.
+std::optional<std::string> SetUpDesktop(const RenderOptions& options,
+                                        const Lkp::ScreenResolution& resolution) {
+    std::vector<MonitorSpec> specs;
+    for (const std::string& text : options.monitors) {
+        const std::optional<MonitorSpec> spec = ParseMonitorSpec(text);
+        if (!spec)
+            return "--monitor: expected " + std::string(kMonitorSyntax) + ", got '" + text + "'";
+        specs.push_back(*spec);
+    }
+    std::optional<TaskbarSpec> taskbar;
+    if (options.taskbar) {
+        taskbar = ParseTaskbarSpec(*options.taskbar);
+        if (!taskbar) {
+            return "--taskbar: expected " + std::string(kTaskbarSyntax) + ", got '" +
+                   *options.taskbar + "'";
+        }
+    }
+    if (specs.empty()) {
+        const bool usable = IsUsableResolution(resolution);
+        specs.push_back(
+            {usable ? resolution.m_lX : 1920, usable ? resolution.m_lY : 1080, POINT{0, 0}});
+    }
+
+    win32sim::Reset();
+    win32sim::RemoveAllMonitors();
+    const std::vector<RECT> rects = LayOutMonitors(specs);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        win32sim::AddMonitor(rects[i], i == 0);
+    }
+    if (taskbar) {
+        if (taskbar->rect) {
+            win32sim::SetTaskbar(*taskbar->rect);
+        } else {
+            static constexpr UINT kEdges[] = {ABE_BOTTOM, ABE_TOP, ABE_LEFT, ABE_RIGHT};
+            win32sim::DockTaskbar(kEdges[static_cast<int>(*taskbar->edge)], taskbar->thickness);
+        }
+    }
+    return std::nullopt;
+}
+
+// Opens the window of one saved record the way an application would: a
+// window-settings object registered for the id, then the window created.
+WindowReport OpenSavedWindow(KCLkpLayoutkeepHandler& handler, LONG id,
+                             const PersWndSetting& record) {
+    WindowReport report;
+    report.id = id;
+    report.name = record.m_strWindowName.empty() ? u"(no name)" : record.m_strWindowName;
+    report.saved = record.m_rcWindow;
+    report.savedOnScreen = record.m_rcWindow;
+    report.savedMaximized = record.m_bMaximized;
+
+    CWnd window;
+    KCLkpWndSettings settings(&handler);
+    settings.CreateWndSetting(&window, id, false, false, false);
+    window.CreateEx(0, u"LayoutkeepWindow", report.name.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
+    win32sim::PumpMessages();
+    if (const auto state = win32sim::Window(window.m_hWnd)) {
+        report.opened = state->rect;
+        report.maximized = state->maximized;
+    }
+    window.DestroyWindow();
+    ExplainTopLevel(&report);
+    return report;
+}
+
+}  // namespace
+
+int RunRender(const RenderOptions& options, Console& console) {
+    const SettingsProbe probe = ProbeSettingsFile(options.file);
+    if (probe.error) return ReportFileError(console.err, options.file, *probe.error);
+    if (auto problem = SetUpDesktop(options, probe.resolution)) {
+        return ReportUsageError(console.err, *problem);
+    }
+
+    std::vector<WindowReport> windows;
+    std::size_t docked = 0;
+    try {
+        // Read on the pictured desktop: a legacy file's off-screen
+        // correction then sees these monitors, as an application would.
+        // The handler's map cannot be walked, so the ids come from a second
+        // reading into a map of the tool's own.
+        KCLkpLayoutkeepHandler handler;
+        handler.ReadSettingsFile(options.file);
+        KCLkpSettingMap records;
+        records.ReadSettingsFile(options.file);
+        for (const auto& [id, record] : records.m_mapSettings) {
+            if (const auto* window = dynamic_cast<const PersWndSetting*>(record)) {
+                windows.push_back(OpenSavedWindow(handler, id, *window));
+            } else {
+                ++docked;
+            }
+        }
+    } catch (const std::exception& e) {
+        return ReportFileError(console.err, options.file, std::string("cannot read: ") + e.what());
+    }
+
+    std::size_t moved = 0;
+    for (const WindowReport& w : windows) moved += w.moved;
+    const std::u16string title = Gen::Utf8ToUtf16(options.file.filename().string()) + u": " +
+                                 Gen::Utf8ToUtf16(std::to_string(windows.size())) + u" windows, " +
+                                 Gen::Utf8ToUtf16(std::to_string(moved)) +
+                                 u" not at their saved place";
+    if (!WriteOutputFile(options.output, DrawDesktopPicture(windows, title))) {
+        return ReportFileError(console.err, options.output, "cannot write the picture");
+    }
+    console.out << "Windows of " << options.file.string() << " on this desktop:\n";
+    PrintWindowTable(windows, console.out, "  ");
+    if (docked > 0) console.out << "(" << docked << " docked pane records are not drawn)\n";
+    console.out << "Picture written to " << options.output.string() << '\n';
+    return kExitOk;
+}
+
+}  // namespace lkptool

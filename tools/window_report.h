@@ -1,0 +1,58 @@
+// What the tool found out about windows opened on the simulated desktop: for
+// each window its saved place, where it really opened and why, printed as a
+// console table and drawn as an SVG picture of the monitors, their work areas
+// and the taskbar. `render` and `demo` share it.
+//
+//   std::vector<WindowReport> windows = ...;   // one per window opened
+//   PrintWindowTable(windows, std::cout, "  ");
+//   std::string svg = DrawDesktopPicture(windows, u"Run 2");
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace lkptool {
+
+struct WindowReport {
+    std::u16string name;
+    LONG id = -1;
+    // The saved rectangle in the record's own coordinates (screen, or the
+    // parent's client area for a child window); nothing without a record.
+    std::optional<RECT> saved;
+    bool savedMaximized = false;
+    // Where the window is, in screen coordinates, once it has opened (after a
+    // posted maximise has been carried out).
+    RECT opened{};
+    bool maximized = false;
+    bool child = false;
+    // Drawn as not at its saved place: with its saved outline and an arrow.
+    bool moved = false;
+    // The saved rectangle in screen coordinates, for the picture's outline.
+    std::optional<RECT> savedOnScreen;
+    std::string why;
+};
+
+// Fills `why` and `moved` for a top-level window placed from its own record,
+// comparing the saved and the opened rectangle.
+void ExplainTopLevel(WindowReport* report);
+
+// "(200, 120) 1200 x 780".
+std::string PlaceText(const RECT& rect);
+
+void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
+                      std::string_view indent);
+
+// The picture of the simulated desktop as it is now (monitors, work areas,
+// taskbar) with the windows drawn where they opened.
+std::string DrawDesktopPicture(const std::vector<WindowReport>& windows, std::u16string_view title);
+
+// Writes `bytes` to `path` in one step; false when that failed.
+bool WriteOutputFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace lkptool
