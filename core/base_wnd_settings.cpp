@@ -55,16 +55,16 @@ void KCLkpBaseWndSettings::CreateWndSetting(CWnd* pWnd, LONG lId, bool bSavePosi
     m_bSavePositionOnly = bSavePositionOnly;
 
     KCLkpLayoutkeepHandler* pHandler = GetPersHandler();
-    if (pHandler == nullptr) {
-        return;  // the manager is gone: the process is exiting
-    }
-    const KCLkpBaseSavedSettings* pStored = pHandler->GetWndSettings(lId);
+    const KCLkpBaseSavedSettings* pStored =
+        pHandler != nullptr ? pHandler->GetWndSettings(lId) : nullptr;
     if (pStored != nullptr && m_pSavedSetting != nullptr &&
         pStored->GetType() == m_pSavedSetting->GetType()) {
         ReplaceHeld(*pStored);
     }
     m_bSavedSettingSet = false;
-    pHandler->RegisterWindow(this);
+    if (pHandler != nullptr) {  // null only once the manager is gone, at exit
+        pHandler->RegisterWindow(this);
+    }
 }
 
 void KCLkpBaseWndSettings::Destroy() {

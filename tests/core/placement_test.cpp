@@ -117,6 +117,23 @@ TEST_F(PlacementTest, MaximisedRecordPostsMaximiseAndLeavesTheAskedRectangle) {
     EXPECT_TRUE(IsZoomed(wnd.m_hWnd));
 }
 
+TEST_F(PlacementTest, WindowSavedOnAnUnpluggedMonitorFallsBackWithItsSize) {
+    {
+        CWnd wnd;
+        KCLkpWndSettings settings(&m_handler);
+        settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
+        Create(wnd, {-1000, 100, -200, 700});
+    }  // saved on the left monitor
+    ASSERT_NE(StoredWindow(m_handler, kOwnId), nullptr);
+    ASSERT_TRUE(win32sim::RemoveMonitor(m_monitors.left));
+
+    CWnd wnd;
+    KCLkpWndSettings settings(&m_handler);
+    settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
+    Create(wnd, {10, 20, 650, 500});
+    EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{100, 100, 900, 700}));
+}
+
 TEST_F(PlacementTest, WindowWithoutAnyRecordOpensWhereAsked) {
     CWnd wnd;
     KCLkpWndSettings settings(&m_handler);
