@@ -15,6 +15,12 @@ namespace {
 
 const std::u16string g_strTmpSuffix = u".tmp";
 
+// The image of the last save, kept so that the next save (every destruction
+// after a change rewrites the whole map) reuses its storage instead of
+// allocating and faulting in a buffer of the file's size each time. Guarded
+// like every other static of the store: one thread at a time.
+std::string g_strSaveBuffer;
+
 // A file without any write permission bit is left alone: neither loaded nor
 // replaced. Judged by the mode because a process running as root may open
 // such a file for writing anyway.
@@ -88,23 +94,24 @@ bool KCLkpSettingsStore::WriteToFile() {
     if (ms_pthSettingsFile.empty() || IsReadOnlyFile(ms_pthSettingsFile)) {
         return false;
     }
-    std::size_t nBytes = 10;
-    for (const auto& [key, value] : ms_umapKey) {
-        nBytes += Lkp::StoreFileEncoder::EntrySize(key.size(), value.size());
-    }
-    Lkp::StoreFileEncoder encoder(ms_umapKey.size(), nBytes);
+    // No pass over the map to size the image beforehand: walking the map's
+    // nodes costs as much as the copying, and the reused buffer is usually
+    // large enough already.
+    Lkp::StoreFileEncoder encoder(ms_umapKey.size(), 0, std::move(g_strSaveBuffer));
     for (const auto& [key, value] : ms_umapKey) {
         if (!encoder.Add(key, value)) {
             return false;
         }
     }
-    const std::optional<std::string> bytes = encoder.Finish();
+    std::optional<std::string> bytes = encoder.Finish();
     if (!bytes) {
         return false;
     }
     std::filesystem::path temp = ms_pthSettingsFile;
     temp += g_strTmpSuffix;
-    if (!Gen::WriteFileAtomically(ms_pthSettingsFile, *bytes, temp)) {
+    const bool bSaved = Gen::WriteFileAtomically(ms_pthSettingsFile, *bytes, temp);
+    g_strSaveBuffer = std::move(*bytes);
+    if (!bSaved) {
         return false;
     }
     ms_bDirty = false;

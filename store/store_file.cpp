@@ -179,13 +179,15 @@ StoreFileContent ParseStoreFile(std::string_view bytes) {
     return content;
 }
 
-StoreFileEncoder::StoreFileEncoder(std::size_t nEntries, std::size_t nReserveBytes)
-    : m_nEntries(nEntries) {
+StoreFileEncoder::StoreFileEncoder(std::size_t nEntries, std::size_t nReserveBytes,
+                                   std::string buffer)
+    : m_bytes(std::move(buffer)), m_nEntries(nEntries) {
+    m_bytes.clear();
     if (nEntries > kStoreFileMaxEntries) {
         Fail(std::to_string(nEntries) + " entries, more than 65535");
         return;
     }
-    m_bytes.reserve(nReserveBytes != 0 ? nReserveBytes : 10);
+    m_bytes.reserve(nReserveBytes > 10 ? nReserveBytes : 10);
     PutNumber(&m_bytes, kStoreFileVersionBase + kStoreFileCurrentVersion, 4);
     PutNumber(&m_bytes, static_cast<std::uint32_t>(nEntries), 2);
 }

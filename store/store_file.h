@@ -66,8 +66,11 @@ LKP_API StoreFileContent ParseStoreFile(std::string_view bytes);
 class LKP_API StoreFileEncoder {
   public:
     // nEntries is the number of Add calls that will follow; nReserveBytes,
-    // when known, sizes the buffer once.
-    explicit StoreFileEncoder(std::size_t nEntries, std::size_t nReserveBytes = 0);
+    // when known, sizes the buffer once. `buffer` is emptied and its storage
+    // reused: pass the bytes of an earlier Finish to save allocating (and
+    // faulting in) a large buffer anew for every image.
+    explicit StoreFileEncoder(std::size_t nEntries, std::size_t nReserveBytes = 0,
+                              std::string buffer = {});
 
     // False, with error() set, when the entry is out of bounds or one entry
     // too many; the encoder then refuses everything after.
