@@ -73,10 +73,6 @@ void KCLkpBaseWndSettings::Destroy() {
     }
 }
 
-HWND KCLkpBaseWndSettings::GetHandle() const {
-    return m_pWnd != nullptr ? m_pWnd->m_hWnd : nullptr;
-}
-
 void KCLkpBaseWndSettings::SetSavedWndSetting(const KCLkpBaseSavedSettings* pSettings) {
     if (pSettings == nullptr || m_pSavedSetting == nullptr ||
         pSettings->GetType() != m_pSavedSetting->GetType()) {

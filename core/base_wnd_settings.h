@@ -16,10 +16,10 @@
 #include "model/saved_settings.h"
 #include "model/table_info.h"
 #include "platform/export.h"
+#include "platform/mfc/cwnd.h"
 #include "platform/win32/winuser.h"
 #include "platform/wintypes.h"
 
-class CWnd;
 class KCLkpLayoutkeepHandler;
 
 class LKP_API KCLkpBaseWndSettings {
@@ -55,7 +55,7 @@ class LKP_API KCLkpBaseWndSettings {
 
     LONG GetId() const { return m_lId; }
     // The handle the CWnd carries now; null without a CWnd.
-    HWND GetHandle() const;
+    HWND GetHandle() const { return m_pWnd != nullptr ? m_pWnd->m_hWnd : nullptr; }
 
     // Never null once a concrete derived class is constructed.
     const KCLkpBaseSavedSettings* GetSavedWndSetting() const { return m_pSavedSetting; }
