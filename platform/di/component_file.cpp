@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/di/di_element.h"
@@ -29,32 +31,72 @@ constexpr char kFormatAttribute[] = "format";
 constexpr char kFormatVersion[] = "1";
 constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
-// An element or attribute name as UTF-8 with its terminating NUL, on the stack
-// for the usual short ASCII names.
-class Utf8Name {
+// An element or attribute name as UTF-8, with an id that is the same for two
+// lookups exactly when the texts are the same.
+struct Name {
+    std::u16string text;
+    std::string utf8;
+    unsigned id = 0;
+};
+
+// Documents pass the same few names again and again: a small cache keyed by
+// the text spares converting them on every call.
+class NameCache {
   public:
-    explicit Utf8Name(std::u16string_view name) {
-        if (name.size() < sizeof m_szShort) {
-            std::size_t i = 0;
-            for (; i < name.size() && name[i] < 0x80; ++i)
-                m_szShort[i] = static_cast<char>(name[i]);
-            if (i == name.size()) {
-                m_szShort[i] = '\0';
-                m_psz = m_szShort;
-                return;
-            }
+    const Name& Get(std::u16string_view text) {
+        // Callers mostly pass the same constants: try the slot last used for
+        // this address before hashing the text.
+        const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+        Recent& recent = m_aRecent[((address >> 4) ^ (address >> 10)) % kRecent];
+        if (recent.key == text.data() && recent.name && Same(*recent.name, text)) {
+            return *recent.name;
         }
-        m_strLong = Gen::Utf16ToUtf8(name);
-        m_psz = m_strLong.c_str();
+        Name& found = Lookup(text);
+        recent.key = text.data();
+        recent.name = &found;
+        return found;
     }
-    Utf8Name(const Utf8Name&) = delete;
-    Utf8Name& operator=(const Utf8Name&) = delete;
-    const char* c_str() const { return m_psz; }
 
   private:
-    char m_szShort[48];
-    std::string m_strLong;
-    const char* m_psz = nullptr;
+    struct Recent {
+        const char16_t* key = nullptr;
+        const Name* name = nullptr;
+    };
+
+    static bool Same(const Name& name, std::u16string_view text) {
+        return name.text.size() == text.size() &&
+               std::memcmp(name.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+    }
+
+    Name& Lookup(std::u16string_view text) {
+        Name& slot = m_aSlots[Hash(text) % kSlots];
+        if (slot.id != 0 && Same(slot, text)) return slot;
+        slot.text.assign(text);
+        slot.utf8.clear();
+        Gen::AppendUtf16AsUtf8(text, &slot.utf8);
+        const auto [it, inserted] =
+            m_mapIds.try_emplace(slot.utf8, static_cast<unsigned>(m_mapIds.size() + 1));
+        slot.id = it->second;
+        return slot;
+    }
+
+  private:
+    static std::size_t Hash(std::u16string_view text) {
+        std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+        std::size_t i = 0;
+        for (; i + 4 <= text.size(); i += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        }
+        for (; i < text.size(); ++i) h = (h ^ text[i]) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    static constexpr std::size_t kSlots = 64, kRecent = 64;
+    Name m_aSlots[kSlots];
+    Recent m_aRecent[kRecent];
+    std::unordered_map<std::string, unsigned> m_mapIds;  // one id per distinct name
 };
 
 pugi::xml_node NodeOf(const void* p) {
@@ -96,25 +138,42 @@ class KCDiContext {
         return e;
     }
 
+    // Moves an element on to another node: the text it held for its old node
+    // is written there first.
+    KCDiElement* Repoint(KCDiElement* e, pugi::xml_node node) {
+        if (!m_bReading) Flush(e);
+        e->m_strText.clear();
+        e->m_pNode = node.internal_object();
+        e->m_iLastChildIndex = -1;  // its child object stays, for reuse
+        if (m_bReading) {
+            const char* text = node.child_value();
+            if (*text) Gen::AppendUtf8AsUtf16(text, &e->m_strText);
+        }
+        return e;
+    }
+
     // Writing: each element's text goes into its node, before its children.
     void FlushTexts() {
-        for (std::size_t i = 0; i < m_nElements; ++i) {
-            KCDiElement* e = At(i);
-            if (e->m_strText.empty()) continue;
-            m_strScratch.clear();
-            Gen::AppendUtf16AsUtf8(e->m_strText, &m_strScratch);
-            NodeOf(e->m_pNode)
-                .prepend_child(pugi::node_pcdata)
-                .set_value(m_strScratch.data(), m_strScratch.size());
-        }
+        for (std::size_t i = 0; i < m_nElements; ++i) Flush(At(i));
+    }
+
+    void Flush(KCDiElement* e) {
+        if (e->m_strText.empty()) return;
+        m_strScratch.clear();
+        Gen::AppendUtf16AsUtf8(e->m_strText, &m_strScratch);
+        NodeOf(e->m_pNode)
+            .prepend_child(pugi::node_pcdata)
+            .set_value(m_strScratch.data(), m_strScratch.size());
+        e->m_strText.clear();
     }
 
     pugi::xml_document m_doc;
+    NameCache m_names;
     const bool m_bReading;
     std::string m_strScratch;  // reused for attribute and text conversion
 
   private:
-    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kBlock = 32;  // few are live at once: one per level
     struct Slot {
         alignas(KCDiElement) unsigned char bytes[sizeof(KCDiElement)];
     };
@@ -130,15 +189,17 @@ class KCDiContext {
 struct KCDiAccess {
     static bool IsBound(const KCDiElement& e) { return e.m_pNode && e.m_pContext; }
 
-    static bool Child(KCDiElement* parent, std::u16string_view name, int index,
+    static bool Child(KCDiElement* parent, std::u16string_view text, int index,
                       KCDiElement** element) {
-        const Utf8Name utf8(name);
+        KCDiContext& context = *parent->m_pContext;
+        const Name& name = context.m_names.Get(text);
+        const char* utf8 = name.utf8.c_str();
         pugi::xml_node parentNode = NodeOf(parent->m_pNode);
         pugi::xml_node node;
         int pos = 0;
         KCDiElement* last = parent->m_pLastChild;
-        if (last && parent->m_iLastChildIndex <= index &&
-            std::strcmp(NodeOf(last->m_pNode).name(), utf8.c_str()) == 0) {
+        if (last && parent->m_iLastChildIndex >= 0 && parent->m_iLastChildIndex <= index &&
+            parent->m_uLastChildName == name.id) {
             if (parent->m_iLastChildIndex == index) {
                 *element = last;
                 return true;
@@ -146,12 +207,12 @@ struct KCDiAccess {
             node = NodeOf(last->m_pNode);
             pos = parent->m_iLastChildIndex;
         } else {
-            node = parentNode.child(utf8.c_str());
+            node = parentNode.child(utf8);
         }
         int have = 0;  // children so named, when fewer than index + 1
         if (node) {
             while (pos < index) {
-                const pugi::xml_node next = node.next_sibling(utf8.c_str());
+                const pugi::xml_node next = node.next_sibling(utf8);
                 if (!next) break;
                 node = next;
                 ++pos;
@@ -166,13 +227,14 @@ struct KCDiAccess {
                 *element = nullptr;
                 return false;
             }
-            for (int i = have; i <= index; ++i) {
-                node = parentNode.append_child(utf8.c_str());
-            }
+            for (int i = have; i <= index; ++i) node = parentNode.append_child(utf8);
         }
-        KCDiElement* child = parent->m_pContext->Make(node);
+        // The parent's previous child object moves on to this child: documents
+        // walk the tree depth first, so one object per level serves them all.
+        KCDiElement* child = last ? context.Repoint(last, node) : context.Make(node);
         parent->m_pLastChild = child;
         parent->m_iLastChildIndex = index;
+        parent->m_uLastChildName = name.id;
         *element = child;
         return true;
     }
@@ -180,9 +242,9 @@ struct KCDiAccess {
     static bool GetAttribute(const KCDiElement& e, std::u16string_view name,
                              std::u16string* value) {
         value->clear();
-        if (!e.m_pNode) return false;
-        const Utf8Name utf8(name);
-        const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(utf8.c_str());
+        if (!IsBound(e)) return false;
+        const pugi::xml_attribute attr =
+            NodeOf(e.m_pNode).attribute(e.m_pContext->m_names.Get(name).utf8.c_str());
         if (!attr) return false;
         Gen::AppendUtf8AsUtf16(attr.value(), value);
         return true;
@@ -192,12 +254,12 @@ struct KCDiAccess {
 KCDiElement::~KCDiElement() = default;
 
 void KCDiElement::AddAttribute(const std::pair<KCDiSharedString, KCDiSharedString>& attribute) {
-    if (m_bReading || !m_pNode || attribute.first.IsEmpty()) return;
-    const Utf8Name name(attribute.first.GetString());
+    if (m_bReading || !m_pNode || !m_pContext || attribute.first.IsEmpty()) return;
+    const Name& name = m_pContext->m_names.Get(attribute.first.GetString());
     std::string& value = m_pContext->m_strScratch;
     value.clear();
     Gen::AppendUtf16AsUtf8(attribute.second.GetString(), &value);
-    NodeOf(m_pNode).append_attribute(name.c_str()).set_value(value.data(), value.size());
+    NodeOf(m_pNode).append_attribute(name.utf8.c_str()).set_value(value.data(), value.size());
 }
 
 bool KCDiElement::GetAttribute(const KCDiSharedString& name, std::u16string* value) const {
@@ -315,8 +377,7 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
     if (!doc) return false;
     pugi::xml_node root;
     if (!doc->GetRootNodeName().empty()) {
-        const Utf8Name rootName(doc->GetRootNodeName());
-        root = component.child(rootName.c_str());
+        root = component.child(Gen::Utf16ToUtf8(doc->GetRootNodeName()).c_str());
         if (!root) return false;
         const pugi::xml_attribute xmlns = root.attribute("xmlns");
         if (xmlns && !doc->GetNamespace().empty() &&
@@ -397,8 +458,8 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
         if (!doc->GetRootNodeName().empty()) {
             // The root is made here, not by the document, so that its namespace
             // attributes come first.
-            const Utf8Name rootName(doc->GetRootNodeName());
-            pugi::xml_node root = component.append_child(rootName.c_str());
+            pugi::xml_node root =
+                component.append_child(Gen::Utf16ToUtf8(doc->GetRootNodeName()).c_str());
             const std::string ns = Gen::Utf16ToUtf8(element->m_sNamespace.GetString());
             const std::string location = Gen::Utf16ToUtf8(doc->GetSchemaLocation());
             if (!ns.empty()) root.append_attribute("xmlns").set_value(ns.c_str());

@@ -64,6 +64,7 @@ class LKP_API KCDiElement {
     // the same name continues from it: walking n siblings costs O(n) in all.
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
+    unsigned m_uLastChildName = 0;  // the context's id for the last child's name
 };
 
 namespace DI::DX {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Gen {
 namespace {
@@ -11,16 +12,37 @@ constexpr char16_t kReplacement = 0xFFFD;
 bool IsLead(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsTrail(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Length of the leading run of ASCII units/bytes. Checks eight at a time,
+// Length of the leading run of ASCII units/bytes, a machine word at a time,
 // since settings text is almost always ASCII.
 template <class Unit>
 std::size_t AsciiPrefix(const Unit* p, std::size_t n) {
+    constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(Unit);
+    constexpr std::uint64_t kHighBits =
+        sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        if (((p[i] | p[i + 1] | p[i + 2] | p[i + 3]) & ~Unit{0x7F}) != 0) break;
+    for (; i + kPerWord <= n; i += kPerWord) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & kHighBits) break;
     }
     while (i < n && (p[i] & ~Unit{0x7F}) == 0) ++i;
     return i;
+}
+
+// Appends n ASCII units as the other unit type. Short runs, the common case
+// (numbers, flags, names), go through a buffer on the stack and one append.
+template <class From, class To>
+void AppendNarrowed(const From* p, std::size_t n, std::basic_string<To>* out) {
+    if (n <= 64) {
+        To buf[64];
+        for (std::size_t k = 0; k < n; ++k) buf[k] = static_cast<To>(p[k]);
+        out->append(buf, n);
+        return;
+    }
+    const std::size_t start = out->size();
+    out->resize(start + n);
+    To* dst = out->data() + start;
+    for (std::size_t k = 0; k < n; ++k) dst[k] = static_cast<To>(p[k]);
 }
 
 void AppendCodePoint(char32_t cp, std::string* out) {
@@ -58,9 +80,7 @@ void AppendUtf16AsUtf8(std::u16string_view text, std::string* out) {
     const char16_t* p = text.data();
     const std::size_t n = text.size();
     std::size_t i = AsciiPrefix(p, n);
-    const std::size_t start = out->size();
-    out->resize(start + i);
-    for (std::size_t k = 0; k < i; ++k) (*out)[start + k] = static_cast<char>(p[k]);
+    AppendNarrowed(p, i, out);
     if (i == n) return;
     out->reserve(out->size() + (n - i) * 3);
     while (i < n) {
@@ -83,9 +103,7 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = AsciiPrefix(p, n);
-    const std::size_t start = out->size();
-    out->resize(start + i);
-    for (std::size_t k = 0; k < i; ++k) (*out)[start + k] = static_cast<char16_t>(p[k]);
+    AppendNarrowed(p, i, out);
     if (i == n) return;
     out->reserve(out->size() + (n - i));
     while (i < n) {

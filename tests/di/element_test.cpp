@@ -136,14 +136,23 @@ TEST(DXchild, NullAndDetachedElements) {
 }
 
 TEST(SharedString, CopiesShareTextAndAssignmentsReplaceIt) {
-    KCDiSharedString a(u"windowid");
+    // Long enough to be shared rather than kept in the object.
+    KCDiSharedString a(u"a rather long attribute value");
     KCDiSharedString b = a;
-    EXPECT_EQ(&a.GetString(), &b.GetString());
+    EXPECT_EQ(a.GetString().data(), b.GetString().data());
     b = std::u16string(u"other");
-    EXPECT_EQ(a.GetString(), u"windowid");
+    EXPECT_EQ(a.GetString(), u"a rather long attribute value");
     EXPECT_EQ(b.GetString(), u"other");
+    b = u"a literal";
+    EXPECT_EQ(b.GetString(), u"a literal");
+    b = b.GetString().substr(2);  // from its own text
+    EXPECT_EQ(b.GetString(), u"literal");
+    KCDiSharedString c0(a);
+    c0 = c0.GetString().substr(2);
+    EXPECT_EQ(c0.GetString(), u"rather long attribute value");
     KCDiSharedString c(std::move(b));
-    EXPECT_EQ(c.GetString(), u"other");
+    EXPECT_EQ(c.GetString(), u"literal");
+    EXPECT_TRUE(b.IsEmpty());  // moved from
     a = c;
     EXPECT_TRUE(a == c);
     KCDiSharedString empty;
@@ -151,7 +160,9 @@ TEST(SharedString, CopiesShareTextAndAssignmentsReplaceIt) {
     EXPECT_EQ(empty.GetString(), u"");
     empty = a;
     a = KCDiSharedString();
-    EXPECT_EQ(empty.GetString(), u"other");
+    EXPECT_EQ(empty.GetString(), u"literal");
+    KCDiSharedString fromNull(static_cast<const WCHAR*>(nullptr));
+    EXPECT_TRUE(fromNull.IsEmpty());
 }
 
 }  // namespace
