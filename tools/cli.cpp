@@ -7,6 +7,7 @@
 
 #include "platform/version.h"
 #include "tools/convert_command.h"
+#include "tools/demo_command.h"
 #include "tools/desktop_layout.h"
 #include "tools/diagnostics.h"
 #include "tools/id_commands.h"
@@ -28,6 +29,7 @@ struct CommandLine {
     StoreDumpOptions storeDump;
     StoreUpgradeOptions storeUpgrade;
     RenderOptions render;
+    DemoOptions demo;
 };
 
 using Action = std::function<int(Console&)>;
@@ -114,6 +116,20 @@ void AddRenderCommand(CLI::App& app, CommandLine& line, Action& action) {
     render->callback([&] { action = [&](Console& c) { return RunRender(line.render, c); }; });
 }
 
+void AddDemoCommand(CLI::App& app, CommandLine& line, Action& action) {
+    CLI::App* demo = app.add_subcommand(
+        "demo", "Run an example application three times on a simulated two-monitor desktop");
+    demo->add_option("--dir", line.demo.dir,
+                     "where to write the settings file, the store file and the pictures\n"
+                     "(default: a new folder in the system's temporary folder)");
+    demo->footer(
+        "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens them\n"
+        "where they were left; before run 3 the left monitor is unplugged, and the windows\n"
+        "that were on it open at (100, 100). Files of an earlier demo in DIR are replaced.\n"
+        "Example: layoutkeep demo --dir /tmp/demo");
+    demo->callback([&] { action = [&](Console& c) { return RunDemo(line.demo, c); }; });
+}
+
 void AddIdCommands(CLI::App& app, CommandLine& line, Action& action) {
     CLI::App* id = app.add_subcommand("id", "Print the window id that a window name gives");
     id->add_option("NAME", line.id.name, "the window name (UTF-8)")->required();
@@ -149,6 +165,7 @@ int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::
     AddIdCommands(app, line, action);
     AddStoreCommands(app, line, action);
     AddRenderCommand(app, line, action);
+    AddDemoCommand(app, line, action);
 
     std::vector<const char*> argv;
     argv.reserve(args.size());

@@ -79,7 +79,7 @@ WindowReport OpenSavedWindow(KCLkpLayoutkeepHandler& handler, LONG id,
         report.maximized = state->maximized;
     }
     window.DestroyWindow();
-    ExplainTopLevel(&report);
+    ExplainPlacement(&report, PlaceSource::kOwn);
     return report;
 }
 

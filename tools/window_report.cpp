@@ -66,24 +66,36 @@ std::u16string Utf16(const std::string& text) { return Gen::Utf8ToUtf16(text); }
 
 std::string PlaceText(const RECT& rect) {
     return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") " +
-           std::to_string(RectWidth(rect)) + " x " + std::to_string(RectHeight(rect));
+           std::to_string(RectWidth(rect)) + "x" + std::to_string(RectHeight(rect));
 }
 
-void ExplainTopLevel(WindowReport* report) {
-    if (!report->saved) {
-        report->why = "no saved place: opens where the application asks";
+void ExplainPlacement(WindowReport* report, PlaceSource source) {
+    if (source == PlaceSource::kNone || !report->saved) {
+        report->why = "nothing saved: where the application asks";
         return;
     }
+    const char* from = source == PlaceSource::kDefault   ? "family default, "
+                       : source == PlaceSource::kCascade ? "cascaded from the one before, "
+                                                         : "";
     if (report->savedMaximized) {
-        report->why = "saved maximised: opens maximised";
+        report->why = std::string(from) + "saved maximised";
         return;
     }
-    if (report->opened == *report->saved) {
-        report->why = "saved place is on a monitor: opens there";
+    const RECT& opened = report->child ? report->openedInParent : report->opened;
+    if (opened == *report->saved) {
+        if (source == PlaceSource::kDefault) {
+            report->why = "nothing of its own: the family's default place";
+        } else if (source == PlaceSource::kCascade) {
+            report->why = "nothing of its own: cascaded 30 px from the one before";
+        } else {
+            report->why =
+                report->child ? "saved place is in its parent" : "saved place is on a monitor";
+        }
         return;
     }
     report->moved = true;
-    report->why = "saved place is on no monitor's work area: opens at (100, 100)";
+    report->why =
+        std::string(from) + "saved place is outside every work area: falls back to (100, 100)";
 }
 
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
@@ -93,10 +105,17 @@ void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& ou
         std::string saved = "-";
         if (w.saved) saved = w.savedMaximized ? "maximised" : PlaceText(*w.saved);
         if (w.saved && w.child) saved += " in parent";
-        std::string opened = w.maximized ? "maximised " + PlaceText(w.opened) : PlaceText(w.opened);
+        if (w.saved && !w.savedNote.empty()) saved = w.savedNote + " " + saved;
+        std::string opened = w.child       ? PlaceText(w.openedInParent) + " in parent"
+                             : w.maximized ? "maximised " + PlaceText(w.opened)
+                                           : PlaceText(w.opened);
         table.AddRow({Gen::Utf16ToUtf8(w.name), saved, opened, (w.moved ? "* " : "") + w.why});
     }
     table.Print(out, indent);
+    if (std::any_of(windows.begin(), windows.end(),
+                    [](const WindowReport& w) { return w.moved; })) {
+        out << indent << "* not at its saved place\n";
+    }
 }
 
 std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,

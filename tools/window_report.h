@@ -26,11 +26,17 @@ struct WindowReport {
     // parent's client area for a child window); nothing without a record.
     std::optional<RECT> saved;
     bool savedMaximized = false;
+    // Where the saved place came from when it is not the window's own
+    // record, e.g. "family default" or "cascaded"; shown before it.
+    std::string savedNote;
     // Where the window is, in screen coordinates, once it has opened (after a
     // posted maximise has been carried out).
     RECT opened{};
     bool maximized = false;
+    // A child window: `saved` and `openedInParent` are in its parent's
+    // client area.
     bool child = false;
+    RECT openedInParent{};
     // Drawn as not at its saved place: with its saved outline and an arrow.
     bool moved = false;
     // The saved rectangle in screen coordinates, for the picture's outline.
@@ -38,11 +44,19 @@ struct WindowReport {
     std::string why;
 };
 
-// Fills `why` and `moved` for a top-level window placed from its own record,
-// comparing the saved and the opened rectangle.
-void ExplainTopLevel(WindowReport* report);
+// Which saved record placed a window, as known before it was created.
+enum class PlaceSource {
+    kNone,     // no record: the window opens where the application asks
+    kOwn,      // the record of its own id
+    kDefault,  // the record of its family's default id
+    kCascade,  // a record cascaded from the one below its default id
+};
 
-// "(200, 120) 1200 x 780".
+// Fills `why` and `moved`, comparing the saved and the opened rectangle
+// (for a child window, in its parent's client area).
+void ExplainPlacement(WindowReport* report, PlaceSource source);
+
+// "(200, 120) 1200x780".
 std::string PlaceText(const RECT& rect);
 
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,

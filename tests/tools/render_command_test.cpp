@@ -81,8 +81,8 @@ TEST_F(RenderCommand, WindowOffTheDesktopIsDrawnWhereItOpens) {
     EXPECT_TRUE(RectsOf(svg, "Properties").empty());
 
     const std::string dialogLine = out.substr(out.find("Fen\xc3\xaatre"));
-    EXPECT_LT(dialogLine.find("(100, 100) 600 x 400"), dialogLine.find('\n')) << out;
-    EXPECT_LT(dialogLine.find("* saved place is on no monitor's work area"), dialogLine.find('\n'))
+    EXPECT_LT(dialogLine.find("(100, 100) 600x400"), dialogLine.find('\n')) << out;
+    EXPECT_LT(dialogLine.find("* saved place is outside every work area"), dialogLine.find('\n'))
         << out;
 }
 

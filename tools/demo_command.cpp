@@ -1,0 +1,229 @@
+#include "tools/demo_command.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "model/setting_map.h"
+#include "platform/gen/utf.h"
+#include "platform/mfc/settings_store_sp.h"
+#include "platform/win32/desktop.h"
+#include "store/settings_store.h"
+#include "store/store_file.h"
+#include "tools/number_text.h"
+
+namespace lkptool {
+
+namespace {
+
+constexpr LONG kTaskbarThickness = 40;
+
+struct RunPlan {
+    std::u16string productVersion;
+    const char* heading;
+    const char* picture;
+};
+
+const RunPlan kRuns[] = {
+    {u"4.0", "Run 1: the first start; nothing has been saved yet", "run-1.svg"},
+    {u"4.1",
+     "Run 2: the next start (product version 4.1 now): every window opens where it was left",
+     "run-2.svg"},
+    {u"4.1", "Run 3: monitor 2 has been unplugged: the windows that were on it open at (100, 100)",
+     "run-3.svg"},
+};
+
+void PrintColumns(const std::vector<DemoColumn>& columns, std::ostream& out) {
+    std::vector<const DemoColumn*> order;
+    for (const DemoColumn& c : columns) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](const DemoColumn* a, const DemoColumn* b) {
+        return a->layout.m_nPosition < b->layout.m_nPosition;
+    });
+    std::string shown;
+    std::string hidden;
+    bool saved = false;
+    for (const DemoColumn* c : order) {
+        saved = saved || c->fromSavedLayout;
+        if (c->layout.m_bVisible) {
+            shown += (shown.empty() ? "" : ", ") + c->title + " " +
+                     std::to_string(c->layout.m_nWidth) + " px";
+        } else {
+            hidden += (hidden.empty() ? "" : ", ") + c->title;
+        }
+    }
+    out << "  Table of the main frame: " << shown;
+    if (!hidden.empty()) out << "; hidden: " << hidden;
+    out << (saved ? " (the saved layout)\n" : " (the default layout: no columns saved yet)\n");
+}
+
+void PrintDocking(const std::optional<DockingLayout>& docking, const std::u16string& writtenUnder,
+                  const std::u16string& readUnder, std::ostream& out) {
+    if (!docking) {
+        out << "  Docking layout: none in the store yet\n";
+        return;
+    }
+    out << "  Docking layout from the store:";
+    for (const DockingPane& pane : docking->panes) {
+        out << ' ' << Gen::Utf16ToUtf8(pane.title)
+            << (pane.docked ? " docked at " : " floating at ") << PlaceText(pane.rect) << ';';
+    }
+    out << " written under product version " << Gen::Utf16ToUtf8(writtenUnder);
+    if (writtenUnder != readUnder) {
+        out << ", found by " << Gen::Utf16ToUtf8(readUnder) << " under the virtual root";
+    }
+    out << "\n";
+}
+
+std::string StoreSummary(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Lkp::StoreFileContent content = Lkp::ParseStoreFile(bytes);
+    if (!in.good() && bytes.empty()) return "missing";
+    if (!content.ok()) return "damaged: " + content.error->what;
+    return std::to_string(content.entries.size()) + " entries, store file version " +
+           std::to_string(content.version.value_or(0));
+}
+
+win32sim::TwoMonitors LayOutDesktop() {
+    win32sim::Reset();
+    const win32sim::TwoMonitors monitors = win32sim::UseTwoMonitors();
+    win32sim::DockTaskbar(ABE_BOTTOM, kTaskbarThickness);
+    return monitors;
+}
+
+void PrintDesktop(std::ostream& out) {
+    out << "The desktop:\n";
+    int number = 0;
+    for (const auto& monitor : win32sim::Monitors()) {
+        ++number;
+        out << "  monitor " << number << ": " << RectWidth(monitor.rect) << " x "
+            << RectHeight(monitor.rect) << " at (" << monitor.rect.left << ", " << monitor.rect.top
+            << ")"
+            << (monitor.primary ? ", the primary one, with a taskbar along its bottom ("
+                                : ", left of the primary one");
+        if (monitor.primary) out << kTaskbarThickness << " px)";
+        out << "\n";
+    }
+}
+
+std::optional<std::string> WritePicture(const std::filesystem::path& path,
+                                        const std::vector<WindowReport>& windows,
+                                        const std::string& title) {
+    if (!WriteOutputFile(path, DrawDesktopPicture(windows, Gen::Utf8ToUtf16(title)))) {
+        return path.string() + ": cannot write the picture";
+    }
+    return std::nullopt;
+}
+
+// Leaves the process's store and framework settings as they were before.
+struct StoreSettingsReset {
+    ~StoreSettingsReset() {
+        KCLkpSettingsStore::SetSettingsFile({});
+        CSettingsStoreSP::SetRuntimeClass(nullptr);
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
+                                           DemoResult* result) {
+    const DemoFiles files{dir / kDemoSettingsFile, dir / kDemoStoreFile};
+    std::error_code ignored;
+    std::filesystem::remove(files.settings, ignored);
+    std::filesystem::remove(files.store, ignored);
+    StoreSettingsReset reset;
+
+    const win32sim::TwoMonitors monitors = LayOutDesktop();
+    out << "Layoutkeep demo: an example application started three times on a simulated "
+           "desktop.\n\n";
+    PrintDesktop(out);
+    out << "The application: a main frame with a table, a child pane and a docked pane, an\n"
+           "options dialog and a family of three documents. Its windows are kept in "
+        << kDemoSettingsFile
+        << ",\nthe framework's docking layout in the redirected settings store, " << kDemoStoreFile
+        << ", both in\n  " << dir.string() << "\n";
+
+    for (std::size_t r = 0; r < std::size(kRuns); ++r) {
+        const RunPlan& plan = kRuns[r];
+        if (r == 2) win32sim::RemoveMonitor(monitors.left);
+        out << "\n" << plan.heading << "\n";
+        DemoApplication app(files, plan.productVersion);
+        app.Start();
+        PrintWindowTable(app.Opened(), out, "  ");
+        PrintColumns(app.Columns(), out);
+        PrintDocking(app.RestoredDocking(), r > 0 ? kRuns[r - 1].productVersion : u"",
+                     plan.productVersion, out);
+        if (auto problem =
+                WritePicture(dir / plan.picture, app.Opened(),
+                             "Run " + std::to_string(r + 1) + ": where the windows open")) {
+            return problem;
+        }
+        out << "  Picture: " << (dir / plan.picture).string() << "\n";
+
+        if (r == 0) {
+            out << "\n  The user rearranges the windows:\n";
+            for (const std::string& change : app.RearrangeWindows())
+                out << "    - " << change << "\n";
+            const auto atExit = dir / "run-1-at-exit.svg";
+            if (auto problem = WritePicture(atExit, app.Current(), "Run 1: the windows at exit")) {
+                return problem;
+            }
+            out << "  Picture of the windows at exit: " << atExit.string() << "\n";
+        }
+        result->runs.push_back({app.Opened(), app.Columns(), app.RestoredDocking()});
+        app.Exit();
+
+        KCLkpSettingMap written;
+        written.ReadSettingsFile(files.settings);
+        out << "  The application exits and saves each window as it closes:\n"
+            << "    " << kDemoSettingsFile << " holds " << written.Size() << " windows; "
+            << kDemoStoreFile << " holds " << StoreSummary(files.store) << "\n";
+    }
+
+    out << "\nLook at the files with:\n"
+        << "  layoutkeep show --tables " << files.settings.string() << "\n"
+        << "  layoutkeep store dump " << files.store.string() << "\n"
+        << "  layoutkeep render " << files.settings.string()
+        << " --monitor 1920x1080 --monitor 1280x1024-1280+0 --taskbar bottom:40 -o desk.svg\n"
+        << "Files and pictures: " << dir.string() << "\n";
+    win32sim::Reset();
+    return std::nullopt;
+}
+
+int RunDemo(const DemoOptions& options, Console& console) {
+    std::filesystem::path dir;
+    if (options.dir) {
+        dir = *options.dir;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec || !std::filesystem::is_directory(dir)) {
+            return ReportFileError(console.err, dir,
+                                   "cannot make the folder" + (ec ? ": " + ec.message() : ""));
+        }
+    } else {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "layoutkeep-demo-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            return ReportFileError(console.err, pattern,
+                                   "cannot make a temporary folder: " + ErrnoText(errno));
+        }
+        dir = pattern;
+    }
+    DemoResult result;
+    try {
+        if (auto problem = RunDemoScenario(dir, console.out, &result)) {
+            console.out.flush();
+            console.err << "layoutkeep: " << OneLine(*problem) << '\n';
+            return kExitFileError;
+        }
+    } catch (const std::exception& e) {
+        return ReportFileError(console.err, dir, std::string("the demo failed: ") + e.what());
+    }
+    return kExitOk;
+}
+
+}  // namespace lkptool

@@ -1,0 +1,53 @@
+// The `demo` command: the example application of demo_app.h started three
+// times on a simulated desktop with two monitors (the second left of the
+// primary, at negative coordinates) and a taskbar. Run 1 starts with nothing
+// saved, and its user moves, resizes and maximises windows; run 2 finds every
+// window where it was left; before run 3 the second monitor is unplugged, and
+// the windows that were on it open at (100, 100). Each run prints a table and
+// writes a picture.
+//
+//   DemoResult result;
+//   RunDemoScenario("/tmp/demo", std::cout, &result);   // result.runs[2].opened ...
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/docking_state.h"
+#include "tools/demo_app.h"
+#include "tools/diagnostics.h"
+#include "tools/window_report.h"
+
+namespace lkptool {
+
+struct DemoOptions {
+    // Where the files and pictures go; a new folder under the system's
+    // temporary folder when not given.
+    std::optional<std::filesystem::path> dir;
+};
+
+struct DemoRunResult {
+    std::vector<WindowReport> opened;
+    std::vector<DemoColumn> columns;
+    std::optional<DockingLayout> docking;
+};
+
+struct DemoResult {
+    std::vector<DemoRunResult> runs;
+};
+
+// Runs the three runs in `dir` (which must exist), printing as it goes. The
+// problem, when a file could not be written, else nothing.
+std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
+                                           DemoResult* result);
+
+int RunDemo(const DemoOptions& options, Console& console);
+
+// The file names the demo writes in its folder.
+inline constexpr const char* kDemoSettingsFile = "demo-settings.xml";
+inline constexpr const char* kDemoStoreFile = "demo-docking.dat";
+
+}  // namespace lkptool
