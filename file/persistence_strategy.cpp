@@ -45,13 +45,15 @@ void KCLkpFilePersistenceStrategy::Write(KCLkpSettingMap const* pMap,
     resolution.m_lX = GetSystemMetrics(SM_CXSCREEN);
     resolution.m_lY = GetSystemMetrics(SM_CYSCREEN);
 
+    // Writing only reads the map it is given, so every entry is written from
+    // the caller's map itself; a subset is gathered into a temporary map.
     KCLkpSettingMap temporary;
-    if (vecIds.empty()) {
-        pMap->Copy(&temporary);
-    } else {
+    KCLkpSettingMap* pSource = const_cast<KCLkpSettingMap*>(pMap);
+    if (!vecIds.empty()) {
         pMap->GetSubset(&temporary, vecIds);
+        pSource = &temporary;
     }
-    KCLkpDiManager manager(&temporary, &resolution);
+    KCLkpDiManager manager(pSource, &resolution);
     // A failed export leaves the old file as it was; the map's API reports
     // nothing, so the result is not looked at.
     manager.ExportComponents(

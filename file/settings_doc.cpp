@@ -234,13 +234,19 @@ void KCLkpDiDoc::Serialize(KCDiElement* pElement) {
 
 bool KCLkpDiDoc::ExchangeSetting(KCDiElement* pSetting, Names& names, LONG lWriteId) {
     const bool bReading = pSetting->m_bReading;
-    // Writing works on a clone, so the map's record is only ever read.
-    std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
+    // Reading builds a new record. Writing exchanges the map's own record: in
+    // that direction every exchange only reads its field, so the record is not
+    // changed and needs no working clone.
+    std::unique_ptr<KCLkpBaseSavedSettings> pNew;
+    KCLkpBaseSavedSettings* pRecord = nullptr;
+    KCLkpBaseSavedSettings empty;
     if (!bReading) {
         m_lWindowId = lWriteId;
         // Every entry holds a record; one an application nulled writes as empty.
-        const KCLkpBaseSavedSettings* pSource = m_pSettingMap->GetWndSettings(lWriteId);
-        pRecord.reset(pSource != nullptr ? pSource->Clone() : new KCLkpBaseSavedSettings);
+        pRecord = const_cast<KCLkpBaseSavedSettings*>(m_pSettingMap->GetWndSettings(lWriteId));
+        if (pRecord == nullptr) {
+            pRecord = &empty;
+        }
         m_lWindowType = pRecord->GetType();
         // A record of no window kind goes out as a bare record (type 0), which
         // reads back as a top-level window; the list goes on after it.
@@ -255,25 +261,26 @@ bool KCLkpDiDoc::ExchangeSetting(KCDiElement* pSetting, Names& names, LONG lWrit
     if (bReading) {
         if (m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow) {
             m_lWindowType = Lkp::eWindow;
-            pRecord = std::make_unique<PersWndSetting>();
+            pNew = std::make_unique<PersWndSetting>();
         } else if (m_lWindowType == Lkp::eDocked) {
-            pRecord = std::make_unique<KCLkpDockedSavedSettings>();
+            pNew = std::make_unique<KCLkpDockedSavedSettings>();
         } else {
             return false;  // an unknown kind ends the list; what was read stays
         }
+        pRecord = pNew.get();
         pRecord->m_eType = static_cast<Lkp::EWindowType>(m_lWindowType);
     }
 
     ExchangeAttribute(pSetting, names.windowName, &pRecord->m_strWindowName);
-    ExchangeWindowKind(pSetting, pRecord.get());
-    ExchangeTables(pSetting, names, pRecord.get());
+    ExchangeWindowKind(pSetting, pRecord);
+    ExchangeTables(pSetting, names, pRecord);
 
     if (bReading) {
         // The first setting of an id stays. The new record is handed over
         // rather than cloned: the map then owns it, as if it were its clone.
         auto [it, bInserted] = m_pSettingMap->m_mapSettings.try_emplace(m_lWindowId, nullptr);
         if (bInserted) {
-            it->second = pRecord.release();
+            it->second = pNew.release();
         }
     }
     return true;
@@ -310,20 +317,26 @@ void KCLkpDiDoc::ExchangeWindowKind(KCDiElement* pSetting, KCLkpBaseSavedSetting
             m_lWindowType = pDock->m_nDockType;
         }
         ExchangeValue(pRect, kDockType, &m_lWindowType);
-        pDock->m_nDockType = m_lWindowType;
+        if (bReading) {
+            pDock->m_nDockType = m_lWindowType;
+        }
 
         for (auto [name, pField] :
              {std::pair{kPos1, &pDock->m_nPos1}, std::pair{kPos2, &pDock->m_nPos2}}) {
             m_lValue = *pField;
             ExchangeValue(pRect, name, &m_lValue);
-            *pField = m_lValue;
+            if (bReading) {
+                *pField = m_lValue;
+            }
         }
         m_dValue = static_cast<double>(pDock->m_fSize1);
         ExchangeValue(pRect, kSize1, &m_dValue);
-        pDock->m_fSize1 = NarrowToFloat(m_dValue);
         m_lValue = pDock->m_nSize2;
         ExchangeValue(pRect, kSize2, &m_lValue);
-        pDock->m_nSize2 = m_lValue;
+        if (bReading) {
+            pDock->m_fSize1 = NarrowToFloat(m_dValue);
+            pDock->m_nSize2 = m_lValue;
+        }
     }
 }
 
@@ -343,7 +356,7 @@ void KCLkpDiDoc::ExchangeTables(KCDiElement* pSetting, Names& names,
         if (pTable == nullptr) {
             break;
         }
-        // Reading fills a fresh table; writing works on the clone's own.
+        // Reading fills a fresh table; writing reads the record's own.
         Lkp::TableInfo fresh;
         Lkp::TableInfo* pInfo = &fresh;
         if (!bReading) {

@@ -49,8 +49,12 @@ TEST_F(SettingsFile, WritesAllOrTheListedIds) {
     const auto all = m_dir / "all.xml";
     m_map.WriteSettingsFile(all, {});
     const auto some = m_dir / "some.xml";
+    const KCLkpBaseSavedSettings* pBefore = m_map.GetWndSettings(8);
     m_map.WriteSettingsFile(some, {8, 4, 99});
-    EXPECT_EQ(m_map.Size(), 3u);
+    // Writing leaves the map as it was: same records, same values.
+    EXPECT_EQ(Ids(m_map), (std::vector<LONG>{-3, 4, 8}));
+    EXPECT_EQ(m_map.GetWndSettings(8), pBefore);
+    EXPECT_EQ(static_cast<const KCLkpDockedSavedSettings*>(pBefore)->m_fSize1, 0.3f);
 
     KCLkpSettingMap back;
     back.ReadSettingsFile(all);
