@@ -131,10 +131,7 @@ class KCDiContext {
         e->m_pContext = this;
         e->m_pNode = node.internal_object();
         e->m_bReading = m_bReading;
-        if (m_bReading) {
-            const char* text = node.child_value();
-            if (*text) Gen::AppendUtf8AsUtf16(text, &e->m_strText);
-        }
+        LoadText(e, node);
         return e;
     }
 
@@ -145,11 +142,21 @@ class KCDiContext {
         e->m_strText.clear();
         e->m_pNode = node.internal_object();
         e->m_iLastChildIndex = -1;  // its child object stays, for reuse
-        if (m_bReading) {
-            const char* text = node.child_value();
-            if (*text) Gen::AppendUtf8AsUtf16(text, &e->m_strText);
-        }
+        LoadText(e, node);
         return e;
+    }
+
+    // Reading: the element's text. Writing: the text given to the node so far,
+    // so that coming back to an element shows (and replaces) what it holds.
+    void LoadText(KCDiElement* e, pugi::xml_node node) {
+        const char* text = "";
+        if (m_bReading) {
+            text = node.child_value();
+        } else if (const pugi::xml_node first = node.first_child();
+                   first.type() == pugi::node_pcdata) {
+            text = first.value();
+        }
+        if (*text) Gen::AppendUtf8AsUtf16(text, &e->m_strText);
     }
 
     // Writing: each element's text goes into its node, before its children.
@@ -157,13 +164,20 @@ class KCDiContext {
         for (std::size_t i = 0; i < m_nElements; ++i) Flush(At(i));
     }
 
+    // The element's text becomes its node's first child (replacing the one
+    // written before, if any).
     void Flush(KCDiElement* e) {
-        if (e->m_strText.empty()) return;
+        pugi::xml_node node = NodeOf(e->m_pNode);
+        pugi::xml_node first = node.first_child();
+        const bool hasText = first.type() == pugi::node_pcdata;
+        if (e->m_strText.empty()) {
+            if (hasText) node.remove_child(first);
+            return;
+        }
         m_strScratch.clear();
         Gen::AppendUtf16AsUtf8(e->m_strText, &m_strScratch);
-        NodeOf(e->m_pNode)
-            .prepend_child(pugi::node_pcdata)
-            .set_value(m_strScratch.data(), m_strScratch.size());
+        if (!hasText) first = node.prepend_child(pugi::node_pcdata);
+        first.set_value(m_strScratch.data(), m_strScratch.size());
         e->m_strText.clear();
     }
 

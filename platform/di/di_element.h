@@ -4,15 +4,23 @@
 //   KCDiElement* p = pElement;                // the element holding the document
 //   DI::DX::DXchild(u"LKP", &p, 0, true);     // p is now its first "LKP" child
 //
-// Elements are made by the library during an import or export and stay valid
-// until that import or export ends; documents never delete them. The same
-// code serves both directions: m_bReading tells which one is running.
+// Elements are made by the library during an import or export; documents
+// never delete them. The same code serves both directions: m_bReading tells
+// which one is running.
+//
+// A parent hands out one child element object at a time: asking it for
+// another child moves that object on to the new child (when writing, its text
+// goes into the old child first). So a document keeps in hand one child per
+// parent, as a depth-first walk does; an element pointer kept across a
+// sibling's DXchild then stands for that sibling. Coming back to a child later
+// is fine: the element again holds the child's text.
 //
 // Reading: m_strText holds the element's text (its first text or CDATA node,
 // entities resolved) from the moment the element is handed out. Writing:
-// whatever m_strText holds when the export ends becomes the element's text;
-// it is written before the element's children. Text and attribute values
-// round-trip unit for unit (line ends, control characters and unpaired
+// m_strText starts as the text the element was given so far (empty for a new
+// one), and what it holds when the element moves on or the export ends
+// becomes the element's text, written before its children. Text and attribute
+// values round-trip unit for unit (line ends, control characters and unpaired
 // surrogates included, in UTF-8 files), except that a value is cut at a NUL
 // unit, which XML cannot hold.
 #pragma once
@@ -72,8 +80,9 @@ namespace DI::DX {
 // Replaces *element by its child `name` at position `index` (from 0) among the
 // children so named. Writing: missing children of that name are appended up to
 // `index`, so indexes 0, 1, 2 ... append in order. Reading: *element becomes
-// null when there is no such child; a null *element stays null. Asking twice
-// for the same child gives the same element. Returns whether *element is
+// null when there is no such child; a null *element stays null. Asking a
+// parent twice in a row for the same child gives the same element; asking it
+// for another child reuses that object (see above). Returns whether *element is
 // non-null afterwards. The last argument is accepted for the callers' sake and
 // changes nothing.
 LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index, bool bCreate);

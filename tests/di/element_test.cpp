@@ -122,6 +122,34 @@ TEST(DXchild, IndexesSkipBackAndRepeat) {
     });
 }
 
+// One child object per parent: moving to a sibling writes the old child's
+// text, and coming back shows it again and lets it be replaced.
+TEST(DXchild, SiblingsShareOneObjectAndRevisitingKeepsText) {
+    const std::string xml = Write([](KCDiElement* element) {
+        KCDiElement* a = element;
+        DI::DX::DXchild(u"A", &a, 0, true);
+        a->m_strText = u"first";
+        KCDiElement* b = element;
+        DI::DX::DXchild(u"B", &b, 0, true);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(b->m_strText, u"");
+        b->m_strText = u"bee";
+        KCDiElement* again = element;
+        DI::DX::DXchild(u"A", &again, 0, true);
+        EXPECT_EQ(again->m_strText, u"first");
+        again->m_strText = u"second";
+        KCDiElement* child = again;
+        DI::DX::DXchild(u"C", &child, 0, true);
+        child->m_strText = u"sea";
+        KCDiElement* b2 = element;
+        DI::DX::DXchild(u"B", &b2, 0, true);
+        b2->m_strText.clear();  // takes the text away again
+    });
+    EXPECT_NE(xml.find("<A>second<C>sea</C>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<B />"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("first"), std::string::npos) << xml;
+}
+
 TEST(DXchild, NullAndDetachedElements) {
     EXPECT_FALSE(DI::DX::DXchild(u"A", nullptr, 0, true));
     KCDiElement detached;
