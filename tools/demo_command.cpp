@@ -153,6 +153,7 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
         out << "\n" << plan.heading << "\n";
         DemoApplication app(files, plan.productVersion);
         app.Start();
+        result->runs.push_back({app.Opened(), app.Columns(), app.RestoredDocking()});
         PrintWindowTable(app.Opened(), out, "  ");
         PrintColumns(app.Columns(), out);
         PrintDocking(app.RestoredDocking(), r > 0 ? kRuns[r - 1].productVersion : u"",
@@ -174,7 +175,6 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
             }
             out << "  Picture of the windows at exit: " << atExit.string() << "\n";
         }
-        result->runs.push_back({app.Opened(), app.Columns(), app.RestoredDocking()});
         app.Exit();
 
         KCLkpSettingMap written;

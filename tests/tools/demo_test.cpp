@@ -1,0 +1,133 @@
+// The demo's three runs: where every window of the example application opens
+// in each, and the pictures they leave.
+#include "tools/demo_command.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/gen/utf.h"
+#include "platform/win32/desktop.h"
+#include "tool_test_support.h"
+
+namespace lkptool {
+namespace {
+
+using testing::ScratchDir;
+
+const WindowReport& Find(const DemoRunResult& run, const std::u16string& name) {
+    for (const WindowReport& w : run.opened) {
+        if (w.name == name) return w;
+    }
+    throw std::runtime_error("no window of that name in the run");
+}
+
+RECT At(LONG left, LONG top, LONG width, LONG height) {
+    return {left, top, left + width, top + height};
+}
+
+class Demo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ostringstream out;
+        const auto problem = RunDemoScenario(m_dir.path(), out, &m_result);
+        ASSERT_FALSE(problem) << *problem;
+        m_out = out.str();
+        ASSERT_EQ(m_result.runs.size(), 3u);
+    }
+
+    win32sim::ScopedDesktop m_desktop;
+    ScratchDir m_dir;
+    DemoResult m_result;
+    std::string m_out;
+};
+
+TEST_F(Demo, FirstRunOpensWhereTheApplicationAsksAndCascadesTheFamily) {
+    const DemoRunResult& run = m_result.runs[0];
+    const WindowReport& main = Find(run, u"Main frame");
+    EXPECT_FALSE(main.saved);
+    EXPECT_EQ(main.opened, At(win32sim::kDefaultOffset, win32sim::kDefaultOffset,
+                              win32sim::kDefaultSize.cx, win32sim::kDefaultSize.cy));
+    // The family's first document takes the family's default place; the next
+    // two are cascaded 30 px from the one before.
+    EXPECT_EQ(Find(run, u"Document 1").opened, At(260, 160, 800, 600));
+    EXPECT_EQ(Find(run, u"Document 1").savedNote, "family default");
+    EXPECT_EQ(Find(run, u"Document 2").opened, At(290, 190, 800, 600));
+    EXPECT_EQ(Find(run, u"Document 2").savedNote, "cascaded");
+    EXPECT_EQ(Find(run, u"Document 3").opened, At(320, 220, 800, 600));
+    for (const DemoColumn& column : run.columns) {
+        EXPECT_FALSE(column.fromSavedLayout) << column.title;
+        EXPECT_EQ(column.layout.m_nWidth, 50) << column.title;
+    }
+    EXPECT_FALSE(run.docking);
+    for (const WindowReport& w : run.opened) EXPECT_FALSE(w.moved) << Gen::Utf16ToUtf8(w.name);
+}
+
+TEST_F(Demo, SecondRunOpensEveryWindowWhereItWasLeft) {
+    const DemoRunResult& run = m_result.runs[1];
+    EXPECT_EQ(Find(run, u"Main frame").opened, At(160, 90, 1400, 860));
+    EXPECT_EQ(Find(run, u"Options (dialog)").opened, At(-1000, 240, 600, 420));
+    EXPECT_EQ(Find(run, u"Document 1").opened, At(-1180, 120, 760, 560));
+    EXPECT_EQ(Find(run, u"Document 2").opened, At(290, 190, 800, 600));
+    const WindowReport& maximised = Find(run, u"Document 3");
+    EXPECT_TRUE(maximised.maximized);
+    EXPECT_TRUE(maximised.savedMaximized);
+    EXPECT_EQ(maximised.opened, (RECT{0, 0, 1920, 1080 - 40}));  // the work area above the taskbar
+    EXPECT_EQ(Find(run, u"Preview (child pane)").openedInParent, At(360, 40, 480, 300));
+    const WindowReport& pane = Find(run, u"Properties (docked pane)");
+    EXPECT_EQ(pane.openedInParent.left, 0);
+    EXPECT_EQ(pane.openedInParent.right, 320);
+    for (const WindowReport& w : run.opened) EXPECT_FALSE(w.moved) << Gen::Utf16ToUtf8(w.name);
+
+    // The table layout and the docking layout came back.
+    ASSERT_EQ(run.columns.size(), 4u);
+    const LONG widths[] = {220, 90, 110, 140};
+    const bool visible[] = {true, true, false, true};
+    for (std::size_t i = 0; i < run.columns.size(); ++i) {
+        EXPECT_TRUE(run.columns[i].fromSavedLayout) << i;
+        EXPECT_EQ(run.columns[i].layout.m_nWidth, widths[i]) << i;
+        EXPECT_EQ(run.columns[i].layout.m_bVisible, visible[i]) << i;
+    }
+    ASSERT_TRUE(run.docking);
+    ASSERT_EQ(run.docking->panes.size(), 1u);
+    EXPECT_EQ(run.docking->panes[0].title, u"Properties");
+    EXPECT_TRUE(run.docking->panes[0].docked);
+}
+
+TEST_F(Demo, ThirdRunFallsBackForWindowsOfTheUnpluggedMonitor) {
+    const DemoRunResult& run = m_result.runs[2];
+    const WindowReport& options = Find(run, u"Options (dialog)");
+    EXPECT_TRUE(options.moved);
+    EXPECT_EQ(options.opened, At(100, 100, 600, 420));
+    const WindowReport& document = Find(run, u"Document 1");
+    EXPECT_TRUE(document.moved);
+    EXPECT_EQ(document.opened, At(100, 100, 760, 560));
+    // The windows on the primary monitor are where run 2 had them.
+    for (const std::u16string name : {u"Main frame", u"Document 2", u"Document 3"}) {
+        EXPECT_FALSE(Find(run, name).moved) << Gen::Utf16ToUtf8(name);
+        EXPECT_EQ(Find(run, name).opened, Find(m_result.runs[1], name).opened)
+            << Gen::Utf16ToUtf8(name);
+    }
+}
+
+TEST_F(Demo, WritesWellFormedPicturesAndTellsWhereTheyAre) {
+    for (const char* name : {"run-1.svg", "run-1-at-exit.svg", "run-2.svg", "run-3.svg"}) {
+        const auto path = m_dir / name;
+        pugi::xml_document svg;
+        const auto parsed = svg.load_file(path.c_str());
+        ASSERT_TRUE(parsed) << name << ": " << parsed.description();
+        EXPECT_NE(m_out.find(path.string()), std::string::npos) << name;
+    }
+    pugi::xml_document run3;
+    ASSERT_TRUE(run3.load_file((m_dir / "run-3.svg").c_str()));
+    int moved = 0;
+    for (const pugi::xml_node rect : run3.child("svg").children("rect")) {
+        moved += std::string(rect.attribute("class").value()) == "moved";
+    }
+    EXPECT_EQ(moved, 2);
+    EXPECT_NE(m_out.find(m_dir.path().string()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lkptool
