@@ -148,6 +148,17 @@ void AddIdCommands(CLI::App& app, CommandLine& line, Action& action) {
         [&] { action = [&](Console& c) { return RunDefaultId(line.defaultId, c); }; });
 }
 
+// "store dump" when the command line chose that command; empty before one.
+std::string SelectedCommand(const CLI::App& app) {
+    std::string command;
+    const CLI::App* current = &app;
+    while (!current->get_subcommands().empty()) {
+        current = current->get_subcommands().front();
+        command += (command.empty() ? "" : " ") + current->get_name();
+    }
+    return command;
+}
+
 }  // namespace
 
 int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -179,7 +190,7 @@ int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        return ReportUsageError(err, e.what());
+        return ReportUsageError(err, e.what(), SelectedCommand(app));
     }
     Console console{out, err};
     return action ? action(console) : ReportUsageError(err, "no command given");

@@ -20,8 +20,9 @@ int ReportFileError(std::ostream& err, const std::filesystem::path& file,
     return kExitFileError;
 }
 
-int ReportUsageError(std::ostream& err, std::string_view problem) {
-    err << "layoutkeep: " << OneLine(problem) << " (see 'layoutkeep --help')\n";
+int ReportUsageError(std::ostream& err, std::string_view problem, std::string_view command) {
+    err << "layoutkeep: " << OneLine(problem) << " (see 'layoutkeep "
+        << (command.empty() ? "" : std::string(command) + " ") << "--help')\n";
     return kExitUsage;
 }
 

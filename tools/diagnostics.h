@@ -28,8 +28,10 @@ struct Console {
 // Writes "layoutkeep: FILE: PROBLEM" and returns kExitFileError.
 int ReportFileError(std::ostream& err, const std::filesystem::path& file, std::string_view problem);
 
-// Writes "layoutkeep: PROBLEM (see 'layoutkeep --help')" and returns kExitUsage.
-int ReportUsageError(std::ostream& err, std::string_view problem);
+// Writes "layoutkeep: PROBLEM (see 'layoutkeep COMMAND --help')" and returns
+// kExitUsage; `command` is the command the problem belongs to ("store dump"),
+// empty for the program as a whole.
+int ReportUsageError(std::ostream& err, std::string_view problem, std::string_view command = {});
 
 // The text with every line break replaced by a blank, so that a message built
 // from foreign text stays on one line.

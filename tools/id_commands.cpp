@@ -28,14 +28,16 @@ std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
 int RunId(const IdOptions& options, Console& console) {
     const std::optional<std::u16string> name = NameUnits(options.name);
-    if (!name) return ReportUsageError(console.err, "NAME: not valid UTF-8 text");
+    if (!name) return ReportUsageError(console.err, "NAME: not valid UTF-8 text", "id");
     ULONG id = 0;
     std::string label = "id of " + Quoted(options.name);
     if (options.number) {
         const std::optional<ULONG> n = ParseUlong(*options.number);
         if (!n) {
-            return ReportUsageError(console.err, "N: expected " + std::string(kNumberRange) +
-                                                     ", got '" + *options.number + "'");
+            return ReportUsageError(
+                console.err,
+                "N: expected " + std::string(kNumberRange) + ", got '" + *options.number + "'",
+                "id");
         }
         id = KCLkpBaseWndSettings::HashID(*name, *n);
         label += " with number " + std::to_string(*n);
@@ -49,13 +51,17 @@ int RunId(const IdOptions& options, Console& console) {
 int RunDefaultId(const DefaultIdOptions& options, Console& console) {
     const std::optional<ULONG> group = ParseUlong(options.group);
     if (!group) {
-        return ReportUsageError(console.err, "GROUP: expected " + std::string(kNumberRange) +
-                                                 ", got '" + options.group + "'");
+        return ReportUsageError(
+            console.err,
+            "GROUP: expected " + std::string(kNumberRange) + ", got '" + options.group + "'",
+            "default-id");
     }
     const std::optional<ULONG> index = ParseUlong(options.index);
     if (!index) {
-        return ReportUsageError(console.err, "INDEX: expected " + std::string(kNumberRange) +
-                                                 ", got '" + options.index + "'");
+        return ReportUsageError(
+            console.err,
+            "INDEX: expected " + std::string(kNumberRange) + ", got '" + options.index + "'",
+            "default-id");
     }
     // SetDefault is the library's own arithmetic; a private handler keeps the
     // process-wide manager out of a one-shot computation.

@@ -89,7 +89,7 @@ int RunRender(const RenderOptions& options, Console& console) {
     const SettingsProbe probe = ProbeSettingsFile(options.file);
     if (probe.error) return ReportFileError(console.err, options.file, *probe.error);
     if (auto problem = SetUpDesktop(options, probe.resolution)) {
-        return ReportUsageError(console.err, *problem);
+        return ReportUsageError(console.err, *problem, "render");
     }
 
     std::vector<WindowReport> windows;
@@ -125,7 +125,11 @@ int RunRender(const RenderOptions& options, Console& console) {
     }
     console.out << "Windows of " << options.file.string() << " on this desktop:\n";
     PrintWindowTable(windows, console.out, "  ");
-    if (docked > 0) console.out << "(" << docked << " docked pane records are not drawn)\n";
+    if (docked > 0) {
+        console.out << "(" << docked
+                    << (docked == 1 ? " docked pane record is" : " docked pane records are")
+                    << " not drawn: docked panes are placed by their application)\n";
+    }
     console.out << "Picture written to " << options.output.string() << '\n';
     return kExitOk;
 }
