@@ -1,6 +1,7 @@
 #include "tools/window_report.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 
 #include "platform/gen/file_ops.h"
@@ -151,6 +152,7 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
         return RectWidth(a->opened) * RectHeight(a->opened) >
                RectWidth(b->opened) * RectHeight(b->opened);
     });
+    std::vector<POINT> labels;
     for (const WindowReport* pw : order) {
         const WindowReport& w = *pw;
         const char* cssClass = w.moved       ? "moved"
@@ -166,7 +168,15 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
                         {w.opened.left, w.opened.top}, "arrow");
         }
         svg.AddRect(w.opened, cssClass, tooltip);
-        const POINT at{w.opened.left + line / 3, w.opened.top + line};
+        // Windows that open at the same place (two fall-backs to (100, 100))
+        // get their labels one under the other instead of on top of each other.
+        POINT at{w.opened.left + line / 3, w.opened.top + line};
+        while (std::any_of(labels.begin(), labels.end(), [&](const POINT& used) {
+            return std::abs(used.x - at.x) < line && std::abs(used.y - at.y) < 3 * line;
+        })) {
+            at.y += 3 * line;
+        }
+        labels.push_back(at);
         svg.AddText(at, w.name, "label", size);
         svg.AddText({at.x, at.y + line}, Utf16("id " + IdText(w.id)), "label", size * 0.75);
         if (w.moved) {
