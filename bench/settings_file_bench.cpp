@@ -6,14 +6,16 @@
 //   PugiWritePlain/N    pugixml builds the same tree and saves it
 //   PugiWriteDurable/N  the same, saved through Gen::WriteFileAtomically (fsync, rename)
 // Each of ours reports x_pugixml, its time per iteration over the baseline's
-// (the baselines run first); Write also x_pugixml_durable. PeakRss/100000 reads the largest file in
-// a child process of its own and reports the child's peak resident set size.
+// fastest (the baselines run first); Write also x_pugixml_durable. Run with
+// --benchmark_repetitions=5 and read the "_min" rows on a busy machine. PeakRss/100000 reads the
+// largest file in a child process of its own and reports the child's peak resident set size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -87,6 +89,18 @@ std::map<std::pair<std::string, int>, double>& Baselines() {
     return s_map;
 }
 
+// Keeps the fastest run of a baseline, so that with repetitions the "_min"
+// rows compare best with best, which a loaded machine disturbs least.
+void Record(const std::string& family, const benchmark::State& state, double dSeconds) {
+    const std::pair<std::string, int> key{family, static_cast<int>(state.range(0))};
+    auto [it, bNew] = Baselines().try_emplace(key, dSeconds);
+    if (!bNew && dSeconds < it->second) {
+        it->second = dSeconds;
+    }
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 using Clock = std::chrono::steady_clock;
 
 // Runs the body per iteration, recording seconds per iteration.
@@ -133,7 +147,7 @@ void PugiRead(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(Visit(doc));
     });
-    Baselines()[{"Read", static_cast<int>(state.range(0))}] = d;
+    Record("Read", state, d);
 }
 
 void Read(benchmark::State& state) {
@@ -251,7 +265,7 @@ void PugiWrite(benchmark::State& state, bool bDurable) {
             state.SkipWithError("save failed");
         }
     });
-    Baselines()[{bDurable ? "WriteDurable" : "Write", static_cast<int>(state.range(0))}] = d;
+    Record(bDurable ? "WriteDurable" : "Write", state, d);
 }
 
 void PugiWritePlain(benchmark::State& state) { PugiWrite(state, false); }
@@ -374,9 +388,34 @@ void PeakRss(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PugiRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Read)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugiWritePlain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PugiWriteDurable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugiRead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
+BENCHMARK(Read)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
+BENCHMARK(PugiWritePlain)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
+BENCHMARK(PugiWriteDurable)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
+BENCHMARK(Write)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
 BENCHMARK(PeakRss)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
