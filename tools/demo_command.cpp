@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "model/setting_map.h"
@@ -14,6 +12,7 @@
 #include "platform/win32/desktop.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
+#include "tools/file_bytes.h"
 #include "tools/number_text.h"
 
 namespace lkptool {
@@ -79,10 +78,10 @@ void PrintDocking(const std::optional<DockingLayout>& docking, const std::u16str
 }
 
 std::string StoreSummary(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Lkp::StoreFileContent content = Lkp::ParseStoreFile(bytes);
-    if (!in.good() && bytes.empty()) return "missing";
+    std::string problem;
+    const std::optional<std::string> bytes = ReadFileBytes(path, &problem);
+    if (!bytes) return problem;
+    const Lkp::StoreFileContent content = Lkp::ParseStoreFile(*bytes);
     if (!content.ok()) return "damaged: " + content.error->what;
     return std::to_string(content.entries.size()) + " entries, store file version " +
            std::to_string(content.version.value_or(0));

@@ -36,16 +36,21 @@ std::string HexText(ULONG value) {
 }
 
 std::string IdText(LONG id) {
-    return std::to_string(id) + " (" + HexText(static_cast<ULONG>(id)) + ")";
+    std::string text = std::to_string(id);
+    text.append(" (").append(HexText(static_cast<ULONG>(id))).append(")");
+    return text;
 }
 
 long long RectWidth(const RECT& rect) { return static_cast<long long>(rect.right) - rect.left; }
 long long RectHeight(const RECT& rect) { return static_cast<long long>(rect.bottom) - rect.top; }
 
 std::string RectText(const RECT& rect) {
-    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ")-(" +
-           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + "), " +
-           std::to_string(RectWidth(rect)) + " x " + std::to_string(RectHeight(rect));
+    std::string text = "(";
+    text.append(std::to_string(rect.left)).append(", ").append(std::to_string(rect.top));
+    text.append(")-(").append(std::to_string(rect.right)).append(", ");
+    text.append(std::to_string(rect.bottom)).append("), ").append(std::to_string(RectWidth(rect)));
+    text.append(" x ").append(std::to_string(RectHeight(rect)));
+    return text;
 }
 
 }  // namespace lkptool

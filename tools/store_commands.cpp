@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <set>
@@ -13,6 +11,7 @@
 #include "platform/gen/utf.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
+#include "tools/file_bytes.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
 #include "tools/text_table.h"
@@ -24,21 +23,8 @@ namespace {
 constexpr const char16_t* kVirtualRoot = u"HKEY_KARVEX_VIRTUAL_STORE";
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::string* problem) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        *problem = "is a folder, not a store file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *problem = "cannot open: " + ErrnoText(errno);
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *problem = "cannot read: " + ErrnoText(errno);
-        return std::nullopt;
-    }
+    std::optional<std::string> bytes = ReadFileBytes(path, problem);
+    if (!bytes && *problem == "is a folder") *problem = "is a folder, not a store file";
     return bytes;
 }
 

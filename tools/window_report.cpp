@@ -66,8 +66,11 @@ std::u16string Utf16(const std::string& text) { return Gen::Utf8ToUtf16(text); }
 }  // namespace
 
 std::string PlaceText(const RECT& rect) {
-    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") " +
-           std::to_string(RectWidth(rect)) + "x" + std::to_string(RectHeight(rect));
+    std::string text = "(";
+    text.append(std::to_string(rect.left)).append(", ").append(std::to_string(rect.top));
+    text.append(") ").append(std::to_string(RectWidth(rect))).append("x");
+    text.append(std::to_string(RectHeight(rect)));
+    return text;
 }
 
 void ExplainPlacement(WindowReport* report, PlaceSource source) {
