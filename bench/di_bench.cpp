@@ -29,10 +29,14 @@ const bool g_bHeapKept = [] {
 }();
 
 constexpr int kColumns = 20, kRows = 5;
-const char16_t* const kRectNames[] = {u"LKP_LEFT", u"LKP_TOP", u"LKP_RIGHT", u"LKP_BOTTOM",
-                                      u"LKP_MAXIMIZED"};
-const char16_t* const kColumnNames[] = {u"LKP_WIDTH", u"LKP_COLPOSITION", u"LKP_VISIBLE"};
-const char16_t* const kRowNames[] = {u"LKP_HEIGHT", u"LKP_ROWPOSITION", u"LKP_VISIBLE"};
+using Name = std::u16string_view;
+constexpr Name kRectNames[] = {u"LKP_LEFT", u"LKP_TOP", u"LKP_RIGHT", u"LKP_BOTTOM",
+                               u"LKP_MAXIMIZED"};
+constexpr Name kColumnNames[] = {u"LKP_WIDTH", u"LKP_COLPOSITION", u"LKP_VISIBLE"};
+constexpr Name kRowNames[] = {u"LKP_HEIGHT", u"LKP_ROWPOSITION", u"LKP_VISIBLE"};
+constexpr Name kLkp = u"LKP", kWindows = u"LKP_WINDOWS", kSetting = u"LKP_SETTING",
+               kRect = u"LKP_RECT", kTable = u"LKP_TABLE", kColumn = u"LKP_COLUMN",
+               kRow = u"LKP_ROW";
 
 // Writes `windows` settings; reading adds up every value so nothing is skipped.
 class ShapeDoc : public KCDiDoc {
@@ -45,7 +49,7 @@ class ShapeDoc : public KCDiDoc {
     long long m_llSum = 0;
 
   protected:
-    void Value(KCDiElement* parent, const char16_t* name, LONG value) {
+    void Value(KCDiElement* parent, Name name, LONG value) {
         KCDiElement* p = parent;
         if (!DI::DX::DXchild(name, &p, 0, true)) return;
         if (p->m_bReading) {
@@ -56,42 +60,42 @@ class ShapeDoc : public KCDiDoc {
             p->m_strText = Gen::convert2str(value);
         }
     }
-    void Attribute(KCDiElement* e, const char16_t* name, const std::u16string& value) {
+    void Attribute(KCDiElement* e, const KCDiSharedString& name, std::u16string value) {
         if (e->m_bReading) {
             e->GetAttribute(name, &m_strScratch);
             m_llSum += static_cast<long long>(m_strScratch.size());
         } else {
-            e->AddAttribute({name, value});
+            e->AddAttribute({name, KCDiSharedString(std::move(value))});
         }
     }
     void Serialize(KCDiElement* element) override {
         KCDiElement* root = element;
-        if (!DI::DX::DXchild(u"LKP", &root, 0, true)) return;
+        if (!DI::DX::DXchild(kLkp, &root, 0, true)) return;
         KCDiElement* windows = root;
-        DI::DX::DXchild(u"LKP_WINDOWS", &windows, 0, true);
+        DI::DX::DXchild(kWindows, &windows, 0, true);
         const bool reading = windows->m_bReading;
         for (int n = 0; reading || n < m_iWindows; ++n) {
             KCDiElement* setting = windows;
-            if (!DI::DX::DXchild(u"LKP_SETTING", &setting, n, true)) break;
-            Attribute(setting, u"windowid", Gen::convert2str(LONG{n}));
-            Attribute(setting, u"windowtype", u"1");
-            Attribute(setting, u"windowname", u"Main window");
+            if (!DI::DX::DXchild(kSetting, &setting, n, true)) break;
+            Attribute(setting, m_sWindowId, Gen::convert2str(LONG{n}));
+            Attribute(setting, m_sWindowType, u"1");
+            Attribute(setting, m_sWindowName, u"Main window");
             KCDiElement* rect = setting;
-            DI::DX::DXchild(u"LKP_RECT", &rect, 0, true);
+            DI::DX::DXchild(kRect, &rect, 0, true);
             for (int i = 0; i < 5; ++i) Value(rect, kRectNames[i], 100 * i + n % 7);
             KCDiElement* table = setting;
-            DI::DX::DXchild(u"LKP_TABLE", &table, 0, true);
-            Attribute(table, u"tableid", u"default");
+            DI::DX::DXchild(kTable, &table, 0, true);
+            Attribute(table, m_sTableId, u"default");
             for (int c = 0; c < kColumns; ++c) {
                 KCDiElement* column = table;
-                DI::DX::DXchild(u"LKP_COLUMN", &column, c, true);
-                Attribute(column, u"columnid", Gen::convert2str(LONG{c}));
+                DI::DX::DXchild(kColumn, &column, c, true);
+                Attribute(column, m_sColumnId, Gen::convert2str(LONG{c}));
                 for (int i = 0; i < 3; ++i) Value(column, kColumnNames[i], 80 + c + i);
             }
             for (int r = 0; r < kRows; ++r) {
                 KCDiElement* row = table;
-                DI::DX::DXchild(u"LKP_ROW", &row, r, true);
-                Attribute(row, u"rowid", Gen::convert2str(LONG{r}));
+                DI::DX::DXchild(kRow, &row, r, true);
+                Attribute(row, m_sRowId, Gen::convert2str(LONG{r}));
                 for (int i = 0; i < 3; ++i) Value(row, kRowNames[i], 20 + r + i);
             }
         }
@@ -100,6 +104,9 @@ class ShapeDoc : public KCDiDoc {
   private:
     int m_iWindows;
     std::u16string m_strScratch;
+    const KCDiSharedString m_sWindowId{u"windowid"}, m_sWindowType{u"windowtype"},
+        m_sWindowName{u"windowname"}, m_sTableId{u"tableid"}, m_sColumnId{u"columnid"},
+        m_sRowId{u"rowid"};
 };
 
 class ShapeManager : public KCDiManager {

@@ -1,5 +1,7 @@
-// The component file on top of pugixml: elements wrap pugixml nodes directly
-// (no second tree), live in an arena per import or export, and convert text
+// The component file. Reading wraps pugixml's nodes directly (no second
+// tree); writing builds a light tree of its own (write_tree.h) and writes it
+// straight to text. Elements handed to documents are one object per tree
+// level, reused as a document walks on (see di_element.h), and text changes
 // between UTF-8 and UTF-16 only where a document touches it. The layout is in
 // docs/component-file.md.
 #include <fcntl.h>
@@ -14,94 +16,29 @@
 #include <new>
 #include <pugixml.hpp>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/di/di_element.h"
 #include "platform/di/di_manager.h"
+#include "platform/di/name_cache.h"
+#include "platform/di/write_tree.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
+
+using di_detail::WNode;
 
 namespace {
 
 constexpr char kFileRoot[] = "DI_COMPONENTS";
 constexpr char kComponent[] = "DI_COMPONENT";
 constexpr char kComponentId[] = "id";
-constexpr char kFormatAttribute[] = "format";
-constexpr char kFormatVersion[] = "1";
 constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
-
-// An element or attribute name as UTF-8, with an id that is the same for two
-// lookups exactly when the texts are the same.
-struct Name {
-    std::u16string text;
-    std::string utf8;
-    unsigned id = 0;
-};
-
-// Documents pass the same few names again and again: a small cache keyed by
-// the text spares converting them on every call.
-class NameCache {
-  public:
-    const Name& Get(std::u16string_view text) {
-        // Callers mostly pass the same constants: try the slot last used for
-        // this address before hashing the text.
-        const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-        Recent& recent = m_aRecent[((address >> 4) ^ (address >> 10)) % kRecent];
-        if (recent.key == text.data() && recent.name && Same(*recent.name, text)) {
-            return *recent.name;
-        }
-        Name& found = Lookup(text);
-        recent.key = text.data();
-        recent.name = &found;
-        return found;
-    }
-
-  private:
-    struct Recent {
-        const char16_t* key = nullptr;
-        const Name* name = nullptr;
-    };
-
-    static bool Same(const Name& name, std::u16string_view text) {
-        return name.text.size() == text.size() &&
-               std::memcmp(name.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
-    }
-
-    Name& Lookup(std::u16string_view text) {
-        Name& slot = m_aSlots[Hash(text) % kSlots];
-        if (slot.id != 0 && Same(slot, text)) return slot;
-        slot.text.assign(text);
-        slot.utf8.clear();
-        Gen::AppendUtf16AsUtf8(text, &slot.utf8);
-        const auto [it, inserted] =
-            m_mapIds.try_emplace(slot.utf8, static_cast<unsigned>(m_mapIds.size() + 1));
-        slot.id = it->second;
-        return slot;
-    }
-
-  private:
-    static std::size_t Hash(std::u16string_view text) {
-        std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
-        std::size_t i = 0;
-        for (; i + 4 <= text.size(); i += 4) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        }
-        for (; i < text.size(); ++i) h = (h ^ text[i]) * 0xC4CEB9FE1A85EC53ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-
-    static constexpr std::size_t kSlots = 64, kRecent = 64;
-    Name m_aSlots[kSlots];
-    Recent m_aRecent[kRecent];
-    std::unordered_map<std::string, unsigned> m_mapIds;  // one id per distinct name
-};
 
 pugi::xml_node NodeOf(const void* p) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
 }
+
+WNode* WNodeOf(void* p) { return static_cast<WNode*>(p); }
 
 bool ParseId(const char* text, int* id) {
     const char* end = text + std::strlen(text);
@@ -109,10 +46,33 @@ bool ParseId(const char* text, int* id) {
     return ec == std::errc() && ptr == end && ptr != text;
 }
 
+// Most texts are short numbers and flags: those are widened in one pass that
+// also finds their end; anything else goes through the full decoder.
+void AssignText(const char* text, std::size_t size, std::u16string* out) {
+    char16_t buf[16];
+    if (size <= 16) {
+        unsigned char high = 0;
+        for (std::size_t n = 0; n < size; ++n) {
+            const auto c = static_cast<unsigned char>(text[n]);
+            high |= c;
+            buf[n] = c;
+        }
+        if (high < 0x80) {
+            out->assign(buf, size);
+            return;
+        }
+    }
+    out->clear();
+    Gen::AppendUtf8AsUtf16(std::string_view(text, size), out);
+}
+
+void AssignText(const char* text, std::u16string* out) { AssignText(text, std::strlen(text), out); }
+
 }  // namespace
 
-// The state of one import or export: the XML document and the elements handed
-// to documents, which stay valid until the context goes.
+// The state of one import or export: the XML (pugixml's tree when reading, a
+// write tree when writing), the names in use, and the element objects handed
+// to documents, which live as long as the context.
 class KCDiContext {
   public:
     explicit KCDiContext(bool bReading) : m_bReading(bReading) {}
@@ -122,68 +82,62 @@ class KCDiContext {
         for (std::size_t i = 0; i < m_nElements; ++i) At(i)->~KCDiElement();
     }
 
-    KCDiElement* Make(pugi::xml_node node) {
+    KCDiElement* Make(void* node) {
         if (m_nElements == m_vecBlocks.size() * kBlock) {
             m_vecBlocks.emplace_back(new Slot[kBlock]);
         }
         KCDiElement* e = new (At(m_nElements)) KCDiElement();
         ++m_nElements;
         e->m_pContext = this;
-        e->m_pNode = node.internal_object();
+        e->m_pNode = node;
         e->m_bReading = m_bReading;
-        LoadText(e, node);
+        LoadText(e);
         return e;
     }
 
-    // Moves an element on to another node: the text it held for its old node
-    // is written there first.
-    KCDiElement* Repoint(KCDiElement* e, pugi::xml_node node) {
+    // Moves an element on to another node: when writing, the text it held for
+    // its old node goes there first.
+    KCDiElement* Repoint(KCDiElement* e, void* node) {
         if (!m_bReading) Flush(e);
-        e->m_strText.clear();
-        e->m_pNode = node.internal_object();
+        e->m_pNode = node;
         e->m_iLastChildIndex = -1;  // its child object stays, for reuse
-        LoadText(e, node);
+        LoadText(e);
         return e;
     }
 
     // Reading: the element's text. Writing: the text given to the node so far,
     // so that coming back to an element shows (and replaces) what it holds.
-    void LoadText(KCDiElement* e, pugi::xml_node node) {
-        const char* text = "";
+    void LoadText(KCDiElement* e) {
         if (m_bReading) {
-            text = node.child_value();
-        } else if (const pugi::xml_node first = node.first_child();
-                   first.type() == pugi::node_pcdata) {
-            text = first.value();
+            const char* text = NodeOf(e->m_pNode).child_value();
+            if (*text) {
+                AssignText(text, &e->m_strText);
+            } else {
+                e->m_strText.clear();
+            }
+        } else {
+            const std::string_view text = WNodeOf(e->m_pNode)->text;
+            AssignText(text.data(), text.size(), &e->m_strText);
         }
-        if (*text) Gen::AppendUtf8AsUtf16(text, &e->m_strText);
     }
 
-    // Writing: each element's text goes into its node, before its children.
+    // Writing: every element's text into its node, at the end of the export.
     void FlushTexts() {
         for (std::size_t i = 0; i < m_nElements; ++i) Flush(At(i));
     }
 
-    // The element's text becomes its node's first child (replacing the one
-    // written before, if any).
     void Flush(KCDiElement* e) {
-        pugi::xml_node node = NodeOf(e->m_pNode);
-        pugi::xml_node first = node.first_child();
-        const bool hasText = first.type() == pugi::node_pcdata;
-        if (e->m_strText.empty()) {
-            if (hasText) node.remove_child(first);
-            return;
-        }
+        WNode* node = WNodeOf(e->m_pNode);
+        if (e->m_strText.empty() && node->text.empty()) return;
         m_strScratch.clear();
         Gen::AppendUtf16AsUtf8(e->m_strText, &m_strScratch);
-        if (!hasText) first = node.prepend_child(pugi::node_pcdata);
-        first.set_value(m_strScratch.data(), m_strScratch.size());
-        e->m_strText.clear();
+        m_tree.SetText(node, m_strScratch);
     }
 
-    pugi::xml_document m_doc;
-    NameCache m_names;
     const bool m_bReading;
+    pugi::xml_document m_doc;     // reading
+    di_detail::WriteTree m_tree;  // writing
+    di_detail::NameCache m_names;
     std::string m_strScratch;  // reused for attribute and text conversion
 
   private:
@@ -206,61 +160,93 @@ struct KCDiAccess {
     static bool Child(KCDiElement* parent, std::u16string_view text, int index,
                       KCDiElement** element) {
         KCDiContext& context = *parent->m_pContext;
-        const Name& name = context.m_names.Get(text);
-        const char* utf8 = name.utf8.c_str();
-        pugi::xml_node parentNode = NodeOf(parent->m_pNode);
-        pugi::xml_node node;
-        int pos = 0;
+        const std::string* name = context.m_names.Get(text);
         KCDiElement* last = parent->m_pLastChild;
-        if (last && parent->m_iLastChildIndex >= 0 && parent->m_iLastChildIndex <= index &&
-            parent->m_uLastChildName == name.id) {
-            if (parent->m_iLastChildIndex == index) {
-                *element = last;
-                return true;
-            }
-            node = NodeOf(last->m_pNode);
-            pos = parent->m_iLastChildIndex;
-        } else {
-            node = parentNode.child(utf8);
+        const bool fromLast = last && parent->m_iLastChildIndex >= 0 &&
+                              parent->m_iLastChildIndex <= index &&
+                              parent->m_pLastChildName == name;
+        if (fromLast && parent->m_iLastChildIndex == index) {
+            *element = last;
+            return true;
         }
-        int have = 0;  // children so named, when fewer than index + 1
-        if (node) {
-            while (pos < index) {
-                const pugi::xml_node next = node.next_sibling(utf8);
-                if (!next) break;
-                node = next;
-                ++pos;
-            }
-            if (pos < index) {
-                have = pos + 1;
-                node = pugi::xml_node();
-            }
-        }
+        void* node = parent->m_bReading ? FindRead(parent, name, index, fromLast)
+                                        : FindOrAppend(parent, name, index, fromLast);
         if (!node) {
-            if (parent->m_bReading) {
-                *element = nullptr;
-                return false;
-            }
-            for (int i = have; i <= index; ++i) node = parentNode.append_child(utf8);
+            *element = nullptr;
+            return false;
         }
         // The parent's previous child object moves on to this child: documents
         // walk the tree depth first, so one object per level serves them all.
         KCDiElement* child = last ? context.Repoint(last, node) : context.Make(node);
         parent->m_pLastChild = child;
         parent->m_iLastChildIndex = index;
-        parent->m_uLastChildName = name.id;
+        parent->m_pLastChildName = name;
         *element = child;
         return true;
     }
 
-    static bool GetAttribute(const KCDiElement& e, std::u16string_view name,
+    // The index-th child so named, starting from the parent's last child when
+    // that one has the name and a lower index.
+    static void* FindRead(const KCDiElement* parent, const std::string* name, int index,
+                          bool fromLast) {
+        const char* utf8 = name->c_str();
+        pugi::xml_node node;
+        int pos = 0;
+        if (fromLast) {
+            node = NodeOf(parent->m_pLastChild->m_pNode);
+            pos = parent->m_iLastChildIndex;
+        } else {
+            node = NodeOf(parent->m_pNode).child(utf8);
+        }
+        for (; node && pos < index; ++pos) node = node.next_sibling(utf8);
+        return node.internal_object();
+    }
+
+    // As FindRead, appending the children so named that are missing up to index.
+    static void* FindOrAppend(const KCDiElement* parent, const std::string* name, int index,
+                              bool fromLast) {
+        WNode* parentNode = WNodeOf(parent->m_pNode);
+        WNode* node = nullptr;
+        int pos = 0;
+        if (fromLast) {
+            node = WNodeOf(parent->m_pLastChild->m_pNode);
+            pos = parent->m_iLastChildIndex;
+        } else {
+            node = parentNode->firstChild;
+            while (node && node->name != name) node = node->next;
+        }
+        int have = 0;  // children so named when there are fewer than index + 1
+        while (node && pos < index) {
+            WNode* next = node->next;
+            while (next && next->name != name) next = next->next;
+            if (!next) {
+                have = pos + 1;
+                break;
+            }
+            node = next;
+            ++pos;
+        }
+        if (node && pos == index) return node;
+        di_detail::WriteTree& tree = parent->m_pContext->m_tree;
+        for (int i = have; i <= index; ++i) node = tree.AppendChild(parentNode, name);
+        return node;
+    }
+
+    static bool GetAttribute(const KCDiElement& e, std::u16string_view text,
                              std::u16string* value) {
         value->clear();
         if (!IsBound(e)) return false;
-        const pugi::xml_attribute attr =
-            NodeOf(e.m_pNode).attribute(e.m_pContext->m_names.Get(name).utf8.c_str());
+        const std::string* name = e.m_pContext->m_names.Get(text);
+        if (e.m_bReading) {
+            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
+            if (!attr) return false;
+            AssignText(attr.value(), value);
+            return true;
+        }
+        const di_detail::WAttr* attr =
+            di_detail::WriteTree::FindAttribute(WNodeOf(e.m_pNode), name);
         if (!attr) return false;
-        Gen::AppendUtf8AsUtf16(attr.value(), value);
+        AssignText(attr->value.data(), attr->value.size(), value);
         return true;
     }
 };
@@ -268,12 +254,12 @@ struct KCDiAccess {
 KCDiElement::~KCDiElement() = default;
 
 void KCDiElement::AddAttribute(const std::pair<KCDiSharedString, KCDiSharedString>& attribute) {
-    if (m_bReading || !m_pNode || !m_pContext || attribute.first.IsEmpty()) return;
-    const Name& name = m_pContext->m_names.Get(attribute.first.GetString());
+    if (m_bReading || !KCDiAccess::IsBound(*this) || attribute.first.IsEmpty()) return;
+    const std::string* name = m_pContext->m_names.Get(attribute.first.GetString());
     std::string& value = m_pContext->m_strScratch;
     value.clear();
     Gen::AppendUtf16AsUtf8(attribute.second.GetString(), &value);
-    NodeOf(m_pNode).append_attribute(name.utf8.c_str()).set_value(value.data(), value.size());
+    m_pContext->m_tree.AddAttribute(WNodeOf(m_pNode), name, value);
 }
 
 bool KCDiElement::GetAttribute(const KCDiSharedString& name, std::u16string* value) const {
@@ -329,7 +315,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::unique_ptr<char[]>* b
 // declaration of it is ever used. Whitespace-only text is kept where it is an
 // element's only content, so such a value reads back as written.
 constexpr unsigned kParseOptions =
-    (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+    pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
 
 bool IsWritableComment(const std::string& text) {
     return text.find("--") == std::string::npos && (text.empty() || text.back() != '-');
@@ -338,17 +324,6 @@ bool IsWritableComment(const std::string& text) {
 bool IsWritableHref(const std::string& text) {
     return text.find_first_of("\"<&") == std::string::npos && text.find("?>") == std::string::npos;
 }
-
-class StringWriter : public pugi::xml_writer {
-  public:
-    explicit StringWriter(std::string* out) : m_pOut(out) {}
-    void write(const void* data, std::size_t size) override {
-        m_pOut->append(static_cast<const char*>(data), size);
-    }
-
-  private:
-    std::string* m_pOut;
-};
 
 }  // namespace
 
@@ -400,7 +375,7 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
         }
     }
 
-    KCDiElement* element = context->Make(component);
+    KCDiElement* element = context->Make(component.internal_object());
     if (root) element->m_sNamespace = Gen::Utf8ToUtf16(root.attribute("xmlns").value());
     doc->PrepareElement(element);
     doc->Serialize(element);
@@ -426,38 +401,24 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
                                            bool bSkipMissing, DI::ETransformEncoding eEncoding,
                                            const std::u16string& strComment,
                                            const std::u16string& strStylesheet) {
-    pugi::xml_encoding encoding;
-    const char* declared;
-    switch (eEncoding) {
-        case DI::eTransformEncodingDefault:
-        case DI::eTransformEncodingUTF8:
-            encoding = pugi::encoding_utf8;
-            declared = "UTF-8";
-            break;
-        case DI::eTransformEncodingUTF16:
-            encoding = pugi::encoding_utf16_le;
-            declared = "UTF-16";
-            break;
-        default:
-            return false;
+    const bool utf16 = eEncoding == DI::eTransformEncodingUTF16;
+    if (eEncoding != DI::eTransformEncodingDefault && eEncoding != DI::eTransformEncodingUTF8 &&
+        !utf16) {
+        return false;
     }
     const std::string comment = Gen::Utf16ToUtf8(strComment);
     const std::string href = Gen::Utf16ToUtf8(strStylesheet);
     if (!IsWritableComment(comment) || !IsWritableHref(href)) return false;
 
     KCDiContext context(false);
-    pugi::xml_document& xml = context.m_doc;
-    pugi::xml_node declaration = xml.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value(declared);
-    if (!href.empty()) {
-        pugi::xml_node pi = xml.append_child(pugi::node_pi);
-        pi.set_name("xml-stylesheet");
-        pi.set_value(("type=\"text/xsl\" href=\"" + href + "\"").c_str());
-    }
-    if (!comment.empty()) xml.append_child(pugi::node_comment).set_value(comment.c_str());
-    pugi::xml_node fileRoot = xml.append_child(kFileRoot);
-    fileRoot.append_attribute(kFormatAttribute).set_value(kFormatVersion);
+    di_detail::WriteTree& tree = context.m_tree;
+    di_detail::NameCache& names = context.m_names;
+    tree.AddProlog(utf16 ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                         : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    if (!href.empty()) tree.AddProlog("<?xml-stylesheet type=\"text/xsl\" href=\"" + href + "\"?>");
+    if (!comment.empty()) tree.AddProlog("<!--" + comment + "-->");
+    WNode* fileRoot = tree.AppendChild(tree.Document(), names.Intern(kFileRoot));
+    tree.AddAttribute(fileRoot, names.Intern("format"), "1");
 
     for (const int id : ids) {
         KCDiDoc* doc = MakeComponent(id);
@@ -465,26 +426,25 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
             if (bSkipMissing) continue;
             return false;
         }
-        pugi::xml_node component = fileRoot.append_child(kComponent);
-        component.append_attribute(kComponentId).set_value(id);
+        WNode* component = tree.AppendChild(fileRoot, names.Intern(kComponent));
+        tree.AddAttribute(component, names.Intern(kComponentId), std::to_string(id));
         KCDiElement* element = context.Make(component);
         doc->PrepareElement(element);
         if (!doc->GetRootNodeName().empty()) {
             // The root is made here, not by the document, so that its namespace
             // attributes come first.
-            pugi::xml_node root =
-                component.append_child(Gen::Utf16ToUtf8(doc->GetRootNodeName()).c_str());
+            WNode* root = tree.AppendChild(component, names.Get(doc->GetRootNodeName()));
             const std::string ns = Gen::Utf16ToUtf8(element->m_sNamespace.GetString());
             const std::string location = Gen::Utf16ToUtf8(doc->GetSchemaLocation());
-            if (!ns.empty()) root.append_attribute("xmlns").set_value(ns.c_str());
+            if (!ns.empty()) tree.AddAttribute(root, names.Intern("xmlns"), ns);
             if (!location.empty()) {
-                root.append_attribute("xmlns:xsi").set_value(kXsiNamespace);
+                tree.AddAttribute(root, names.Intern("xmlns:xsi"), kXsiNamespace);
                 if (ns.empty()) {
-                    root.append_attribute("xsi:noNamespaceSchemaLocation")
-                        .set_value(location.c_str());
+                    tree.AddAttribute(root, names.Intern("xsi:noNamespaceSchemaLocation"),
+                                      location);
                 } else {
-                    root.append_attribute("xsi:schemaLocation")
-                        .set_value((ns + " " + location).c_str());
+                    tree.AddAttribute(root, names.Intern("xsi:schemaLocation"),
+                                      ns + " " + location);
                 }
             }
         }
@@ -493,9 +453,18 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
     context.FlushTexts();
 
     bytes->clear();
-    StringWriter writer(bytes);
-    unsigned flags = pugi::format_indent;
-    if (encoding != pugi::encoding_utf8) flags |= pugi::format_write_bom;
-    xml.save(writer, "\t", flags, encoding);
+    if (!utf16) {
+        tree.Write(bytes);
+        return true;
+    }
+    std::string utf8;
+    tree.Write(&utf8);
+    const std::u16string text = Gen::Utf8ToUtf16(utf8);
+    bytes->reserve(2 + 2 * text.size());
+    bytes->append("\xFF\xFE");  // byte order mark, little endian
+    for (const char16_t unit : text) {
+        bytes->push_back(static_cast<char>(unit & 0xFF));
+        bytes->push_back(static_cast<char>(unit >> 8));
+    }
     return true;
 }

@@ -72,7 +72,7 @@ class LKP_API KCDiElement {
     // the same name continues from it: walking n siblings costs O(n) in all.
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
-    unsigned m_uLastChildName = 0;  // the context's id for the last child's name
+    const void* m_pLastChildName = nullptr;  // the context's name of the last child
 };
 
 namespace DI::DX {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/gen/file_ops.h"
@@ -88,6 +89,20 @@ TEST_F(ComponentFile, AwkwardTextRoundTrips) {
         }
         EXPECT_EQ(reader.Doc(1)->m_vecItems, m_template.m_vecItems);
         EXPECT_EQ(reader.Doc(1)->m_strName, m_template.m_strName);
+    }
+}
+
+// Another parser accepts what we write, escapes included.
+TEST_F(ComponentFile, WrittenFileIsWellFormedForAnotherParser) {
+    if (std::system("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+    m_template.m_strName = u"<a href=\"x\">&amp; 'q' \t\r\n]]>";
+    m_template.m_vecItems = {
+        {1, u"<![CDATA[ & ]]> <b>"}, {2, u"\u00e9\u4e2d\U0001F600"}, {3, u"line\r\nnext"}};
+    for (auto encoding : {DI::eTransformEncodingUTF8, DI::eTransformEncodingUTF16}) {
+        ASSERT_TRUE(Export(File(), {0, 1, 2}, encoding));
+        const std::string command =
+            "xmllint --noout --nowarning '" + File().string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(File());
     }
 }
 
