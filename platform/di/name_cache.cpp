@@ -22,11 +22,6 @@ std::size_t Hash(std::u16string_view text) {
 
 }  // namespace
 
-bool NameCache::Slot::Is(std::u16string_view t) const {
-    return utf8 && text.size() == t.size() &&
-           std::memcmp(text.data(), t.data(), t.size() * sizeof(char16_t)) == 0;
-}
-
 NameCache::Slot& NameCache::Lookup(std::u16string_view text) {
     Slot& slot = m_aSlots[Hash(text) % kSlots];
     if (slot.Is(text)) return slot;

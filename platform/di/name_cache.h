@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -38,7 +39,10 @@ class NameCache {
     struct Slot {
         std::u16string text;
         const std::string* utf8 = nullptr;
-        bool Is(std::u16string_view t) const;
+        bool Is(std::u16string_view t) const {
+            return utf8 && text.size() == t.size() &&
+                   std::memcmp(text.data(), t.data(), t.size() * sizeof(char16_t)) == 0;
+        }
     };
     struct Recent {
         const char16_t* key = nullptr;

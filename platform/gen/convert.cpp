@@ -33,21 +33,20 @@ bool convert<LONG>(const std::u16string& text, LONG* value) {
         ++i;
     }
     if (i == t.size()) return false;
-    // Accumulate as a negative number so that LONG's minimum fits.
-    constexpr std::int64_t kMin = std::numeric_limits<LONG>::min();
-    constexpr std::int64_t kMax = std::numeric_limits<LONG>::max();
-    std::int64_t acc = 0;
+    while (i + 1 < t.size() && t[i] == u'0') ++i;  // leading zeros
+    // Past ten digits nothing fits; the magnitude is checked against the limit
+    // of the sign, so LONG's minimum reads too.
+    if (t.size() - i > 10) return false;
+    std::uint64_t magnitude = 0;
     for (; i < t.size(); ++i) {
-        const char16_t c = t[i];
-        if (c < u'0' || c > u'9') return false;
-        acc = acc * 10 - (c - u'0');
-        if (acc < kMin) return false;
+        const unsigned d = static_cast<unsigned>(t[i]) - u'0';
+        if (d > 9) return false;
+        magnitude = magnitude * 10 + d;
     }
-    if (!negative) {
-        acc = -acc;
-        if (acc > kMax) return false;
-    }
-    *value = static_cast<LONG>(acc);
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    if (magnitude > limit) return false;
+    *value = negative ? static_cast<LONG>(-static_cast<std::int64_t>(magnitude))
+                      : static_cast<LONG>(magnitude);
     return true;
 }
 

@@ -29,6 +29,10 @@ TEST(Convert, LongReadingTrimsXmlSpaceOnly) {
     EXPECT_EQ(v, 42);
     EXPECT_TRUE(Gen::convert(std::u16string(u"+7"), &v));
     EXPECT_EQ(v, 7);
+    EXPECT_TRUE(Gen::convert(std::u16string(u"-000000000002147483648"), &v));
+    EXPECT_EQ(v, std::numeric_limits<LONG>::min());
+    EXPECT_TRUE(Gen::convert(std::u16string(u"-0"), &v));
+    EXPECT_EQ(v, 0);
 }
 
 TEST(Convert, LongRejectsBadTextAndLeavesValue) {
