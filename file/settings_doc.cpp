@@ -287,10 +287,9 @@ bool KCLkpDiDoc::ExchangeSetting(KCDiElement* pSetting, Names& names, LONG lWrit
 }
 
 void KCLkpDiDoc::ExchangeWindowKind(KCDiElement* pSetting, KCLkpBaseSavedSettings* pRecord) {
+    // Without LKP_RECT every value keeps its default (and a docked pane's dock
+    // type is still 2, see below).
     KCDiElement* pRect = Child(pSetting, kRect);
-    if (pRect == nullptr) {
-        return;
-    }
     ExchangeValue(pRect, kLeft, &pRecord->m_rcWindow.left);
     ExchangeValue(pRect, kTop, &pRecord->m_rcWindow.top);
     ExchangeValue(pRect, kRight, &pRecord->m_rcWindow.right);
@@ -309,7 +308,7 @@ void KCLkpDiDoc::ExchangeWindowKind(KCDiElement* pSetting, KCLkpBaseSavedSetting
         if (pDock == nullptr) {
             pDock = &fallback;
         }
-        const bool bReading = pRect->m_bReading;
+        const bool bReading = pSetting->m_bReading;
         ExchangeValue(pRect, kDocked, &pDock->m_bDocked);
         // Reading does not load the staging value first: it still holds the
         // window type, 2, which a file without LKP_DOCKTYPE thus gives.

@@ -231,10 +231,12 @@ TEST(SettingsDoc, UnknownWindowTypeEndsTheList) {
 
 TEST(SettingsDoc, DockedDefaultsOfMissingValues) {
     KCLkpSettingMap map;
-    ASSERT_TRUE(
-        Read(Windows(Setting(
-                 1, "2", Rect(0, 0, 5, 5, "<LKP_POS2>8</LKP_POS2><LKP_SIZE1>0.25</LKP_SIZE1>"))),
-             &map));
+    ASSERT_TRUE(Read(
+        Windows(
+            Setting(1, "2", Rect(0, 0, 5, 5, "<LKP_POS2>8</LKP_POS2><LKP_SIZE1>0.25</LKP_SIZE1>")) +
+            Setting(2, "2", "")),
+        &map));
+    EXPECT_EQ(As<KCLkpDockedSavedSettings>(map, 2).m_nDockType, 2);  // no LKP_RECT at all
     const auto& d = As<KCLkpDockedSavedSettings>(map, 1);
     EXPECT_EQ(d.GetType(), Lkp::eDocked);
     EXPECT_EQ(d.m_nDockType, 2);  // no LKP_DOCKTYPE
