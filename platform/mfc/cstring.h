@@ -10,7 +10,7 @@
 #include "platform/wintypes.h"
 
 class CString {
-public:
+  public:
     CString() = default;
     CString(LPCTSTR psz) : m_str(psz ? psz : u"") {}  // NOLINT: implicit as in MFC
     CString(std::u16string_view sv) : m_str(sv) {}    // NOLINT
@@ -43,6 +43,6 @@ public:
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, std::u16string_view b) { return a.m_str == b; }
 
-private:
+  private:
     std::u16string m_str;
 };
