@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The JSON parser pulls in Boost.Bind; keep its placeholders where that header
+// has always put them, without the deprecation note on every build.
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
