@@ -1,6 +1,9 @@
 // Redirection of registry paths: the fragment list, the redirection test, key
 // normalisation onto the virtual root, value store keys and the case-blind hash.
 #include <boost/container_hash/hash.hpp>
+#include <locale>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/gen/string_util.h"
 #include "platform/gen/utf.h"
@@ -157,6 +160,43 @@ TEST(IhashTest, KeysEqualIgnoringCaseHashAlike) {
     }
     EXPECT_TRUE(KCLkpSettingsStore::iequal_to{}(u"Workspace\\Pane", u"WORKSPACE\\pane"));
     EXPECT_NE(kstlex::ihash{}(u"Pane1"), kstlex::ihash{}(u"Pane2"));
+}
+
+// The map's contract under a locale that folds letters beyond ASCII: any two
+// keys that iequal_to takes as one must hash alike. Pairs made with toupper
+// are the ones that break it when equality folds with toupper but the hash
+// with tolower (dotless i and I, Kelvin sign and K).
+TEST(IhashTest, EveryUnitAndItsCasePartnersHashAlikeWhenEqual) {
+    // Sets the global locale for the test and puts the previous one back.
+    struct GlobalLocale {
+        explicit GlobalLocale(const char* pszName)
+            : previous(std::locale::global(std::locale(pszName))) {}
+        ~GlobalLocale() { std::locale::global(previous); }
+        std::locale previous;
+    };
+    std::optional<GlobalLocale> scoped;
+    try {
+        scoped.emplace("C.UTF-8");
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "C.UTF-8 locale not available";
+    }
+    const kstringutil::CaseFolder fold;
+    ASSERT_EQ(fold.Upper(u'\u0131'), u'I');  // the locale folds beyond ASCII
+    int nEqualPairs = 0;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const std::u16string key(1, static_cast<char16_t>(u));
+        for (char16_t partner : {fold.Upper(key[0]), fold.Lower(key[0])}) {
+            const std::u16string other(1, partner);
+            if (KCLkpSettingsStore::iequal_to{}(key, other)) {
+                ++nEqualPairs;
+                ASSERT_EQ(kstlex::ihash{}(key), kstlex::ihash{}(other))
+                    << std::hex << static_cast<unsigned>(u) << " ~ " << unsigned{partner};
+            }
+        }
+    }
+    EXPECT_FALSE(KCLkpSettingsStore::iequal_to{}(u"\u0131", u"i"));
+    EXPECT_TRUE(KCLkpSettingsStore::iequal_to{}(u"\u00C9", u"\u00E9"));
+    EXPECT_GT(nEqualPairs, 0x10000);
 }
 
 }  // namespace
