@@ -6,6 +6,8 @@
 // window keeps working after its object has left.
 #include "platform/mfc/cwnd.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -243,8 +245,13 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
     if (lpRect == nullptr) return;
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-               lpRect->bottom - lpRect->top, bRepaint);
+    // Sizes of rectangles at the 32-bit limits stop there rather than overflow.
+    const auto size = [](LONG from, LONG to) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{to} - from, INT32_MIN, INT32_MAX));
+    };
+    MoveWindow(lpRect->left, lpRect->top, size(lpRect->left, lpRect->right),
+               size(lpRect->top, lpRect->bottom), bRepaint);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {

@@ -53,8 +53,8 @@ WindowState Describe(Desktop& d, HWND h, const detail::WindowRec& w) {
     s.rect = detail::ScreenRect(d, w);
     const POINT o = detail::ClientOrigin(d, w);
     s.clientRect = detail::Offset(detail::ClientRect(w), o.x, o.y);
-    s.normalRect =
-        detail::Offset(detail::NormalRect(w), s.rect.left - w.rect.left, s.rect.top - w.rect.top);
+    s.normalRect = detail::Offset(detail::NormalRect(w), detail::Sub(s.rect.left, w.rect.left),
+                                  detail::Sub(s.rect.top, w.rect.top));
     s.title = w.title;
     s.className = w.className;
     s.visible = (w.style & WS_VISIBLE) != 0;
@@ -148,7 +148,7 @@ bool SetPrimaryResolution(LONG cx, LONG cy) {
     std::lock_guard lock(d.mutex);
     auto* p = const_cast<MonitorRec*>(detail::PrimaryMonitor(d));
     if (p == nullptr) return false;
-    p->rect = {p->rect.left, p->rect.top, p->rect.left + cx, p->rect.top + cy};
+    p->rect = detail::RectAt(p->rect.left, p->rect.top, cx, cy);
     p->baseWork.reset();
     Redock(d);
     return true;

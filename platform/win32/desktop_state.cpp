@@ -81,7 +81,7 @@ RECT NonClientInsets(DWORD style) {
 POINT ClientOrigin(Desktop& d, const WindowRec& w) {
     const RECT rc = ScreenRect(d, w);
     const RECT in = NonClientInsets(w.style);
-    return {rc.left + in.left, rc.top + in.top};
+    return {Add(rc.left, in.left), Add(rc.top, in.top)};
 }
 
 RECT ScreenRect(Desktop& d, const WindowRec& w) {
@@ -94,8 +94,10 @@ RECT ScreenRect(Desktop& d, const WindowRec& w) {
 
 RECT ClientRect(const WindowRec& w) {
     const RECT in = NonClientInsets(w.style);
-    const LONG cx = std::max<LONG>(0, Width(w.rect) - in.left - in.right);
-    const LONG cy = std::max<LONG>(0, Height(w.rect) - in.top - in.bottom);
+    const LONG cx =
+        Saturate(std::max<std::int64_t>(0, std::int64_t{Width(w.rect)} - in.left - in.right));
+    const LONG cy =
+        Saturate(std::max<std::int64_t>(0, std::int64_t{Height(w.rect)} - in.top - in.bottom));
     return {0, 0, cx, cy};
 }
 
@@ -218,7 +220,7 @@ const MonitorRec* MonitorForPoint(const Desktop& d, POINT pt, DWORD dwFlags) {
         }
     }
     // A point is the 1x1 rectangle at it.
-    const RECT rc = {pt.x, pt.y, pt.x + 1, pt.y + 1};
+    const RECT rc = RectAt(pt.x, pt.y, 1, 1);
     return Fallback(d, dwFlags, [&rc](const RECT& m) { return DistanceSquared(rc, m); });
 }
 
@@ -234,13 +236,13 @@ UINT TaskbarEdge(const RECT& bar, const RECT& monitor) {
 RECT DockedBarRect(const RECT& m, UINT edge, LONG thickness) {
     switch (edge) {
         case ABE_LEFT:
-            return {m.left, m.top, m.left + thickness, m.bottom};
+            return {m.left, m.top, Add(m.left, thickness), m.bottom};
         case ABE_TOP:
-            return {m.left, m.top, m.right, m.top + thickness};
+            return {m.left, m.top, m.right, Add(m.top, thickness)};
         case ABE_RIGHT:
-            return {m.right - thickness, m.top, m.right, m.bottom};
+            return {Sub(m.right, thickness), m.top, m.right, m.bottom};
         default:
-            return {m.left, m.bottom - thickness, m.right, m.bottom};
+            return {m.left, Sub(m.bottom, thickness), m.right, m.bottom};
     }
 }
 

@@ -136,12 +136,25 @@ LRESULT Deliver(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool DestroyWindowTree(HWND hWnd, bool bHonourVeto);
 
 // --- Small arithmetic ---------------------------------------------------
+//
+// Coordinates saturate at the 32-bit limits instead of overflowing: window
+// rectangles come from settings files and callers and may hold any values,
+// so no sum or difference of two of them may wrap or be undefined.
 
-inline LONG Width(const RECT& rc) { return rc.right - rc.left; }
-inline LONG Height(const RECT& rc) { return rc.bottom - rc.top; }
+inline LONG Saturate(std::int64_t v) {
+    return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+inline LONG Add(LONG a, std::int64_t b) { return Saturate(std::int64_t{a} + b); }
+inline LONG Sub(LONG a, LONG b) { return Saturate(std::int64_t{a} - b); }
+inline LONG Width(const RECT& rc) { return Sub(rc.right, rc.left); }
+inline LONG Height(const RECT& rc) { return Sub(rc.bottom, rc.top); }
 inline bool Empty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 inline RECT Offset(RECT rc, LONG dx, LONG dy) {
-    return {rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy};
+    return {Add(rc.left, dx), Add(rc.top, dy), Add(rc.right, dx), Add(rc.bottom, dy)};
+}
+// The rectangle at (x, y), cx wide and cy high; a negative size counts as 0.
+inline RECT RectAt(LONG x, LONG y, LONG cx, LONG cy) {
+    return {x, y, Add(x, cx < 0 ? 0 : cx), Add(y, cy < 0 ? 0 : cy)};
 }
 
 }  // namespace win32sim::detail

@@ -23,7 +23,7 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags) {
     RECT rc = ScreenRect(d, *pWnd);
     if (pWnd->style & WS_MINIMIZE) {
         const RECT normal = NormalRect(*pWnd);
-        rc = Offset(normal, rc.left - pWnd->rect.left, rc.top - pWnd->rect.top);
+        rc = Offset(normal, Sub(rc.left, pWnd->rect.left), Sub(rc.top, pWnd->rect.top));
     }
     const MonitorRec* p = MonitorForRect(d, rc, dwFlags);
     return p ? p->handle : nullptr;

@@ -1,9 +1,14 @@
 // Rectangle arithmetic with the Windows rules: a rectangle is half-open
 // (right and bottom are outside it) and empty when it has no width or no
-// height.
+// height. Moved and inflated edges saturate at the 32-bit limits rather than
+// overflow, since the rectangles may come from files.
 #include <algorithm>
 
+#include "platform/win32/desktop_state.h"
 #include "platform/win32/winuser.h"
+
+using win32sim::detail::Add;
+using win32sim::detail::Sub;
 
 BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) {
     if (lprc == nullptr) return FALSE;
@@ -21,19 +26,16 @@ BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc) {
 
 BOOL InflateRect(LPRECT lprc, int dx, int dy) {
     if (lprc == nullptr) return FALSE;
-    lprc->left -= dx;
-    lprc->top -= dy;
-    lprc->right += dx;
-    lprc->bottom += dy;
+    lprc->left = Sub(lprc->left, dx);
+    lprc->top = Sub(lprc->top, dy);
+    lprc->right = Add(lprc->right, dx);
+    lprc->bottom = Add(lprc->bottom, dy);
     return TRUE;
 }
 
 BOOL OffsetRect(LPRECT lprc, int dx, int dy) {
     if (lprc == nullptr) return FALSE;
-    lprc->left += dx;
-    lprc->top += dy;
-    lprc->right += dx;
-    lprc->bottom += dy;
+    *lprc = win32sim::detail::Offset(*lprc, dx, dy);
     return TRUE;
 }
 

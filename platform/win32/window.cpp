@@ -18,7 +18,7 @@ R WithWindow(HWND hWnd, R fail, F f) {
 }
 
 void SetPlace(WindowRec& w, int x, int y, int cx, int cy) {
-    const RECT rc = {x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+    const RECT rc = RectAt(x, y, cx, cy);
     // A minimised window keeps its icon place and moves its restored
     // rectangle; a normal or maximised one moves itself.
     if (w.style & WS_MINIMIZE) {
@@ -81,8 +81,8 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
     if (lpPoint == nullptr) return FALSE;
     return WithWindow(hWnd, FALSE, [lpPoint](Desktop& d, WindowRec& w) {
         const POINT o = ClientOrigin(d, w);
-        lpPoint->x -= o.x;
-        lpPoint->y -= o.y;
+        lpPoint->x = Sub(lpPoint->x, o.x);
+        lpPoint->y = Sub(lpPoint->y, o.y);
         return TRUE;
     });
 }
@@ -91,8 +91,8 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
     if (lpPoint == nullptr) return FALSE;
     return WithWindow(hWnd, FALSE, [lpPoint](Desktop& d, WindowRec& w) {
         const POINT o = ClientOrigin(d, w);
-        lpPoint->x += o.x;
-        lpPoint->y += o.y;
+        lpPoint->x = Add(lpPoint->x, o.x);
+        lpPoint->y = Add(lpPoint->y, o.y);
         return TRUE;
     });
 }
@@ -107,10 +107,10 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
         if (pWnd == nullptr) return 0;
         *pOrigin = ClientOrigin(d, *pWnd);
     }
-    const LONG dx = from.x - to.x, dy = from.y - to.y;
+    const LONG dx = Sub(from.x, to.x), dy = Sub(from.y, to.y);
     for (UINT i = 0; lpPoints != nullptr && i < cPoints; ++i) {
-        lpPoints[i].x += dx;
-        lpPoints[i].y += dy;
+        lpPoints[i].x = Add(lpPoints[i].x, dx);
+        lpPoints[i].y = Add(lpPoints[i].y, dy);
     }
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
@@ -128,8 +128,8 @@ BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int
         const bool bMove = !(uFlags & SWP_NOMOVE), bSize = !(uFlags & SWP_NOSIZE);
         const RECT& at = (w.style & WS_MINIMIZE) ? cur : w.rect;
         if (bMove || bSize) {
-            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? cx : at.right - at.left,
-                     bSize ? cy : at.bottom - at.top);
+            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? cx : Width(at),
+                     bSize ? cy : Height(at));
         }
         if (uFlags & SWP_SHOWWINDOW) w.style |= WS_VISIBLE;
         if (uFlags & SWP_HIDEWINDOW) w.style &= ~WS_VISIBLE;

@@ -18,8 +18,8 @@ void ResolveDefaults(Desktop& d, bool bChild, CREATESTRUCTW& cs) {
         } else {
             const MonitorRec* p = PrimaryMonitor(d);
             const RECT work = p ? p->work : RECT{};
-            cs.x = work.left + win32sim::kDefaultOffset;
-            cs.y = work.top + win32sim::kDefaultOffset;
+            cs.x = Add(work.left, win32sim::kDefaultOffset);
+            cs.y = Add(work.top, win32sim::kDefaultOffset);
         }
     }
     if (cs.cx == CW_USEDEFAULT) {
@@ -97,7 +97,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         dwShow = style & (WS_MAXIMIZE | WS_MINIMIZE);
         pWnd->style = style & ~(WS_MAXIMIZE | WS_MINIMIZE);
         pWnd->exStyle = cs.dwExStyle;
-        pWnd->rect = {cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
+        pWnd->rect = RectAt(cs.x, cs.y, cs.cx, cs.cy);
         pWnd->normal = pWnd->rect;
         pWnd->title = cs.lpszName ? cs.lpszName : u"";
         pWnd->className = cs.lpszClass ? cs.lpszClass : u"";

@@ -178,6 +178,16 @@ TEST_F(CWndTest, ChildWrappersUseParentClientCoordinates) {
     EXPECT_EQ(rc, (RECT{5, 6, 75, 86}));
     child.GetClientRect(&rc);
     EXPECT_EQ(rc, (RECT{0, 0, 70, 80}));
+    // The rectangle form; one spanning the whole 32-bit range must not overflow.
+    const RECT rcTo = {-30, 40, 90, 100};
+    child.MoveWindow(&rcTo);
+    child.GetWindowRect(&rc);
+    parent.ScreenToClient(&rc);
+    EXPECT_EQ(rc, rcTo);
+    const RECT rcAll = {-2147483647 - 1, 0, 2147483647, 10};
+    child.MoveWindow(&rcAll);
+    child.GetClientRect(&rc);
+    EXPECT_EQ(rc, (RECT{0, 0, 2147483647, 10}));
 
     CString title;
     child.GetWindowText(title);

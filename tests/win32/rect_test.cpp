@@ -51,6 +51,18 @@ TEST(RectTest, InflateAndOffsetMoveEveryEdge) {
     EXPECT_FALSE(OffsetRect(nullptr, 1, 1));
 }
 
+// Rectangles read from files may sit at the 32-bit limits: edges stop there
+// instead of overflowing.
+TEST(RectTest, EdgesAtTheLimitsSaturateInsteadOfOverflowing) {
+    constexpr LONG kMax = 2147483647, kMin = -2147483647 - 1;
+    RECT rc = {kMax - 5, kMin + 5, kMax, 10};
+    ASSERT_TRUE(OffsetRect(&rc, 100, -100));
+    EXPECT_EQ(rc, (RECT{kMax, kMin, kMax, -90}));
+    rc = {kMin + 1, kMin + 1, kMax - 1, kMax - 1};
+    ASSERT_TRUE(InflateRect(&rc, 10, 10));
+    EXPECT_EQ(rc, (RECT{kMin, kMin, kMax, kMax}));
+}
+
 TEST(RectTest, EmptinessAndPointsAreHalfOpen) {
     const RECT rc = {0, 0, 10, 10};
     EXPECT_FALSE(IsRectEmpty(&rc));

@@ -237,6 +237,29 @@ TEST_F(WindowTest, ResetDestroysEveryWindowAndEnumerationListsThemInOrder) {
     EXPECT_FALSE(IsWindow(a) || IsWindow(b) || IsWindow(c));
 }
 
+// A saved place at the 32-bit limits (a damaged or hand-edited settings file)
+// must not overflow the desktop's arithmetic: the far edges stop at the limit.
+TEST_F(WindowTest, PlacesAtTheCoordinateLimitsSaturate) {
+    constexpr LONG kMax = 2147483647, kMin = -2147483647 - 1;
+    const HWND h = Create(WS_OVERLAPPEDWINDOW, kMax - 50, kMin, 100, 100);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(WindowRect(h), (RECT{kMax - 50, kMin, kMax, kMin + 100}));
+    EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTONULL), nullptr);
+
+    ASSERT_TRUE(MoveWindow(h, kMax - 10, kMax - 10, 600, 400, TRUE));
+    EXPECT_EQ(WindowRect(h), (RECT{kMax - 10, kMax - 10, kMax, kMax}));
+    EXPECT_EQ(ClientRectOf(h), (RECT{0, 0, 0, 0}));
+    const HWND child = Create(WS_CHILD, 100, 100, 50, 50, h);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(WindowRect(child), (RECT{kMax, kMax, kMax, kMax}));
+    POINT pt = {kMin, kMin};
+    ASSERT_TRUE(ScreenToClient(h, &pt));
+    EXPECT_EQ(pt, (POINT{kMin, kMin}));
+    ShowWindow(h, SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(h));
+    EXPECT_EQ(WindowRect(h), (RECT{0, 0, 1920, 1080}));
+}
+
 TEST_F(WindowTest, HandlesAreNeverReused) {
     const HWND first = Create(WS_POPUP, 0, 0, 10, 10);
     DestroyWindow(first);
