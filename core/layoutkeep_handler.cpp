@@ -13,7 +13,11 @@ KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
 }
 
 void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
-    m_lstRegistered.push_back(pSettings);
+    // A null entry would be saved through by Remove(nullptr); it is refused
+    // here so that every entry of the list is an object.
+    if (pSettings != nullptr) {
+        m_lstRegistered.push_back(pSettings);
+    }
 }
 
 void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {

@@ -36,8 +36,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     KCLkpLayoutkeepHandler(const KCLkpLayoutkeepHandler&) = delete;
     KCLkpLayoutkeepHandler& operator=(const KCLkpLayoutkeepHandler&) = delete;
 
-    // Appends pSettings (not null) to the registered list; duplicates are kept,
-    // and every lookup takes the first match from the front.
+    // Appends pSettings to the registered list; duplicates are kept, and every
+    // lookup takes the first match from the front. Null is ignored.
     void RegisterWindow(KCLkpBaseWndSettings* pSettings);
     // Saves, updates the default and unregisters the first entry of pSettings;
     // nothing when it is not registered.

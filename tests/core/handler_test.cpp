@@ -140,6 +140,23 @@ TEST_F(HandlerTest, RemoveOfAnUnregisteredObjectSavesNothing) {
     EXPECT_EQ(m_handler.GetWndSettings(KCLkpBaseWndSettings::ms_clInvalidID), nullptr);
 }
 
+TEST_F(HandlerTest, NullRegistrationIsRefusedSoRemoveOfNullSavesNothing) {
+    // A null entry in the list used to be found by Remove(nullptr) and saved
+    // through: a call on a null object.
+    m_handler.RegisterWindow(nullptr);
+    EXPECT_FALSE(m_handler.IsRegisteredWindow(nullptr));
+    m_handler.Remove(nullptr);
+
+    CWnd wnd;
+    RecordingSettings settings(&m_handler);
+    settings.CreateWndSetting(&wnd, 5, false, false, false);
+    Create(wnd, {100, 100, 500, 400});
+    m_handler.SaveDockedWndSettings();
+    wnd.DestroyWindow();
+    EXPECT_EQ(settings.m_nSaved, 1);
+    EXPECT_FALSE(m_handler.IsRegisteredWindow(&settings));
+}
+
 TEST_F(HandlerTest, DestroyOfARegisteredObjectSavesAndUnregisters) {
     CWnd wnd;
     RecordingSettings settings(&m_handler);
