@@ -276,7 +276,7 @@ bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
 
 bool DI::DX::DXchild(std::u16string_view name, KCDiElement** element, int index, bool) {
     if (!element || !*element) return false;
-    if (index < 0 || !KCDiAccess::IsBound(**element)) {
+    if (index < 0 || name.empty() || !KCDiAccess::IsBound(**element)) {
         *element = nullptr;
         return false;
     }
@@ -288,7 +288,9 @@ namespace {
 // Reads a whole regular file; false for anything else or on a read error.
 bool ReadWholeFile(const std::filesystem::path& path, std::unique_ptr<char[]>* buffer,
                    std::size_t* size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device at the path cannot stall the
+    // open; it is then refused as not a regular file. Regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -80,11 +80,12 @@ namespace DI::DX {
 // Replaces *element by its child `name` at position `index` (from 0) among the
 // children so named. Writing: missing children of that name are appended up to
 // `index`, so indexes 0, 1, 2 ... append in order. Reading: *element becomes
-// null when there is no such child; a null *element stays null. Asking a
-// parent twice in a row for the same child gives the same element; asking it
-// for another child reuses that object (see above). Returns whether *element is
-// non-null afterwards. The last argument is accepted for the callers' sake and
-// changes nothing.
+// null when there is no such child; a null *element stays null. An empty name
+// or a negative index gives null in both directions. Asking a parent twice in
+// a row for the same child gives the same element; asking it for another child
+// reuses that object (see above). Returns whether *element is non-null
+// afterwards. The last argument is accepted for the callers' sake and changes
+// nothing.
 LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index, bool bCreate);
 
 }  // namespace DI::DX

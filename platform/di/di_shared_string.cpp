@@ -59,7 +59,8 @@ KCDiSharedString::~KCDiSharedString() { Release(); }
 
 void KCDiSharedString::Assign(std::u16string_view str) {
     if (str.size() <= kInline) {
-        std::memcpy(m_aInline, str.data(), str.size() * sizeof(char16_t));
+        // An empty view may have no data pointer at all, which memcpy must not get.
+        if (!str.empty()) std::memcpy(m_aInline, str.data(), str.size() * sizeof(char16_t));
         m_nInline = static_cast<std::uint8_t>(str.size());
     } else {
         m_pBuffer = new Buffer(str);

@@ -40,8 +40,10 @@ class NameCache {
         std::u16string text;
         const std::string* utf8 = nullptr;
         bool Is(std::u16string_view t) const {
+            // An empty view may have no data pointer, which memcmp must not get.
             return utf8 && text.size() == t.size() &&
-                   std::memcmp(text.data(), t.data(), t.size() * sizeof(char16_t)) == 0;
+                   (t.empty() ||
+                    std::memcmp(text.data(), t.data(), t.size() * sizeof(char16_t)) == 0);
         }
     };
     struct Recent {

@@ -16,7 +16,9 @@ bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 // Reads a whole regular file; false when it cannot be opened or read.
 bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, unsigned* mode) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device at the path cannot stall the
+    // open; it is then refused as not a regular file. Regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

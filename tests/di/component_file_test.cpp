@@ -149,6 +149,10 @@ TEST_F(ComponentFile, InputsThatAreNotTheComponentGiveFalse) {
     TestManager manager;
     EXPECT_FALSE(manager.ImportComponent(m_dir.path() / "missing.xml", 1));
     EXPECT_FALSE(manager.ImportComponent(m_dir.path(), 1));  // a folder
+    // A FIFO with no writer: refused at once instead of blocking the open.
+    const fs::path fifo = m_dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(manager.ImportComponent(fifo, 1));
     EXPECT_FALSE(manager.ImportComponent(std::u16string{u'/', char16_t(0xD800)}, 1));
     ASSERT_TRUE(Export(File(), {1}));
     EXPECT_FALSE(manager.ImportComponent(File(), 3));  // no document class

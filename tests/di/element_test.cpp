@@ -150,6 +150,27 @@ TEST(DXchild, SiblingsShareOneObjectAndRevisitingKeepsText) {
     EXPECT_EQ(xml.find("first"), std::string::npos) << xml;
 }
 
+// A name given as a default view has no data pointer: looking it up twice
+// reuses the cached name without comparing through that pointer. An empty
+// element name is refused, since no XML element can have it.
+TEST(DXchild, EmptyNamesAreRefusedAndLookedUpSafely) {
+    const std::string xml = Write([](KCDiElement* element) {
+        for (int n = 0; n < 2; ++n) {
+            std::u16string value = u"x";
+            EXPECT_FALSE(element->GetAttribute(std::u16string_view(), &value));
+            EXPECT_EQ(value, u"");
+            KCDiElement* p = element;
+            EXPECT_FALSE(DI::DX::DXchild(std::u16string_view(), &p, 0, true));
+            EXPECT_EQ(p, nullptr);
+        }
+    });
+    Read(xml, [](KCDiElement* element) {
+        KCDiElement* p = element;
+        EXPECT_FALSE(DI::DX::DXchild(u"", &p, 0, true));
+        EXPECT_EQ(p, nullptr);
+    });
+}
+
 TEST(DXchild, NullAndDetachedElements) {
     EXPECT_FALSE(DI::DX::DXchild(u"A", nullptr, 0, true));
     KCDiElement detached;
@@ -191,6 +212,13 @@ TEST(SharedString, CopiesShareTextAndAssignmentsReplaceIt) {
     EXPECT_EQ(empty.GetString(), u"literal");
     KCDiSharedString fromNull(static_cast<const WCHAR*>(nullptr));
     EXPECT_TRUE(fromNull.IsEmpty());
+    // Assigning a null pointer or a default (data-less) view empties it.
+    KCDiSharedString assigned(u"short");
+    assigned = static_cast<const WCHAR*>(nullptr);
+    EXPECT_TRUE(assigned.IsEmpty());
+    assigned = u"short";
+    assigned = std::u16string_view();
+    EXPECT_TRUE(assigned.IsEmpty());
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ TEST(FileUtils, FailedCopyLeavesTargetAsItWas) {
     fs::create_directory(dir.path() / "folder");
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "missing", to, 0));
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "folder", to, 0));
+    // A FIFO with no writer is refused at once instead of blocking the open.
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "fifo", to, 0));
+    fs::remove(dir.path() / "fifo");
     // Copying onto a folder fails too and leaves no temporary file.
     WriteBytes(dir.path() / "from", "data");
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "from", dir.path() / "folder", 0));
