@@ -33,9 +33,11 @@ struct Tree {
     Key& RootKey(Root root) { return root == Root::CurrentUser ? currentUser : localMachine; }
 };
 
+// Never destroyed, like the desktop: stores destroyed at exit (after this
+// file's statics) still reach a live tree.
 Tree& TheTree() {
-    static Tree tree;
-    return tree;
+    static Tree* const pTree = new Tree;
+    return *pTree;
 }
 
 std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
