@@ -18,7 +18,8 @@ bool IsSpace(char c) {
 }
 
 // Splits the input into items and converts them. Every Read* answers false
-// once an item is missing or malformed, and the reading then stops.
+// once an item is missing or malformed, and the reading then stops; the
+// reader keeps why and where, for the result.
 class ItemReader {
   public:
     explicit ItemReader(std::string_view bytes) : m_bytes(bytes) {}
@@ -29,20 +30,38 @@ class ItemReader {
         return m_pos;
     }
 
+    // Where the item read last began.
+    std::size_t ItemStart() const { return m_itemStart; }
+
+    // Records the first reason the reading ends; always false.
+    bool Fail(ELegacyStop stop, std::size_t offset) {
+        if (m_stop == ELegacyStop::eNone) {
+            m_stop = stop;
+            m_stopOffset = offset;
+        }
+        return false;
+    }
+    ELegacyStop Stop() const { return m_stop; }
+    std::size_t StopOffset() const { return m_stopOffset; }
+
     bool ReadWord(std::string_view* pWord) {
         SkipSpace();
-        const std::size_t nBegin = m_pos;
+        m_itemStart = m_pos;
         while (m_pos < m_bytes.size() && !IsSpace(m_bytes[m_pos])) {
             ++m_pos;
         }
-        *pWord = m_bytes.substr(nBegin, m_pos - nBegin);
-        return !pWord->empty();
+        *pWord = m_bytes.substr(m_itemStart, m_pos - m_itemStart);
+        // Only the end of the input leaves no word after the blanks.
+        return !pWord->empty() || Fail(ELegacyStop::eEndOfFile, m_pos);
     }
 
     bool ReadLong(LONG* pValue) {
         std::int64_t n = 0;
-        if (!ReadInteger(&n) || n < INT32_MIN || n > INT32_MAX) {
+        if (!ReadInteger(&n)) {
             return false;
+        }
+        if (n < INT32_MIN || n > INT32_MAX) {
+            return BadItem();
         }
         *pValue = static_cast<LONG>(n);
         return true;
@@ -52,8 +71,11 @@ class ItemReader {
     // stream extraction does, which puts it above every limit.
     bool ReadULong(ULONG* pValue) {
         std::int64_t n = 0;
-        if (!ReadInteger(&n) || n < -static_cast<std::int64_t>(UINT32_MAX) || n > UINT32_MAX) {
+        if (!ReadInteger(&n)) {
             return false;
+        }
+        if (n < -static_cast<std::int64_t>(UINT32_MAX) || n > UINT32_MAX) {
+            return BadItem();
         }
         *pValue = static_cast<ULONG>(n);
         return true;
@@ -62,8 +84,11 @@ class ItemReader {
     // Flags are written 0 or 1.
     bool ReadFlag(bool* pValue) {
         std::int64_t n = 0;
-        if (!ReadInteger(&n) || (n != 0 && n != 1)) {
+        if (!ReadInteger(&n)) {
             return false;
+        }
+        if (n != 0 && n != 1) {
+            return BadItem();
         }
         *pValue = n == 1;
         return true;
@@ -72,18 +97,21 @@ class ItemReader {
     // The next item widened to UTF-16 through the global locale.
     bool ReadText(std::u16string* pText) {
         std::string_view word;
-        return ReadWord(&word) && Widen(word, pText);
+        return ReadWord(&word) && (Widen(word, pText) || BadItem());
     }
 
   private:
+    bool BadItem() { return Fail(ELegacyStop::eBadItem, m_itemStart); }
+
     void SkipSpace() {
         while (m_pos < m_bytes.size() && IsSpace(m_bytes[m_pos])) {
             ++m_pos;
         }
     }
 
-    // Optional sign and decimal digits, nothing else; at most 12 digits so the
-    // value cannot overflow before the caller's range check.
+    // Optional sign and decimal digits, nothing else. Leading zeros do not
+    // count; past 12 significant digits the value is out of every range, and
+    // stopping there keeps it from overflowing before the caller's check.
     bool ReadInteger(std::int64_t* pValue) {
         std::string_view word;
         if (!ReadWord(&word)) {
@@ -94,13 +122,19 @@ class ItemReader {
             bNegative = word.front() == '-';
             word.remove_prefix(1);
         }
-        if (word.empty() || word.size() > 12) {
-            return false;
+        if (word.empty()) {
+            return BadItem();
+        }
+        while (word.size() > 1 && word.front() == '0') {
+            word.remove_prefix(1);
+        }
+        if (word.size() > 12) {
+            return BadItem();
         }
         std::int64_t n = 0;
         for (char c : word) {
             if (c < '0' || c > '9') {
-                return false;
+                return BadItem();
             }
             n = n * 10 + (c - '0');
         }
@@ -143,6 +177,9 @@ class ItemReader {
 
     std::string_view m_bytes;
     std::size_t m_pos = 0;
+    std::size_t m_itemStart = 0;
+    ELegacyStop m_stop = ELegacyStop::eNone;
+    std::size_t m_stopOffset = 0;
 };
 
 bool ReadHeader(ItemReader* pReader) {
@@ -178,8 +215,11 @@ bool CorrectOffScreen(PersWndSetting* pRecord) {
 template <class TInfo, class TFill>
 bool ReadEntries(ItemReader* pReader, ULONG nMax, ULONG* pnCount, std::map<ULONG, TInfo>* pMap,
                  TFill fill) {
-    if (!pReader->ReadULong(pnCount) || *pnCount > nMax) {
+    if (!pReader->ReadULong(pnCount)) {
         return false;
+    }
+    if (*pnCount > nMax) {
+        return pReader->Fail(ELegacyStop::eLimit, pReader->ItemStart());
     }
     for (ULONG n = 0; n < *pnCount; ++n) {
         LONG lId = 0;
@@ -224,6 +264,7 @@ bool ReadTable(ItemReader* pReader, PersWndSetting* pRecord) {
 }
 
 bool ReadRecord(ItemReader* pReader, KCLkpSettingMap* pMap) {
+    const std::size_t nRecordStart = pReader->Offset();
     PersWndSetting record;
     LONG lId = 0;
     RECT& rc = record.m_rcWindow;
@@ -233,11 +274,14 @@ bool ReadRecord(ItemReader* pReader, KCLkpSettingMap* pMap) {
         return false;
     }
     if (!CorrectOffScreen(&record)) {
-        return false;
+        return pReader->Fail(ELegacyStop::eOffScreen, nRecordStart);
     }
     LONG lTables = 0;
-    if (!pReader->ReadLong(&lTables) || lTables > kLegacyMaxTables) {
+    if (!pReader->ReadLong(&lTables)) {
         return false;
+    }
+    if (lTables > kLegacyMaxTables) {
+        return pReader->Fail(ELegacyStop::eLimit, pReader->ItemStart());
     }
     for (LONG n = 0; n < lTables; ++n) {
         if (!ReadTable(pReader, &record)) {
@@ -280,26 +324,26 @@ LegacyReadResult ReadLegacySettings(std::string_view bytes, KCLkpSettingMap* pMa
     ItemReader reader(bytes);
     try {
         if (pMap == nullptr || !ReadHeader(&reader)) {
-            result.stopOffset = reader.Offset();
+            result.stopOffset = 0;
             return result;
         }
         result.header = true;
         LONG lWidth = 0;
         LONG lHeight = 0;
-        LONG lCount = 0;
-        if (reader.ReadLong(&lWidth) && reader.ReadLong(&lHeight) && reader.ReadLong(&lCount)) {
-            LONG n = 0;
-            while (n < lCount && ReadRecord(&reader, pMap)) {
-                ++n;
+        if (reader.ReadLong(&lWidth) && reader.ReadLong(&lHeight) &&
+            reader.ReadLong(&result.announced)) {
+            while (static_cast<LONG>(result.records) < result.announced &&
+                   ReadRecord(&reader, pMap)) {
                 ++result.records;
             }
-            result.complete = n >= lCount;
         }
     } catch (...) {
         // Ends the reading as a bad item does; the records added so far stay.
-        result.complete = false;
+        reader.Fail(ELegacyStop::eFailure, reader.ItemStart());
     }
-    result.stopOffset = reader.Offset();
+    result.stop = reader.Stop();
+    result.complete = result.stop == ELegacyStop::eNone;
+    result.stopOffset = result.complete ? reader.Offset() : reader.StopOffset();
     return result;
 }
 
@@ -310,6 +354,42 @@ std::optional<ScreenResolution> ReadLegacyResolution(std::string_view bytes) noe
         return res;
     }
     return std::nullopt;
+}
+
+LegacyReadResult CheckLegacySettingsFile(const std::filesystem::path& file) noexcept {
+    try {
+        std::optional<std::string> bytes = LoadLegacyFile(file);
+        if (!bytes) {
+            return LegacyReadResult{};
+        }
+        KCLkpSettingMap scratch;
+        return ReadLegacySettings(*bytes, &scratch);
+    } catch (...) {
+        // Out of memory for the file's bytes or the scratch map.
+        LegacyReadResult result;
+        result.stop = ELegacyStop::eFailure;
+        return result;
+    }
+}
+
+const char* LegacyStopText(ELegacyStop stop) noexcept {
+    switch (stop) {
+        case ELegacyStop::eNone:
+            return "every record was read";
+        case ELegacyStop::eNoHeader:
+            return "no legacy header";
+        case ELegacyStop::eEndOfFile:
+            return "the file ends early";
+        case ELegacyStop::eBadItem:
+            return "an item that cannot be read";
+        case ELegacyStop::eLimit:
+            return "a count above its limit (10 tables, 100 columns or rows)";
+        case ELegacyStop::eOffScreen:
+            return "a rectangle off every monitor that cannot be moved on screen";
+        case ELegacyStop::eFailure:
+            return "the reading failed";
+    }
+    return "unknown";
 }
 
 }  // namespace Lkp

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "file/legacy_check.h"
 #include "file/screen_resolution.h"
 #include "model/setting_map.h"
 
@@ -31,20 +32,14 @@ inline constexpr LONG kLegacyMaxTables = 10;
 inline constexpr ULONG kLegacyMaxColumns = 100;
 inline constexpr ULONG kLegacyMaxRows = 100;
 
-// What a reading of legacy settings did.
-struct LegacyReadResult {
-    bool header = false;         // the input began with the header word
-    std::size_t records = 0;     // records handed to the map
-    bool complete = false;       // every announced record was read
-    std::size_t stopOffset = 0;  // byte offset of the item at which the reading ended
-};
-
 // The whole content of the file, or nothing when it cannot be opened or read.
 std::optional<std::string> LoadLegacyFile(const std::filesystem::path& pthFile);
 
 // Adds every record of a legacy file to pMap (AddWndSettings: the last record
 // of an id wins). Not-maximised rectangles that lie on no monitor are moved to
 // (100, 100). Never throws: any exception ends the reading like a bad item.
+// The result (file/legacy_check.h) says how far the reading went and why it
+// ended.
 LegacyReadResult ReadLegacySettings(std::string_view bytes, KCLkpSettingMap* pMap) noexcept;
 
 // The screen resolution after the header, or nothing when the header does not

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/desktop.h"
+#include "tests/file/scratch_dir.h"
 
 namespace {
 
@@ -163,6 +164,96 @@ std::vector<LegacyCase> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Legacy, LegacyFiles, ::testing::ValuesIn(Cases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Where and why the reading ends: the offset names the item at fault (the
+// record's first item for a rejected rectangle), so a tool can point at it.
+TEST(LegacyStop, SaysWhereAndWhyTheReadingEnded) {
+    win32sim::ScopedDesktop desktop;
+    const std::string one = Record(1, kOnScreen);
+    const std::string head = File(3, one);  // items before the record at fault
+    struct Case {
+        const char* name;
+        std::string tail;  // appended to head
+        Lkp::ELegacyStop stop;
+        std::string at;  // the stop is at the first occurrence of this in tail; empty: the end
+    } const cases[] = {
+        {"CutInRecord", "2 10 20 ", Lkp::ELegacyStop::eEndOfFile, ""},
+        {"CutAfterSpaces", "2 10 20 810 620 0 1 t 1 \n\t ", Lkp::ELegacyStop::eEndOfFile, ""},
+        {"Malformed", "2 10 2x0 810 620 0 0", Lkp::ELegacyStop::eBadItem, "2x0"},
+        {"OutOfRange", "2 10 20 810 99999999999 0 0", Lkp::ELegacyStop::eBadItem, "99999999999"},
+        {"Flag", "2 10 20 810 620 7 0", Lkp::ELegacyStop::eBadItem, "7 0"},
+        {"Tables", "2 10 20 810 620 0 11 t", Lkp::ELegacyStop::eLimit, "11"},
+        {"Columns", "2 10 20 810 620 0 1 t 101", Lkp::ELegacyStop::eLimit, "101"},
+        {"Rows", "2 10 20 810 620 0 1 t 0 0101", Lkp::ELegacyStop::eLimit, "0101"},
+        {"Rectangle", "2 5000 10 4000 500 0 0", Lkp::ELegacyStop::eOffScreen, "2 5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = head + c.tail;
+        KCLkpSettingMap map;
+        const Lkp::LegacyReadResult result = Lkp::ReadLegacySettings(text, &map);
+        EXPECT_TRUE(result.header);
+        EXPECT_EQ(result.announced, 3);
+        EXPECT_EQ(result.records, 1u);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.stop, c.stop);
+        EXPECT_EQ(result.stopOffset, c.at.empty() ? text.size() : head.size() + c.tail.find(c.at));
+    }
+
+    // Complete: the offset is after the last record, before anything ignored.
+    const std::string done = File(1, one) + "  trailing";
+    const Lkp::LegacyReadResult complete = Lkp::ReadLegacySettings(done, nullptr);
+    EXPECT_EQ(complete.stop, Lkp::ELegacyStop::eNoHeader);
+    KCLkpSettingMap map;
+    const Lkp::LegacyReadResult whole = Lkp::ReadLegacySettings(done, &map);
+    EXPECT_TRUE(whole.complete);
+    EXPECT_EQ(whole.stop, Lkp::ELegacyStop::eNone);
+    EXPECT_EQ(whole.stopOffset, done.find("trailing"));
+    EXPECT_EQ(Lkp::ReadLegacySettings("Karvex_WndPos_1.O 1 2 0", &map).stop,
+              Lkp::ELegacyStop::eNoHeader);
+}
+
+TEST(LegacyStop, LeadingZerosAreNotDigitsOfTheValue) {
+    win32sim::ScopedDesktop desktop;
+    KCLkpSettingMap map;
+    const auto result = Lkp::ReadLegacySettings(
+        File(1, "0000000000000000007 -000000000000010 20 810 620 1 0"), &map);
+    EXPECT_TRUE(result.complete);
+    ASSERT_NE(map.GetWndSettings(7), nullptr);
+    EXPECT_EQ(map.GetWndSettings(7)->m_rcWindow.left, -10);
+}
+
+TEST(LegacyStop, CheckOfAFileTellsACutOffFileFromAWholeOne) {
+    win32sim::ScopedDesktop desktop;
+    lkptest::ScratchDir dir;
+    const std::string whole = File(2, Record(1, kOnScreen) + Record(2, kOnScreen, 0, 1, 3));
+    const auto complete = Lkp::CheckLegacySettingsFile(dir.Write("whole.txt", whole));
+    EXPECT_TRUE(complete.header);
+    EXPECT_TRUE(complete.complete);
+    EXPECT_EQ(complete.records, 2u);
+
+    // Cut inside the second record's table: the map reading gives one window,
+    // as a sound file of one window would; only the check tells them apart.
+    const std::string cut = whole.substr(0, whole.size() - 12);
+    const auto path = dir.Write("cut.txt", cut);
+    KCLkpSettingMap map;
+    map.ReadSettingsFile(path);
+    EXPECT_EQ(map.Size(), 1u);
+    const auto check = Lkp::CheckLegacySettingsFile(path);
+    EXPECT_TRUE(check.header);
+    EXPECT_FALSE(check.complete);
+    EXPECT_EQ(check.announced, 2);
+    EXPECT_EQ(check.records, 1u);
+    EXPECT_EQ(check.stop, Lkp::ELegacyStop::eEndOfFile);
+    EXPECT_EQ(check.stopOffset, cut.size());
+    EXPECT_STREQ(Lkp::LegacyStopText(check.stop), "the file ends early");
+
+    for (const auto& other : {dir / "missing.txt", dir.path()}) {
+        const auto none = Lkp::CheckLegacySettingsFile(other);
+        EXPECT_FALSE(none.header);
+        EXPECT_EQ(none.stop, Lkp::ELegacyStop::eNoHeader);
+    }
+}
 
 class LegacyTables : public ::testing::Test {
   protected:
