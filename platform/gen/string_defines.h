@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "platform/export.h"
 #include "platform/wintypes.h"
 
 template <class C>
 struct KCGenStringDefinesTraits;
 
+// Exported, so the library and its applications share one object per constant.
 template <>
-struct KCGenStringDefinesTraits<WCHAR> {
+struct LKP_API KCGenStringDefinesTraits<WCHAR> {
     static inline const std::u16string ms_strEmpty{};
     static inline const std::u16string ms_strBackSlash{u"\\"};
     static inline const std::u16string ms_strx{u"x"};
