@@ -51,8 +51,11 @@ void AddFileCommands(CLI::App& app, CommandLine& line, Action& action) {
     convert->add_option("IN", line.convert.in, "an XML or legacy text settings file")->required();
     convert->add_option("OUT", line.convert.out, "the XML file to write (may be IN itself)")
         ->required();
+    convert->add_flag("--partial", line.convert.partial,
+                      "convert a damaged legacy file: only the windows before the damage");
     convert->footer(
-        "OUT is replaced in one step: it is either complete or left as it was.\n"
+        "OUT is replaced in one step: it is either complete or left as it was. A legacy\n"
+        "file cut off or damaged partway is refused unless --partial is given.\n"
         "Example: layoutkeep convert positions.txt positions.xml");
     convert->callback([&] { action = [&](Console& c) { return RunConvert(line.convert, c); }; });
 }

@@ -1,5 +1,6 @@
 #include "tools/convert_command.h"
 
+#include <optional>
 #include <ostream>
 
 #include "tools/screen_setup.h"
@@ -85,6 +86,14 @@ int RunConvert(const ConvertOptions& options, Console& console) {
     if (auto error = ReadSettingsInto(options.in, &settings)) {
         return ReportFileError(console.err, options.in, *error);
     }
+    const std::optional<Lkp::LegacyReadResult> legacy = CheckLegacy(options.in, probe.format);
+    const bool damaged = legacy && !legacy->complete;
+    if (damaged && !options.partial) {
+        return ReportFileError(
+            console.err, options.in,
+            LegacyDamageText(*legacy) +
+                "; nothing written (--partial converts the windows read before the damage)");
+    }
     try {
         settings.WriteSettingsFile(options.out, {});
     } catch (const std::exception& e) {
@@ -100,7 +109,9 @@ int RunConvert(const ConvertOptions& options, Console& console) {
                                "cannot write the XML settings file (it is missing or unchanged)");
     }
     console.out << "Converted " << options.in.string() << " (" << FormatName(probe.format) << ", "
-                << settings.Size() << " windows) to " << options.out.string() << " (XML)\n";
+                << settings.Size() << " windows"
+                << (damaged ? ", damaged: the rest is dropped" : "") << ") to "
+                << options.out.string() << " (XML)\n";
     return kExitOk;
 }
 

@@ -75,6 +75,18 @@ SettingsProbe ProbeSettingsFile(const std::filesystem::path& path) {
     return probe;
 }
 
+std::optional<Lkp::LegacyReadResult> CheckLegacy(const std::filesystem::path& path,
+                                                 SettingsFormat format) {
+    if (format != SettingsFormat::kLegacy) return std::nullopt;
+    return Lkp::CheckLegacySettingsFile(path);
+}
+
+std::string LegacyDamageText(const Lkp::LegacyReadResult& check) {
+    return std::string("damaged legacy file: ") + Lkp::LegacyStopText(check.stop) + " at byte " +
+           std::to_string(check.stopOffset) + " (" + std::to_string(check.records) + " of the " +
+           std::to_string(check.announced) + " windows it announces read)";
+}
+
 std::optional<std::string> ReadSettingsInto(const std::filesystem::path& path,
                                             KCLkpSettingMap* map) {
     try {

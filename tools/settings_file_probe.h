@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "file/legacy_check.h"
 #include "file/screen_resolution.h"
 #include "model/setting_map.h"
 
@@ -37,6 +38,17 @@ const char* FormatName(SettingsFormat format);
 // Whether a resolution is one a monitor can have (the tool then lays out the
 // simulated primary monitor with it).
 bool IsUsableResolution(const Lkp::ScreenResolution& resolution);
+
+// A legacy file that is cut off or damaged partway reads as the windows before
+// the damage, like a sound shorter file; the library's check tells them apart.
+// For a legacy file: how its reading went (run it on the screen the file is
+// read on, as the off-screen correction can end the reading); nothing for XML.
+std::optional<Lkp::LegacyReadResult> CheckLegacy(const std::filesystem::path& path,
+                                                 SettingsFormat format);
+
+// The problem of an incomplete reading, as "damaged legacy file: the file ends
+// early at byte 412 (2 of the 5 windows it announces read)".
+std::string LegacyDamageText(const Lkp::LegacyReadResult& check);
 
 // Reads the file into `map` through the library's entry point; the message of
 // anything the library throws, else nothing.

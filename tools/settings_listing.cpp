@@ -1,6 +1,7 @@
 #include "tools/settings_listing.h"
 
 #include <charconv>
+#include <cstdint>
 #include <ostream>
 
 #include "platform/gen/utf.h"
@@ -174,6 +175,12 @@ void PrintListingText(const SettingsListing& listing, std::ostream& out) {
             << '\n';
     }
     out << "Saved windows: " << listing.map->Size() << '\n';
+    if (listing.legacy && !listing.legacy->complete) {
+        out << "Damaged: " << Lkp::LegacyStopText(listing.legacy->stop) << " at byte "
+            << listing.legacy->stopOffset << "; the windows read before it are listed ("
+            << listing.legacy->records << " of the " << listing.legacy->announced
+            << " the file announces)\n";
+    }
     for (const auto& [id, record] : listing.map->m_mapSettings) {
         out << '\n';
         PrintRecordText(id, *record, listing.withLayouts, out);
@@ -192,6 +199,18 @@ void PrintListingJson(const SettingsListing& listing, std::ostream& out) {
         .Key("height")
         .Int(listing.resolution.m_lY)
         .EndObject();
+    if (listing.legacy) {
+        const Lkp::LegacyReadResult& check = *listing.legacy;
+        json.Key("legacy").BeginObject();
+        json.Key("announced").Int(check.announced);
+        json.Key("read").Int(static_cast<std::int64_t>(check.records));
+        json.Key("complete").Bool(check.complete);
+        if (!check.complete) {
+            json.Key("problem").Utf8String(Lkp::LegacyStopText(check.stop));
+            json.Key("offset").Int(static_cast<std::int64_t>(check.stopOffset));
+        }
+        json.EndObject();
+    }
     json.Key("windows").BeginArray();
     for (const auto& [id, record] : listing.map->m_mapSettings) {
         WriteRecordJson(id, *record, listing.withLayouts, json);

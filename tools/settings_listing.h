@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 
+#include "file/legacy_check.h"
 #include "file/screen_resolution.h"
 #include "model/setting_map.h"
 #include "tools/settings_file_probe.h"
@@ -22,6 +24,9 @@ struct SettingsListing {
     Lkp::ScreenResolution resolution;
     const KCLkpSettingMap* map = nullptr;
     bool withLayouts = false;  // every saved column and row, not only the counts
+    // For a legacy file, how its reading went; an incomplete one is listed
+    // with where and why the reading ended.
+    std::optional<Lkp::LegacyReadResult> legacy;
 };
 
 void PrintListingText(const SettingsListing& listing, std::ostream& out);

@@ -130,6 +130,65 @@ TEST_F(SettingsCommands, ShowReadsLegacyFilesOnTheirOwnScreen) {
     EXPECT_EQ(table.get_child("columnLayouts").back().second.get<int>("position"), 2);
 }
 
+// legacy-cut.txt is legacy.txt cut off inside its third record: the library
+// reads two windows from it, as from a sound file of two windows.
+TEST_F(SettingsCommands, CutOffLegacyFileIsListedAndReportedAsDamaged) {
+    const std::string cut = FixturePath("legacy-cut.txt").string();
+    const std::string problem = "damaged legacy file: the file ends early at byte 128 (2 of the 3";
+
+    const auto text = RunTool({"show", cut});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_TRUE(Contains(text.out, "Saved windows: 2\nDamaged: the file ends early at byte 128"))
+        << text.out;
+    EXPECT_TRUE(Contains(text.out, "window 367282811"));
+    EXPECT_EQ(LineCount(text.err), 1u) << text.err;
+    EXPECT_TRUE(Contains(text.err, "layoutkeep: " + cut + ": " + problem)) << text.err;
+
+    const auto json = RunTool({"show", "--json", cut});
+    EXPECT_EQ(json.status, 1);
+    const auto tree = ParseJson(json.out);
+    EXPECT_EQ(tree.get<int>("legacy.announced"), 3);
+    EXPECT_EQ(tree.get<int>("legacy.read"), 2);
+    EXPECT_FALSE(tree.get<bool>("legacy.complete"));
+    EXPECT_EQ(tree.get<std::string>("legacy.problem"), "the file ends early");
+    EXPECT_EQ(tree.get<int>("legacy.offset"), 128);
+    EXPECT_EQ(tree.get_child("windows").size(), 2u);
+
+    // The sound file says so too, and XML files carry no legacy part.
+    const auto sound =
+        ParseJson(RunTool({"show", "--json", FixturePath("legacy.txt").string()}).out);
+    EXPECT_TRUE(sound.get<bool>("legacy.complete"));
+    EXPECT_EQ(sound.get<int>("legacy.read"), 3);
+    const auto xml =
+        ParseJson(RunTool({"show", "--json", FixturePath("settings.xml").string()}).out);
+    EXPECT_EQ(xml.count("legacy"), 0u);
+}
+
+TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessPartial) {
+    const auto file = m_dir / "positions.txt";
+    std::filesystem::copy_file(FixturePath("legacy-cut.txt"), file);
+    const std::string before = ReadFileBytes(file);
+    const auto out = m_dir / "positions.xml";
+    for (const auto& target : {out, file}) {
+        const auto run = RunTool({"convert", file.string(), target.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+        EXPECT_TRUE(Contains(run.err, "damaged legacy file") && Contains(run.err, "--partial"))
+            << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadFileBytes(file), before);
+
+    const auto run = RunTool({"convert", "--partial", file.string(), out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "legacy text, 2 windows, damaged: the rest is dropped"))
+        << run.out;
+    const auto tree = ParseJson(RunTool({"show", "--json", out.string()}).out);
+    EXPECT_EQ(tree.get<std::string>("format"), "xml");
+    EXPECT_EQ(tree.get_child("windows").size(), 2u);
+}
+
 TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
     WriteFileBytes(m_dir / "empty.xml", "");
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
