@@ -24,6 +24,8 @@ TEST(PathNameResolution, AppendsThePrimaryScreenSizeToTheBaseName) {
         {"Positions.tar.gz", "Positions.tar1920x1080.gz"},
         {"C:\\Data\\Positions.xml", "C:\\Data\\Positions1920x1080.xml"},
         {"/srv/F\xc3\xa9n\xc3\xaatre.xml", "/srv/F\xc3\xa9n\xc3\xaatre1920x1080.xml"},
+        // Bytes that are not UTF-8 (a Latin-1 folder name) stay as they are.
+        {"/srv/caf\xe9/Pos\xff.xml", "/srv/caf\xe9/Pos\xff" "1920x1080.xml"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KCLkpUtils::GetPathNameResolution(c.in).native(), c.out) << c.in;
@@ -114,6 +116,15 @@ TEST_F(CopyDefaultPositions, AnotherResolutionPicksAnotherVariant) {
     ASSERT_TRUE(win32sim::SetPrimaryResolution(1280, 1024));
     EXPECT_TRUE(KCLkpUtils::CopyDefaultPositions(Source(), Target()) == true);
     EXPECT_EQ(ReadBytes(Target()), "variant 1280");
+}
+
+TEST_F(CopyDefaultPositions, VariantInAFolderWhoseNameIsNotUtf8IsFound) {
+    const fs::path folder = m_dir.path() / "caf\xe9";
+    fs::create_directory(folder);
+    WriteBytes(folder / "Positions.xml", "plain");
+    WriteBytes(folder / "Positions1920x1080.xml", "variant");
+    EXPECT_TRUE(KCLkpUtils::CopyDefaultPositions(folder / "Positions.xml", Target()) == true);
+    EXPECT_EQ(ReadBytes(Target()), "variant");
 }
 
 TEST(Utils, AssignmentReturnsTheObject) {
