@@ -255,6 +255,12 @@ bool KCLkpDiDoc::ExchangeSetting(KCDiElement* pSetting, Names& names, LONG lWrit
         }
     }
 
+    if (bReading) {
+        // The field also staged the previous pane's dock type; a setting
+        // whose windowtype is absent or unreadable must not take that as its
+        // kind, so it reads as a bare record: a top-level window.
+        m_lWindowType = Lkp::eBase;
+    }
     ExchangeAttribute(pSetting, names.windowId, &m_lWindowId, &names.scratch);
     ExchangeAttribute(pSetting, names.windowType, &m_lWindowType, &names.scratch);
 

@@ -229,6 +229,27 @@ TEST(SettingsDoc, UnknownWindowTypeEndsTheList) {
     EXPECT_EQ(vecIds, (std::vector<LONG>{1, 2}));
 }
 
+// The window type is staged in the field that also stages a docked pane's
+// dock type; a setting without a readable windowtype must not take the dock
+// type of the pane before it as its kind (59419 would end the whole list).
+TEST(SettingsDoc, MissingWindowTypeDoesNotTakeThePreviousDockType) {
+    const std::string noType = "<LKP_SETTING windowid=\"2\">" + Rect(1, 2, 3, 4) + "</LKP_SETTING>";
+    const std::string badType =
+        "<LKP_SETTING windowid=\"3\" windowtype=\"x\">" + Rect(5, 6, 7, 8) + "</LKP_SETTING>";
+    KCLkpSettingMap map;
+    ASSERT_TRUE(
+        Read(Windows(Setting(1, "2", Rect(0, 0, 5, 5, "<LKP_DOCKTYPE>59419</LKP_DOCKTYPE>")) +
+                     noType + badType + Setting(4, "1", "")),
+             &map));
+    ASSERT_EQ(map.Size(), 4u);
+    EXPECT_EQ(As<KCLkpDockedSavedSettings>(map, 1).m_nDockType, 59419);
+    for (LONG lId : {2, 3}) {
+        const auto& w = As<PersWndSetting>(map, lId);
+        EXPECT_EQ(w.GetType(), Lkp::eWindow);
+        EXPECT_EQ(w.m_rcWindow.right, lId == 2 ? 3 : 7);
+    }
+}
+
 TEST(SettingsDoc, DockedDefaultsOfMissingValues) {
     KCLkpSettingMap map;
     ASSERT_TRUE(Read(
