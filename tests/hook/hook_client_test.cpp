@@ -191,6 +191,11 @@ TEST_F(HookClientTest, ClientsComeAndGoWhileAnotherThreadCreatesWindows) {
             ++nCreated;
         }
     });
+    // Clients come and go only once the worker is creating windows; on a busy
+    // machine it may not have started before the loop would be over.
+    while (nCreated.load() == 0) {
+        std::this_thread::yield();
+    }
     for (int i = 0; i < 300; ++i) {
         auto p = std::make_unique<Counter>();
         std::this_thread::yield();
