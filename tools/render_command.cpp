@@ -131,6 +131,13 @@ int RunRender(const RenderOptions& options, Console& console) {
                     << " not drawn: docked panes are placed by their application)\n";
     }
     console.out << "Picture written to " << options.output.string() << '\n';
+    // Checked on the pictured desktop too, where the reading above ended.
+    const std::optional<Lkp::LegacyReadResult> legacy = CheckLegacy(options.file, probe.format);
+    if (legacy && !legacy->complete) {
+        return ReportFileError(
+            console.err, options.file,
+            LegacyDamageText(*legacy) + "; the windows read before it are drawn");
+    }
     return kExitOk;
 }
 

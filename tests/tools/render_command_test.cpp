@@ -160,6 +160,22 @@ TEST_F(RenderCommand, LegacyFilesAreReadOnThePicturedDesktop) {
     EXPECT_EQ(rects[0].rect, (RECT{-1100, 200, -500, 600}));
 }
 
+TEST_F(RenderCommand, DamagedLegacyFileIsDrawnAndReported) {
+    const auto svg = m_dir / "desk.svg";
+    const auto run =
+        RunTool({"render", FixturePath("legacy-cut.txt").string(), "-o", svg.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Picture written to"), std::string::npos) << run.out;
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("damaged legacy file: the file ends early at byte 128"),
+              std::string::npos)
+        << run.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str()));
+    EXPECT_EQ(RectsOf(doc, "id 5 (").size(), 0u);  // the record the cut went through
+    EXPECT_FALSE(RectsOf(doc, "id -12 (").empty());
+}
+
 TEST_F(RenderCommand, Errors) {
     const auto svg = m_dir / "desk.svg";
     const auto missing = RunTool({"render", (m_dir / "none.xml").string(), "-o", svg.string()});
