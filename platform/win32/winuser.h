@@ -275,6 +275,8 @@ constexpr int GET_Y_LPARAM(LPARAM lp) {
 // ---------------------------------------------------------------------------
 // Rectangles. A rectangle is empty when it has no width or no height
 // (right <= left or bottom <= top). Null pointers make every call fail.
+// Moved or inflated edges stop at the 32-bit limits instead of overflowing,
+// as do the desktop's own window rectangles.
 
 LKP_API BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 LKP_API BOOL SetRectEmpty(LPRECT lprc);
