@@ -10,9 +10,10 @@
 #include "core/layoutkeep_handler.h"
 #include "core/wnd_settings.h"
 #include "desk_fixture.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace coretest {
+using lkptest::ScratchDir;
 namespace {
 
 const LONG kMainId = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"MainFrame"));

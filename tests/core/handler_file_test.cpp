@@ -9,10 +9,11 @@
 #include "core/wnd_settings.h"
 #include "desk_fixture.h"
 #include "platform/mfc/cstring.h"
-#include "scratch_dir.h"
 #include "store/settings_store.h"
+#include "tests/support/scratch_dir.h"
 
 namespace coretest {
+using lkptest::ScratchDir;
 namespace {
 
 class HandlerFileTest : public DeskTest {

@@ -6,9 +6,12 @@
 
 #include "platform/gen/file_ops.h"
 #include "tests/di/test_documents.h"
-#include "tests/gen/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
+using lkptest::ReadAll;
+using lkptest::ScratchDir;
+using lkptest::WriteAll;
 
 namespace {
 
@@ -58,7 +61,7 @@ TEST_F(ComponentFile, TwoComponentsRoundTripThroughAFile) {
 
 TEST_F(ComponentFile, WrittenFileHasTheDocumentedLayout) {
     ASSERT_TRUE(Export(File(), {1}));
-    const std::string xml = ReadBytes(File());
+    const std::string xml = ReadAll(File());
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << xml;
     EXPECT_NE(xml.find("<DI_COMPONENTS format=\"1\">"), std::string::npos);
     EXPECT_NE(xml.find("<DI_COMPONENT id=\"1\">"), std::string::npos);
@@ -102,7 +105,7 @@ TEST_F(ComponentFile, WrittenFileIsWellFormedForAnotherParser) {
         ASSERT_TRUE(Export(File(), {0, 1, 2}, encoding));
         const std::string command =
             "xmllint --noout --nowarning '" + File().string() + "' 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(File());
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(File());
     }
 }
 
@@ -140,7 +143,7 @@ const BadInput kBadInputs[] = {
 TEST_F(ComponentFile, InputsThatAreNotTheComponentGiveFalse) {
     for (const auto& c : kBadInputs) {
         SCOPED_TRACE(c.label);
-        WriteBytes(File(), c.bytes);
+        WriteAll(File(), c.bytes);
         TestManager fromFile;
         EXPECT_FALSE(fromFile.ImportComponent(File(), 1));
         TestManager fromBuffer;
@@ -201,9 +204,9 @@ TEST_F(ComponentFile, ExportOptionsAndRefusals) {
 
     // A refused export leaves an existing file alone.
     ASSERT_TRUE(Export(File(), {1}));
-    const std::string before = ReadBytes(File());
+    const std::string before = ReadAll(File());
     EXPECT_FALSE(manager.ExportComponents(File(), {1, 7}, false, kUtf8, u"", u""));
-    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(ReadAll(File()), before);
 }
 
 TEST_F(ComponentFile, ManagerOwnsAndDestroysItsDocuments) {
@@ -224,16 +227,16 @@ TEST_F(ComponentFile, ManagerOwnsAndDestroysItsDocuments) {
 
 // Fails each file operation of a clean export in turn.
 TEST_F(ComponentFile, FailedWriteAtAnyStepLeavesTheOldFile) {
-    WriteBytes(File(), "old settings, byte for byte\n");
+    WriteAll(File(), "old settings, byte for byte\n");
     ::chmod(File().c_str(), 0640);
-    const std::string oldBytes = ReadBytes(File());
+    const std::string oldBytes = ReadAll(File());
 
     Gen::FailingFileOps counting;
     {
         Gen::ScopedFileOps use(&counting);
         ASSERT_TRUE(Export(File(), {0, 1, 2}));
     }
-    const std::string newBytes = ReadBytes(File());
+    const std::string newBytes = ReadAll(File());
     EXPECT_EQ(fs::status(File()).permissions(), fs::perms(0640));
     const int steps = counting.Calls(Gen::FailingFileOps::Kind::Any);
     ASSERT_GE(steps, 6);
@@ -241,18 +244,18 @@ TEST_F(ComponentFile, FailedWriteAtAnyStepLeavesTheOldFile) {
     // The folder sync is the last step and comes after the rename.
     for (int n = 1; n < steps; ++n) {
         SCOPED_TRACE(n);
-        WriteBytes(File(), oldBytes);
+        WriteAll(File(), oldBytes);
         Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Any, n);
         Gen::ScopedFileOps use(&failing);
         EXPECT_FALSE(Export(File(), {0, 1, 2}));
-        EXPECT_EQ(ReadBytes(File()), oldBytes);
+        EXPECT_EQ(ReadAll(File()), oldBytes);
         EXPECT_EQ(fs::status(File()).permissions(), fs::perms(0640));
         EXPECT_EQ(m_dir.EntryCount(), 1u);
     }
     Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::SyncDir, 1);
     Gen::ScopedFileOps use(&failing);
     EXPECT_FALSE(Export(File(), {0, 1, 2}));
-    EXPECT_EQ(ReadBytes(File()), newBytes);
+    EXPECT_EQ(ReadAll(File()), newBytes);
 }
 
 }  // namespace

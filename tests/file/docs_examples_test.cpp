@@ -6,7 +6,7 @@
 #include "file/legacy_reader.h"
 #include "model/setting_map.h"
 #include "platform/win32/desktop.h"
-#include "tests/file/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "model/setting_map.h"
 #include "platform/win32/desktop.h"
-#include "tests/file/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/gen/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
+using lkptest::ReadAll;
+using lkptest::ScratchDir;
+using lkptest::WriteAll;
 using Kind = Gen::FailingFileOps::Kind;
 
 namespace {
@@ -18,10 +21,10 @@ class AtomicWrite : public ::testing::Test {
 };
 
 TEST_F(AtomicWrite, ReplacesTargetKeepingItsPermissions) {
-    WriteBytes(Target(), "old");
+    WriteAll(Target(), "old");
     fs::permissions(Target(), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(Gen::WriteFileAtomically(Target(), "new contents", Temp()));
-    EXPECT_EQ(ReadBytes(Target()), "new contents");
+    EXPECT_EQ(ReadAll(Target()), "new contents");
     EXPECT_EQ(fs::status(Target()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(Temp()));
 }
@@ -40,13 +43,13 @@ TEST_F(AtomicWrite, WritesLargeContentInChunks) {
     Gen::ScopedFileOps use(&counting);
     ASSERT_TRUE(Gen::WriteFileAtomically(Target(), big, Temp()));
     EXPECT_EQ(counting.Calls(Kind::Write), 4);
-    EXPECT_EQ(ReadBytes(Target()), big);
+    EXPECT_EQ(ReadAll(Target()), big);
 }
 
 TEST_F(AtomicWrite, ReplacesAStaleTempFile) {
-    WriteBytes(Temp(), "left over by a crash");
+    WriteAll(Temp(), "left over by a crash");
     ASSERT_TRUE(Gen::WriteFileAtomically(Target(), "fresh", Temp()));
-    EXPECT_EQ(ReadBytes(Target()), "fresh");
+    EXPECT_EQ(ReadAll(Target()), "fresh");
     EXPECT_FALSE(fs::exists(Temp()));
 }
 
@@ -56,7 +59,7 @@ TEST_F(AtomicWrite, ReplacesAStaleTempFile) {
 TEST_F(AtomicWrite, FailureAtEveryStepLeavesOldFileOrCompleteNewOne) {
     const std::string oldBytes = "<old>settings</old>";
     const std::string newBytes(2 * (1 << 20) + 5, 'n');
-    WriteBytes(Target(), oldBytes);
+    WriteAll(Target(), oldBytes);
     fs::permissions(Target(),
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const auto perms = fs::status(Target()).permissions();
@@ -72,7 +75,7 @@ TEST_F(AtomicWrite, FailureAtEveryStepLeavesOldFileOrCompleteNewOne) {
 
     for (int n = 1; n <= total; ++n) {
         SCOPED_TRACE(n);
-        WriteBytes(Target(), oldBytes);
+        WriteAll(Target(), oldBytes);
         Gen::FailingFileOps failing(Kind::Any, n);
         Gen::ScopedFileOps use(&failing);
         EXPECT_FALSE(Gen::WriteFileAtomically(Target(), newBytes, Temp()));
@@ -80,9 +83,9 @@ TEST_F(AtomicWrite, FailureAtEveryStepLeavesOldFileOrCompleteNewOne) {
         EXPECT_FALSE(fs::exists(Temp()));
         EXPECT_EQ(fs::status(Target()).permissions(), perms);
         if (n < total) {
-            EXPECT_EQ(ReadBytes(Target()), oldBytes);
+            EXPECT_EQ(ReadAll(Target()), oldBytes);
         } else {
-            EXPECT_EQ(ReadBytes(Target()), newBytes);
+            EXPECT_EQ(ReadAll(Target()), newBytes);
         }
     }
 }
@@ -96,8 +99,8 @@ TEST_F(AtomicWrite, FailsInAMissingFolder) {
 TEST(FailingFileOps, FailsOnlyTheChosenCallOfItsKind) {
     ScratchDir dir;
     Gen::FailingFileOps failing(Kind::Remove, 2);
-    WriteBytes(dir.path() / "a", "");
-    WriteBytes(dir.path() / "b", "");
+    WriteAll(dir.path() / "a", "");
+    WriteAll(dir.path() / "b", "");
     EXPECT_TRUE(failing.Remove(dir.path() / "a"));
     EXPECT_FALSE(failing.Remove(dir.path() / "b"));
     EXPECT_TRUE(fs::exists(dir.path() / "b"));

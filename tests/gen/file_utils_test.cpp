@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include "platform/gen/file_ops.h"
-#include "tests/gen/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
+using lkptest::ReadAll;
+using lkptest::ScratchDir;
+using lkptest::WriteAll;
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST(FileUtils, MakeNamePathAddsMissingSeparatorAndDot) {
 
 TEST(FileUtils, FileExistsOnlyForRegularFiles) {
     ScratchDir dir;
-    WriteBytes(dir.path() / "f", "x");
+    WriteAll(dir.path() / "f", "x");
     fs::create_directory(dir.path() / "d");
     EXPECT_TRUE(KCGenFileUtils::FileExists(dir.path() / "f", true));
     EXPECT_FALSE(KCGenFileUtils::FileExists(dir.path() / "d", true));
@@ -65,11 +68,11 @@ TEST(FileUtils, FileExistsOnlyForRegularFiles) {
 TEST(FileUtils, CopyReplacesTargetAndCarriesSourcePermissions) {
     ScratchDir dir;
     const fs::path from = dir.path() / "from", to = dir.path() / "to";
-    WriteBytes(from, std::string("new\0bytes", 9));
-    WriteBytes(to, "old old old");
+    WriteAll(from, std::string("new\0bytes", 9));
+    WriteAll(to, "old old old");
     fs::permissions(from, fs::perms::owner_read | fs::perms::group_read);
     ASSERT_TRUE(KCGenFileUtils::Copy_File(from, to, 0));
-    EXPECT_EQ(ReadBytes(to), std::string("new\0bytes", 9));
+    EXPECT_EQ(ReadAll(to), std::string("new\0bytes", 9));
     EXPECT_EQ(fs::status(to).permissions(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(dir.EntryCount(), 2u);
 
@@ -86,7 +89,7 @@ TEST(FileUtils, CopyReplacesTargetAndCarriesSourcePermissions) {
 TEST(FileUtils, FailedCopyLeavesTargetAsItWas) {
     ScratchDir dir;
     const fs::path to = dir.path() / "to";
-    WriteBytes(to, "keep me");
+    WriteAll(to, "keep me");
     fs::create_directory(dir.path() / "folder");
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "missing", to, 0));
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "folder", to, 0));
@@ -95,7 +98,7 @@ TEST(FileUtils, FailedCopyLeavesTargetAsItWas) {
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "fifo", to, 0));
     fs::remove(dir.path() / "fifo");
     // Copying onto a folder fails too and leaves no temporary file.
-    WriteBytes(dir.path() / "from", "data");
+    WriteAll(dir.path() / "from", "data");
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "from", dir.path() / "folder", 0));
     EXPECT_EQ(dir.EntryCount(), 3u);
 
@@ -104,16 +107,16 @@ TEST(FileUtils, FailedCopyLeavesTargetAsItWas) {
     Gen::ScopedFileOps use(&failing);
     EXPECT_FALSE(KCGenFileUtils::Copy_File(dir.path() / "from", to, 0));
     EXPECT_TRUE(failing.Failed());
-    EXPECT_EQ(ReadBytes(to), "keep me");
+    EXPECT_EQ(ReadAll(to), "keep me");
     EXPECT_EQ(dir.EntryCount(), 3u);
 }
 
 TEST(FileUtils, CopyCreatesAMissingTarget) {
     ScratchDir dir;
-    WriteBytes(dir.path() / "from", "");
+    WriteAll(dir.path() / "from", "");
     ASSERT_TRUE(KCGenFileUtils::Copy_File(dir.path() / "from", dir.path() / "to", 0));
     EXPECT_TRUE(KCGenFileUtils::FileExists(dir.path() / "to", true));
-    EXPECT_EQ(ReadBytes(dir.path() / "to"), "");
+    EXPECT_EQ(ReadAll(dir.path() / "to"), "");
 }
 
 }  // namespace

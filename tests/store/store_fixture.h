@@ -15,7 +15,7 @@
 #include "platform/mfc/registry.h"
 #include "platform/mfc/settings_store_sp.h"
 #include "store/settings_store.h"
-#include "tests/store/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 // Befriended by KCLkpSettingsStore: reaches the statics that have no public
 // operation (the fragment list only grows in the product).
@@ -64,11 +64,14 @@ class StoreTest : public ::testing::Test {
         CSettingsStoreSP::SetRuntimeClass(nullptr);
     }
 
-    storetest::ScratchDir m_dir;
+    lkptest::ScratchDir m_dir;
     const std::filesystem::path m_file = m_dir / "settings.dat";
 };
 
 namespace storetest {
+using lkptest::ReadAll;
+using lkptest::ScratchDir;
+using lkptest::WriteAll;
 
 inline const std::u16string kProduct = u"Software\\Karvex Information Technology\\Product\\17.0\\";
 inline const std::u16string kRoot = u"HKEY_KARVEX_VIRTUAL_STORE\\";

@@ -4,11 +4,14 @@
 
 #include "platform/gen/file_ops.h"
 #include "platform/win32/desktop.h"
-#include "tests/gen/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using boost::logic::indeterminate;
 using boost::logic::tribool;
+using lkptest::ReadAll;
+using lkptest::ScratchDir;
+using lkptest::WriteAll;
 
 namespace {
 
@@ -25,7 +28,9 @@ TEST(PathNameResolution, AppendsThePrimaryScreenSizeToTheBaseName) {
         {"C:\\Data\\Positions.xml", "C:\\Data\\Positions1920x1080.xml"},
         {"/srv/F\xc3\xa9n\xc3\xaatre.xml", "/srv/F\xc3\xa9n\xc3\xaatre1920x1080.xml"},
         // Bytes that are not UTF-8 (a Latin-1 folder name) stay as they are.
-        {"/srv/caf\xe9/Pos\xff.xml", "/srv/caf\xe9/Pos\xff" "1920x1080.xml"},
+        {"/srv/caf\xe9/Pos\xff.xml",
+         "/srv/caf\xe9/Pos\xff"
+         "1920x1080.xml"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KCLkpUtils::GetPathNameResolution(c.in).native(), c.out) << c.in;
@@ -52,17 +57,17 @@ class CopyDefaultPositions : public ::testing::Test {
 };
 
 TEST_F(CopyDefaultPositions, PrefersTheVariantThenThePlainFile) {
-    WriteBytes(Source(), "plain");
-    WriteBytes(Variant(), "variant");
-    WriteBytes(Target(), "previous settings");
+    WriteAll(Source(), "plain");
+    WriteAll(Variant(), "variant");
+    WriteAll(Target(), "previous settings");
     const tribool both = KCLkpUtils::CopyDefaultPositions(Source(), Target());
     EXPECT_TRUE(both == true);
-    EXPECT_EQ(ReadBytes(Target()), "variant");
+    EXPECT_EQ(ReadAll(Target()), "variant");
 
     fs::remove(Variant());
     const tribool plainOnly = KCLkpUtils::CopyDefaultPositions(Source(), Target());
     EXPECT_TRUE(indeterminate(plainOnly));
-    EXPECT_EQ(ReadBytes(Target()), "plain");
+    EXPECT_EQ(ReadAll(Target()), "plain");
     EXPECT_EQ(m_dir.EntryCount(), 2u);  // the folder and the target: no temporary file
 }
 
@@ -70,61 +75,61 @@ TEST_F(CopyDefaultPositions, NothingToCopyLeavesTargetAlone) {
     EXPECT_FALSE(KCLkpUtils::CopyDefaultPositions(Source(), Target()));
     EXPECT_FALSE(fs::exists(Target()));
 
-    WriteBytes(Target(), "previous settings");
+    WriteAll(Target(), "previous settings");
     fs::create_directory(Variant());  // a folder is not a variant file
     EXPECT_FALSE(KCLkpUtils::CopyDefaultPositions(Source(), Target()));
-    EXPECT_EQ(ReadBytes(Target()), "previous settings");
+    EXPECT_EQ(ReadAll(Target()), "previous settings");
 }
 
 TEST_F(CopyDefaultPositions, VariantThatFailsToCopyFallsBackToThePlainFile) {
-    WriteBytes(Source(), "plain");
-    WriteBytes(Variant(), "variant");
+    WriteAll(Source(), "plain");
+    WriteAll(Variant(), "variant");
     Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Write, 1);
     Gen::ScopedFileOps use(&failing);
     const tribool result = KCLkpUtils::CopyDefaultPositions(Source(), Target());
     EXPECT_TRUE(failing.Failed());
     EXPECT_TRUE(indeterminate(result));
-    EXPECT_EQ(ReadBytes(Target()), "plain");
+    EXPECT_EQ(ReadAll(Target()), "plain");
 }
 
 TEST_F(CopyDefaultPositions, FailedCopiesLeaveTheOldTargetWhole) {
-    WriteBytes(Source(), "plain");
-    WriteBytes(Variant(), "variant");
-    WriteBytes(Target(), "previous settings");
+    WriteAll(Source(), "plain");
+    WriteAll(Variant(), "variant");
+    WriteAll(Target(), "previous settings");
     // Every fsync fails, so both copies fail before their rename.
     struct AllSyncsFail : Gen::FailingFileOps {
         bool Sync(int) override { return false; }
     } failingSyncs;
     Gen::ScopedFileOps use(&failingSyncs);
     EXPECT_FALSE(KCLkpUtils::CopyDefaultPositions(Source(), Target()));
-    EXPECT_EQ(ReadBytes(Target()), "previous settings");
+    EXPECT_EQ(ReadAll(Target()), "previous settings");
     EXPECT_EQ(m_dir.EntryCount(), 2u);
 }
 
 TEST_F(CopyDefaultPositions, ReadOnlySourceGivesAWritableTarget) {
-    WriteBytes(Source(), "plain");
+    WriteAll(Source(), "plain");
     fs::permissions(Source(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_TRUE(indeterminate(KCLkpUtils::CopyDefaultPositions(Source(), Target())));
     EXPECT_NE(fs::status(Target()).permissions() & fs::perms::owner_write, fs::perms::none);
-    EXPECT_EQ(ReadBytes(Target()), "plain");
+    EXPECT_EQ(ReadAll(Target()), "plain");
 }
 
 TEST_F(CopyDefaultPositions, AnotherResolutionPicksAnotherVariant) {
-    WriteBytes(Source(), "plain");
-    WriteBytes(Variant(), "variant 1920");
-    WriteBytes(m_dir.path() / "defaults.d" / "Positions1280x1024.xml", "variant 1280");
+    WriteAll(Source(), "plain");
+    WriteAll(Variant(), "variant 1920");
+    WriteAll(m_dir.path() / "defaults.d" / "Positions1280x1024.xml", "variant 1280");
     ASSERT_TRUE(win32sim::SetPrimaryResolution(1280, 1024));
     EXPECT_TRUE(KCLkpUtils::CopyDefaultPositions(Source(), Target()) == true);
-    EXPECT_EQ(ReadBytes(Target()), "variant 1280");
+    EXPECT_EQ(ReadAll(Target()), "variant 1280");
 }
 
 TEST_F(CopyDefaultPositions, VariantInAFolderWhoseNameIsNotUtf8IsFound) {
     const fs::path folder = m_dir.path() / "caf\xe9";
     fs::create_directory(folder);
-    WriteBytes(folder / "Positions.xml", "plain");
-    WriteBytes(folder / "Positions1920x1080.xml", "variant");
+    WriteAll(folder / "Positions.xml", "plain");
+    WriteAll(folder / "Positions1920x1080.xml", "variant");
     EXPECT_TRUE(KCLkpUtils::CopyDefaultPositions(folder / "Positions.xml", Target()) == true);
-    EXPECT_EQ(ReadBytes(Target()), "variant");
+    EXPECT_EQ(ReadAll(Target()), "variant");
 }
 
 TEST(Utils, AssignmentReturnsTheObject) {
