@@ -24,7 +24,30 @@ std::string Number(double value) {
     return std::string(buffer, static_cast<std::size_t>(std::max(n, 0)));
 }
 
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) ||
+           (c >= 0x20000 && c <= 0x3FFFD);
+}
+
 }  // namespace
+
+double MonospaceTextWidth(std::u16string_view text, double size) {
+    // DejaVu Sans Mono advances 0.602 em; a little more covers fall-back fonts.
+    constexpr double kAdvance = 0.62;
+    double columns = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((char32_t{text[i]} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+            ++i;
+        }
+        columns += IsWide(c) ? 2 : 1;
+    }
+    return columns * kAdvance * size;
+}
 
 std::string XmlEscape(std::u16string_view text) {
     std::u16string clean;
@@ -80,7 +103,8 @@ void SvgPicture::AddStyle(std::string_view rule) {
 void SvgPicture::AddRect(const RECT& rect, std::string_view cssClass, std::u16string_view tooltip) {
     const std::int64_t width = std::max<std::int64_t>(std::int64_t{rect.right} - rect.left, 0);
     const std::int64_t height = std::max<std::int64_t>(std::int64_t{rect.bottom} - rect.top, 0);
-    m_body += "  <rect class=\"" + std::string(cssClass) + "\" x=\"" +
+    Indent();
+    m_body += "<rect class=\"" + std::string(cssClass) + "\" x=\"" +
               Number(std::int64_t{rect.left}) + "\" y=\"" + Number(std::int64_t{rect.top}) +
               "\" width=\"" + Number(width) + "\" height=\"" + Number(height) + "\"";
     if (tooltip.empty()) {
@@ -91,18 +115,67 @@ void SvgPicture::AddRect(const RECT& rect, std::string_view cssClass, std::u16st
 }
 
 void SvgPicture::AddLine(POINT from, POINT to, std::string_view cssClass) {
-    m_body += "  <line class=\"" + std::string(cssClass) + "\" x1=\"" +
-              Number(std::int64_t{from.x}) + "\" y1=\"" + Number(std::int64_t{from.y}) +
-              "\" x2=\"" + Number(std::int64_t{to.x}) + "\" y2=\"" + Number(std::int64_t{to.y}) +
-              "\"/>\n";
+    Indent();
+    m_body += "<line class=\"" + std::string(cssClass) + "\" x1=\"" + Number(std::int64_t{from.x}) +
+              "\" y1=\"" + Number(std::int64_t{from.y}) + "\" x2=\"" + Number(std::int64_t{to.x}) +
+              "\" y2=\"" + Number(std::int64_t{to.y}) + "\"/>\n";
 }
 
-void SvgPicture::AddText(POINT at, std::u16string_view text, std::string_view cssClass,
-                         double size) {
-    m_body += "  <text class=\"" + std::string(cssClass) + "\" x=\"" + Number(std::int64_t{at.x}) +
-              "\" y=\"" + Number(std::int64_t{at.y}) + "\" font-size=\"" + Number(size) + "\">" +
-              XmlEscape(text) + "</text>\n";
+void SvgPicture::AddCircle(POINT centre, double radius, std::string_view cssClass,
+                           std::u16string_view tooltip) {
+    Indent();
+    m_body += "<circle class=\"" + std::string(cssClass) + "\" cx=\"" +
+              Number(std::int64_t{centre.x}) + "\" cy=\"" + Number(std::int64_t{centre.y}) +
+              "\" r=\"" + Number(std::max(radius, 0.0)) + "\"";
+    if (tooltip.empty()) {
+        m_body += "/>\n";
+    } else {
+        m_body += "><title>" + XmlEscape(tooltip) + "</title></circle>\n";
+    }
 }
+
+void SvgPicture::AddPolygon(const std::vector<POINT>& points, std::string_view cssClass) {
+    if (points.size() < 3) return;
+    Indent();
+    m_body += "<polygon class=\"" + std::string(cssClass) + "\" points=\"";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) m_body += ' ';
+        m_body += Number(std::int64_t{points[i].x}) + "," + Number(std::int64_t{points[i].y});
+    }
+    m_body += "\"/>\n";
+}
+
+void SvgPicture::AddText(POINT at, std::u16string_view text, std::string_view cssClass, double size,
+                         TextAnchor anchor) {
+    Indent();
+    m_body += "<text class=\"" + std::string(cssClass) + "\" x=\"" + Number(std::int64_t{at.x}) +
+              "\" y=\"" + Number(std::int64_t{at.y}) + "\" font-size=\"" + Number(size) + "\"";
+    if (anchor == TextAnchor::kMiddle) m_body += " text-anchor=\"middle\"";
+    if (anchor == TextAnchor::kEnd) m_body += " text-anchor=\"end\"";
+    m_body += ">" + XmlEscape(text) + "</text>\n";
+}
+
+void SvgPicture::BeginGroup(std::string_view cssClass) {
+    Indent();
+    m_body += "<g class=\"" + std::string(cssClass) + "\">\n";
+    ++m_openGroups;
+}
+
+void SvgPicture::EndGroup() {
+    if (m_openGroups == 0) return;
+    --m_openGroups;
+    Indent();
+    m_body += "</g>\n";
+}
+
+void SvgPicture::Include(const RECT& rect) {
+    m_area.left = std::min(m_area.left, rect.left);
+    m_area.top = std::min(m_area.top, rect.top);
+    m_area.right = std::max(m_area.right, rect.right);
+    m_area.bottom = std::max(m_area.bottom, rect.bottom);
+}
+
+void SvgPicture::Indent() { m_body.append(2 + 2 * static_cast<std::size_t>(m_openGroups), ' '); }
 
 double SvgPicture::LabelSize() const {
     const double width = static_cast<double>(std::int64_t{m_area.right} - m_area.left);
@@ -125,6 +198,10 @@ std::string SvgPicture::Render() const {
            " " + Number(viewWidth) + " " + Number(viewHeight) + "\">\n";
     if (!m_style.empty()) svg += "  <style><![CDATA[\n" + m_style + "  ]]></style>\n";
     svg += m_body;
+    for (int open = m_openGroups; open > 0; --open) {
+        svg.append(2 * static_cast<std::size_t>(open), ' ');
+        svg += "</g>\n";
+    }
     svg += "</svg>\n";
     return svg;
 }

@@ -1,6 +1,8 @@
 #include "tools/window_report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 
@@ -28,8 +30,22 @@ constexpr const char* kStyles[] = {
     ".moved { fill: #e8873a; fill-opacity: 0.35; stroke: #c05010; stroke-width: 5; }",
     ".saved { fill: none; stroke: #c05010; stroke-width: 4; stroke-dasharray: 16 10; }",
     ".arrow { stroke: #c05010; stroke-width: 4; }",
-    ".label { fill: #1b2430; }",
-    ".note { fill: #c05010; font-weight: bold; }",
+    ".arrow-head { fill: #c05010; }",
+    ".legend-box { fill: #ffffff; stroke: #b8c0cc; stroke-width: 2; }",
+    ".legend, .legend-head, .legend-moved, .legend-key { font-family: 'DejaVu Sans Mono', "
+    "monospace; }",
+    ".legend { fill: #1b2430; }",
+    ".legend-head { fill: #5b6573; font-weight: bold; }",
+    ".legend-moved { fill: #c05010; font-weight: bold; }",
+    ".legend-key { fill: #c05010; }",
+    ".badge-window { fill: #2a5db0; stroke: #ffffff; stroke-width: 3; }",
+    ".badge-maximized { fill: #5e35a8; stroke: #ffffff; stroke-width: 3; }",
+    ".badge-child { fill: #2d7352; stroke: #ffffff; stroke-width: 3; }",
+    ".badge-moved { fill: #c05010; stroke: #ffffff; stroke-width: 3; }",
+    ".badge-saved { fill: #ffffff; stroke: #c05010; stroke-width: 3; stroke-dasharray: 6 4; }",
+    ".badge-window-number, .badge-maximized-number, .badge-child-number, .badge-moved-number "
+    "{ fill: #ffffff; font-weight: bold; }",
+    ".badge-saved-number { fill: #c05010; font-weight: bold; }",
 };
 
 RECT Union(const RECT& a, const RECT& b) {
@@ -62,6 +78,143 @@ RECT PictureArea(const std::vector<win32sim::MonitorState>& monitors,
 }
 
 std::u16string Utf16(const std::string& text) { return Gen::Utf8ToUtf16(text); }
+
+const char* WindowClass(const WindowReport& w) {
+    return w.moved ? "moved" : w.maximized ? "maximized" : w.child ? "child" : "window";
+}
+
+// Numbered badges: round, of one size, kept inside the picture and never on
+// top of one another (windows that open at the same place get theirs side by
+// side).
+struct BadgeLayout {
+    BadgeLayout(double labelSize, const RECT& shown)
+        : size(labelSize), radius(labelSize * 0.75), area(shown) {}
+
+    // Where the badge of a window at `rect` goes, taking the first free place
+    // to the right of its top-left corner; the place is added to `used`.
+    POINT Place(const RECT& rect, std::vector<POINT>* used) const {
+        const LONG r = static_cast<LONG>(radius);
+        const LONG step = static_cast<LONG>(radius * 2.3);
+        const LONG inset = static_cast<LONG>(radius * 0.4) + r;
+        POINT at{std::clamp<LONG>(rect.left + inset, area.left + r,
+                                  std::max(area.right - r, area.left + r)),
+                 std::clamp<LONG>(rect.top + inset, area.top + r,
+                                  std::max(area.bottom - r, area.top + r))};
+        // Bounded, so that a pile of thousands of windows at one place still
+        // finishes; beyond it badges may touch.
+        for (std::size_t tries = 0; tries <= used->size(); ++tries) {
+            const bool taken = std::any_of(used->begin(), used->end(), [&](const POINT& p) {
+                return std::llabs(std::int64_t{p.x} - at.x) < step &&
+                       std::llabs(std::int64_t{p.y} - at.y) < step;
+            });
+            if (!taken) break;
+            at.x = static_cast<LONG>(std::min<std::int64_t>(std::int64_t{at.x} + step, 0x7FFFFFFF));
+        }
+        used->push_back(at);
+        return at;
+    }
+
+    void Draw(SvgPicture* svg, POINT at, std::u16string_view number, const std::string& cssClass,
+              std::u16string_view tooltip) const {
+        svg->AddCircle(at, radius, cssClass, tooltip);
+        const double digits = static_cast<double>(std::max<std::size_t>(number.size(), 1));
+        const double textSize = size * std::min(1.0, 1.7 / digits);
+        svg->AddText({at.x, at.y + static_cast<LONG>(textSize * 0.36)}, number,
+                     cssClass + "-number", textSize, TextAnchor::kMiddle);
+    }
+
+    double size;
+    double radius;
+    RECT area;
+};
+
+// A line from the badge at the saved place to the window's badge, ending in an
+// arrow head at the edge of the window's badge.
+void AddConnector(SvgPicture* svg, POINT from, POINT to, double radius) {
+    const double dx = static_cast<double>(std::int64_t{to.x} - from.x);
+    const double dy = static_cast<double>(std::int64_t{to.y} - from.y);
+    const double length = std::hypot(dx, dy);
+    if (length <= 2.5 * radius) return;
+    const double ux = dx / length, uy = dy / length;
+    const auto at = [&](POINT base, double along, double across) {
+        return POINT{static_cast<LONG>(std::lround(base.x + ux * along - uy * across)),
+                     static_cast<LONG>(std::lround(base.y + uy * along + ux * across))};
+    };
+    const POINT tip = at(to, -radius * 1.1, 0);
+    const double head = radius * 1.2;
+    svg->AddLine(at(from, radius * 1.1, 0), at(tip, -head * 0.8, 0), "arrow");
+    svg->AddPolygon({tip, at(tip, -head, head * 0.5), at(tip, -head, -head * 0.5)}, "arrow-head");
+}
+
+// Below the desktop: one row per window, numbered as its badge, with what the
+// picture alone cannot say without text printed over text.
+void DrawLegend(SvgPicture* svg, const std::vector<WindowReport>& windows, const BadgeLayout& badge,
+                POINT origin) {
+    const bool anyMoved =
+        std::any_of(windows.begin(), windows.end(), [](const WindowReport& w) { return w.moved; });
+    std::vector<std::vector<std::u16string>> cells;
+    cells.push_back({u"window", u"id", u"state", u"rectangle on screen", u"why"});
+    if (anyMoved) cells.back().push_back(u"saved place");
+    for (const WindowReport& w : windows) {
+        const char16_t* state = w.moved       ? u"not at its saved place"
+                                : w.maximized ? u"maximised"
+                                : w.child     ? u"child pane"
+                                              : u"window";
+        cells.push_back(
+            {w.name, Utf16(IdText(w.id)), state, Utf16(PlaceText(w.opened)), Utf16(w.why)});
+        if (anyMoved) {
+            cells.back().push_back(w.moved && w.savedOnScreen ? Utf16(PlaceText(*w.savedOnScreen))
+                                                              : u"-");
+        }
+    }
+    const double textSize = badge.size * 0.85;
+    const double gap = textSize * 1.5;
+    std::vector<double> columnX{static_cast<double>(origin.x) + badge.radius * 2 + gap};
+    for (std::size_t c = 0; c + 1 < cells.front().size(); ++c) {
+        double widest = 0;
+        for (const auto& row : cells)
+            widest = std::max(widest, MonospaceTextWidth(row[c], textSize));
+        columnX.push_back(columnX.back() + widest + gap);
+    }
+    double right = columnX.back();
+    for (const auto& row : cells) {
+        right = std::max(right, columnX.back() + MonospaceTextWidth(row.back(), textSize));
+    }
+    const LONG rowHeight = static_cast<LONG>(std::max(badge.radius * 2.5, textSize * 1.5));
+    const LONG pad = static_cast<LONG>(textSize);
+    const std::u16string key =
+        u"Dashed outline and arrow: the saved place of a window that is not at its saved place.";
+    const std::size_t rows = cells.size() + (anyMoved ? 1 : 0);
+    const RECT box{origin.x - pad, origin.y - pad, static_cast<LONG>(right) + pad,
+                   origin.y + static_cast<LONG>(rows) * rowHeight + pad};
+    svg->Include(box);
+    svg->AddRect(box, "legend-box");
+
+    const auto rowTop = [&](std::size_t row) {
+        return origin.y + static_cast<LONG>(row) * rowHeight;
+    };
+    const auto baseline = [&](std::size_t row) {
+        return rowTop(row) + rowHeight / 2 + static_cast<LONG>(textSize * 0.35);
+    };
+    for (std::size_t c = 0; c < cells.front().size(); ++c) {
+        svg->AddText({static_cast<LONG>(columnX[c]), baseline(0)}, cells.front()[c], "legend-head",
+                     textSize);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::size_t row = i + 1;
+        svg->BeginGroup("legend-row");
+        const std::u16string label = Utf16(std::to_string(i + 1));
+        badge.Draw(svg, {origin.x + static_cast<LONG>(badge.radius), rowTop(row) + rowHeight / 2},
+                   label, std::string("badge-") + WindowClass(windows[i]), {});
+        for (std::size_t c = 0; c < cells[row].size(); ++c) {
+            const bool mark = windows[i].moved && c == 2;
+            svg->AddText({static_cast<LONG>(columnX[c]), baseline(row)}, cells[row][c],
+                         mark ? "legend-moved" : "legend", textSize);
+        }
+        svg->EndGroup();
+    }
+    if (anyMoved) svg->AddText({origin.x, baseline(cells.size())}, key, "legend-key", textSize);
+}
 
 }  // namespace
 
@@ -126,7 +279,7 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
                                std::u16string_view title) {
     const std::vector<win32sim::MonitorState> monitors = win32sim::Monitors();
     const RECT area = PictureArea(monitors, windows);
-    SvgPicture svg(area, 1200);
+    SvgPicture svg(area, 1400);
     for (const char* style : kStyles) svg.AddStyle(style);
     const double size = svg.LabelSize();
     const LONG line = static_cast<LONG>(size * 1.3);
@@ -148,6 +301,25 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
     }
     if (const std::optional<RECT> taskbar = win32sim::Taskbar()) svg.AddRect(*taskbar, "taskbar");
 
+    // Windows overlap, so on the desktop each one carries only a numbered
+    // badge in its top-left corner; the legend below says what the number is.
+    const BadgeLayout layout{size, area};
+    std::vector<POINT> used;
+    std::vector<POINT> badges;
+    std::vector<std::optional<POINT>> savedBadges(windows.size());
+    for (const WindowReport& w : windows) badges.push_back(layout.Place(w.opened, &used));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i].moved && windows[i].savedOnScreen) {
+            savedBadges[i] = layout.Place(*windows[i].savedOnScreen, &used);
+        }
+    }
+
+    // Saved outlines go under the windows: they show where a window is not.
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (savedBadges[i]) {
+            svg.AddRect(*windows[i].savedOnScreen, "saved", u"saved place of " + windows[i].name);
+        }
+    }
     // Large windows first, so that smaller ones stay visible on top of them.
     std::vector<const WindowReport*> order;
     for (const WindowReport& w : windows) order.push_back(&w);
@@ -155,37 +327,25 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
         return RectWidth(a->opened) * RectHeight(a->opened) >
                RectWidth(b->opened) * RectHeight(b->opened);
     });
-    std::vector<POINT> labels;
-    for (const WindowReport* pw : order) {
-        const WindowReport& w = *pw;
-        const char* cssClass = w.moved       ? "moved"
-                               : w.maximized ? "maximized"
-                               : w.child     ? "child"
-                                             : "window";
-        const std::u16string tooltip = w.name + Utf16(", id " + IdText(w.id) + ": ") + Utf16(w.why);
-        if (w.moved && w.savedOnScreen) {
-            svg.AddRect(*w.savedOnScreen, "saved", u"saved place of " + w.name);
-            svg.AddText({w.savedOnScreen->left + line / 3, w.savedOnScreen->top + line},
-                        u"saved: " + w.name, "note", size * 0.8);
-            svg.AddLine({w.savedOnScreen->left, w.savedOnScreen->top},
-                        {w.opened.left, w.opened.top}, "arrow");
-        }
-        svg.AddRect(w.opened, cssClass, tooltip);
-        // Windows that open at the same place (two fall-backs to (100, 100))
-        // get their labels one under the other instead of on top of each other.
-        POINT at{w.opened.left + line / 3, w.opened.top + line};
-        while (std::any_of(labels.begin(), labels.end(), [&](const POINT& used) {
-            return std::abs(used.x - at.x) < line && std::abs(used.y - at.y) < 3 * line;
-        })) {
-            at.y += 3 * line;
-        }
-        labels.push_back(at);
-        svg.AddText(at, w.name, "label", size);
-        svg.AddText({at.x, at.y + line}, Utf16("id " + IdText(w.id)), "label", size * 0.75);
-        if (w.moved) {
-            svg.AddText({at.x, at.y + 2 * line}, u"not at its saved place", "note", size * 0.75);
-        }
+    for (const WindowReport* w : order) {
+        const std::u16string tooltip =
+            w->name + Utf16(", id " + IdText(w->id) + ": ") + Utf16(w->why);
+        svg.AddRect(w->opened, WindowClass(*w), tooltip);
     }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (savedBadges[i]) AddConnector(&svg, *savedBadges[i], badges[i], layout.radius);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::u16string label = Utf16(std::to_string(i + 1));
+        const std::u16string tooltip = label + u": " + windows[i].name;
+        if (savedBadges[i]) {
+            layout.Draw(&svg, *savedBadges[i], label, "badge-saved", u"saved place of " + tooltip);
+        }
+        layout.Draw(&svg, badges[i], label, std::string("badge-") + WindowClass(windows[i]),
+                    tooltip);
+    }
+
+    DrawLegend(&svg, windows, layout, {area.left, area.bottom + 2 * line});
     return svg.Render();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gen/utf.h"
 #include "platform/win32/desktop.h"
 #include "tool_test_support.h"
+#include "tools/number_text.h"
 
 namespace lkptool {
 namespace {
@@ -126,6 +127,18 @@ TEST_F(Demo, WritesWellFormedPicturesAndTellsWhereTheyAre) {
         moved += std::string(rect.attribute("class").value()) == "moved";
     }
     EXPECT_EQ(moved, 2);
+    // The legend lists every window of the run, in the order of its table.
+    const DemoRunResult& run = m_result.runs[2];
+    std::size_t row = 0;
+    for (const pugi::xml_node g : run3.child("svg").children("g")) {
+        if (std::string(g.attribute("class").value()) != "legend-row") continue;
+        ASSERT_LT(row, run.opened.size());
+        const WindowReport& w = run.opened[row++];
+        const pugi::xml_node name = g.child("text").next_sibling("text");
+        EXPECT_EQ(name.text().get(), Gen::Utf16ToUtf8(w.name));
+        EXPECT_EQ(name.next_sibling("text").text().get(), IdText(w.id));
+    }
+    EXPECT_EQ(row, run.opened.size());
     EXPECT_NE(m_out.find(m_dir.path().string()), std::string::npos);
 }
 

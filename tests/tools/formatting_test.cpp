@@ -2,6 +2,7 @@
 // syntax, SVG escaping and the console table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -133,6 +134,51 @@ TEST(SvgPicture, HostileTextStaysWellFormed) {
     EXPECT_EQ(root.child("rect").child("title").text().get(), expected);
     EXPECT_EQ(root.child("rect").attribute("x").as_int(), -1280);
     EXPECT_EQ(root.child("rect").attribute("width").as_int(), 1280);
+}
+
+TEST(SvgPicture, ShapesGroupsAndGrownArea) {
+    SvgPicture svg({0, 0, 1000, 500}, 1000);
+    svg.BeginGroup("row");
+    svg.AddCircle({10, 20}, 7.5, "badge", u"a < b");
+    svg.AddText({10, 25}, u"1", "number", 9, TextAnchor::kMiddle);
+    svg.BeginGroup("inner");
+    svg.AddPolygon({{0, 0}, {4, 2}, {0, 4}}, "head");
+    svg.AddPolygon({{0, 0}, {4, 2}}, "too-few");
+    // Left open: Render closes both groups.
+    svg.Include({-200, 0, 1000, 900});
+
+    pugi::xml_document doc;
+    const std::string xml = svg.Render();
+    ASSERT_TRUE(doc.load_string(xml.c_str())) << xml;
+    const pugi::xml_node root = doc.child("svg");
+    const pugi::xml_node row = root.child("g");
+    EXPECT_STREQ(row.attribute("class").value(), "row");
+    EXPECT_EQ(row.child("circle").attribute("r").as_double(), 7.5);
+    EXPECT_STREQ(row.child("circle").child("title").text().get(), "a < b");
+    EXPECT_STREQ(row.child("text").attribute("text-anchor").value(), "middle");
+    const pugi::xml_node inner = row.child("g");
+    EXPECT_STREQ(inner.child("polygon").attribute("points").value(), "0,0 4,2 0,4");
+    EXPECT_FALSE(inner.child("polygon").next_sibling("polygon"));
+    // The view box holds the grown area (plus a margin) on every side.
+    double x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(
+        std::sscanf(root.attribute("viewBox").value(), "%lf %lf %lf %lf", &x, &y, &width, &height),
+        4);
+    EXPECT_LT(x, -200);
+    EXPECT_LE(y, 0);
+    EXPECT_GT(x + width, 1000);
+    EXPECT_GT(y + height, 900);
+}
+
+TEST(SvgPicture, MonospaceWidthCountsWideCharactersTwice) {
+    const double one = MonospaceTextWidth(u"a", 10);
+    EXPECT_GT(one, 5.0);
+    EXPECT_DOUBLE_EQ(MonospaceTextWidth(u"", 10), 0.0);
+    EXPECT_DOUBLE_EQ(MonospaceTextWidth(u"Fen\u00eatre", 10), 7 * one);
+    EXPECT_DOUBLE_EQ(MonospaceTextWidth(u"\u7a97\u53e3", 10), 4 * one);
+    // A surrogate pair is one character.
+    EXPECT_DOUBLE_EQ(MonospaceTextWidth(u"\U0001F600", 10), 2 * one);
+    EXPECT_DOUBLE_EQ(MonospaceTextWidth(u"ab", 20), 4 * one);
 }
 
 TEST(TextTable, PadsByCharactersNotBytes) {

@@ -2,6 +2,9 @@
 // where the library's placement puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <pugixml.hpp>
 
 #include "model/setting_map.h"
@@ -84,6 +87,97 @@ TEST_F(RenderCommand, WindowOffTheDesktopIsDrawnWhereItOpens) {
     EXPECT_LT(dialogLine.find("(100, 100) 600x400"), dialogLine.find('\n')) << out;
     EXPECT_LT(dialogLine.find("* saved place is outside every work area"), dialogLine.find('\n'))
         << out;
+}
+
+// A numbered badge drawn on the desktop (not in the legend).
+struct Badge {
+    std::string cssClass;
+    POINT centre;
+    double radius;
+};
+
+std::map<std::string, std::vector<Badge>> DesktopBadges(const pugi::xml_document& svg) {
+    std::map<std::string, std::vector<Badge>> found;
+    for (const pugi::xml_node circle : svg.child("svg").children("circle")) {
+        const std::string number = circle.next_sibling("text").text().get();
+        found[number].push_back({circle.attribute("class").value(),
+                                 {circle.attribute("cx").as_int(), circle.attribute("cy").as_int()},
+                                 circle.attribute("r").as_double()});
+    }
+    return found;
+}
+
+bool Inside(POINT p, const RECT& r) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+TEST_F(RenderCommand, LegendNamesEveryWindowUnderTheNumberOfItsBadge) {
+    const auto svg = Render({FixturePath("settings.xml").string()});
+    struct Expected {
+        std::string name;  // as in the file, also the start of the tooltip
+        std::string id;
+        std::string state;
+    };
+    const Expected expected[] = {
+        {"Fen\xc3\xaatre \xc2\xab options \xc2\xbb", "-12 (0xFFFFFFF4)", "not at its saved place"},
+        {"Report", "66000 (0x000101D0)", "maximised"},
+        {"Main frame", "367282811 (0x15E44A7B)", "window"},
+    };
+    std::vector<pugi::xml_node> rows;
+    for (const pugi::xml_node g : svg.child("svg").children("g")) {
+        if (std::string(g.attribute("class").value()) == "legend-row") rows.push_back(g);
+    }
+    ASSERT_EQ(rows.size(), std::size(expected));
+
+    const auto badges = DesktopBadges(svg);
+    std::vector<Badge> all;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Expected& e = expected[i];
+        const std::string number = std::to_string(i + 1);
+        std::vector<std::string> texts;
+        std::string stateClass;
+        for (const pugi::xml_node text : rows[i].children("text")) {
+            texts.push_back(text.text().get());
+            if (texts.back() == e.state) stateClass = text.attribute("class").value();
+        }
+        ASSERT_GE(texts.size(), 4u) << e.name;
+        EXPECT_EQ(texts[0], number) << e.name;  // the row's badge
+        EXPECT_EQ(texts[1], e.name);
+        EXPECT_EQ(texts[2], e.id) << e.name;
+        EXPECT_EQ(texts[3], e.state) << e.name;
+        const bool moved = e.state == "not at its saved place";
+        EXPECT_EQ(stateClass, moved ? "legend-moved" : "legend") << e.name;
+
+        // On the desktop: the badge of the same number sits inside the window,
+        // and a moved window has a second one on its saved outline.
+        const auto rects = RectsOf(svg, e.name);
+        ASSERT_EQ(rects.size(), moved ? 2u : 1u) << e.name;
+        ASSERT_EQ(badges.count(number), 1u) << e.name;
+        const std::vector<Badge>& mine = badges.at(number);
+        ASSERT_EQ(mine.size(), moved ? 2u : 1u) << e.name;
+        EXPECT_EQ(mine.back().cssClass, "badge-" + rects.back().cssClass) << e.name;
+        EXPECT_TRUE(Inside(mine.back().centre, rects.back().rect)) << e.name;
+        if (moved) {
+            EXPECT_EQ(mine.front().cssClass, "badge-saved");
+            EXPECT_TRUE(Inside(mine.front().centre, rects.front().rect));
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "(-1100, 200) 600x400"), texts.end());
+        }
+        all.insert(all.end(), mine.begin(), mine.end());
+    }
+    // The dialog falls back to (100, 100) and the main frame is at (100, 80):
+    // their corners nearly meet, yet no badge covers another.
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            const double dx = all[a].centre.x - all[b].centre.x;
+            const double dy = all[a].centre.y - all[b].centre.y;
+            EXPECT_GE(std::hypot(dx, dy), all[a].radius + all[b].radius) << a << " " << b;
+        }
+    }
+    int arrows = 0;
+    for (const pugi::xml_node line : svg.child("svg").children("line")) {
+        arrows += std::string(line.attribute("class").value()) == "arrow";
+    }
+    EXPECT_EQ(arrows, 1);
 }
 
 TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
