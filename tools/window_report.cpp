@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 
 #include "platform/gen/file_ops.h"
@@ -79,38 +80,88 @@ RECT PictureArea(const std::vector<win32sim::MonitorState>& monitors,
 
 std::u16string Utf16(const std::string& text) { return Gen::Utf8ToUtf16(text); }
 
+// A desktop coordinate computed in a wider type, held to the range of LONG.
+LONG Fit(double v) { return static_cast<LONG>(std::clamp(v, -2147483648.0, 2147483647.0)); }
+
+POINT Point(std::int64_t x, std::int64_t y) {
+    return {Fit(static_cast<double>(x)), Fit(static_cast<double>(y))};
+}
+
 const char* WindowClass(const WindowReport& w) {
     return w.moved ? "moved" : w.maximized ? "maximized" : w.child ? "child" : "window";
 }
 
-// Numbered badges: round, of one size, kept inside the picture and never on
-// top of one another (windows that open at the same place get theirs side by
+// The badge centres placed so far, filed by grid cell of one badge spacing so
+// that a free place is found without looking at every other badge.
+class BadgeSpots {
+  public:
+    explicit BadgeSpots(std::int64_t spacing) : m_spacing(std::max<std::int64_t>(spacing, 1)) {}
+
+    // Whether a badge at `at` would come closer than the spacing to one placed.
+    bool Taken(POINT at) const {
+        const auto [cx, cy] = Cell(at);
+        for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+            for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+                const auto found = m_cells.find({x, y});
+                if (found == m_cells.end()) continue;
+                for (const POINT& p : found->second) {
+                    if (std::llabs(std::int64_t{p.x} - at.x) < m_spacing &&
+                        std::llabs(std::int64_t{p.y} - at.y) < m_spacing) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    void Add(POINT at) { m_cells[Cell(at)].push_back(at); }
+
+  private:
+    std::pair<std::int64_t, std::int64_t> Cell(POINT at) const {
+        const auto floorDiv = [this](std::int64_t v) {
+            return v >= 0 ? v / m_spacing : -((-v + m_spacing - 1) / m_spacing);
+        };
+        return {floorDiv(at.x), floorDiv(at.y)};
+    }
+
+    std::int64_t m_spacing;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<POINT>> m_cells;
+};
+
+// Numbered badges: round, of one size, kept inside the picture and apart
+// from one another (windows that open at the same place get theirs side by
 // side).
 struct BadgeLayout {
     BadgeLayout(double labelSize, const RECT& shown)
         : size(labelSize), radius(labelSize * 0.75), area(shown) {}
 
-    // Where the badge of a window at `rect` goes, taking the first free place
-    // to the right of its top-left corner; the place is added to `used`.
-    POINT Place(const RECT& rect, std::vector<POINT>* used) const {
-        const LONG r = static_cast<LONG>(radius);
-        const LONG step = static_cast<LONG>(radius * 2.3);
-        const LONG inset = static_cast<LONG>(radius * 0.4) + r;
-        POINT at{std::clamp<LONG>(rect.left + inset, area.left + r,
-                                  std::max(area.right - r, area.left + r)),
-                 std::clamp<LONG>(rect.top + inset, area.top + r,
-                                  std::max(area.bottom - r, area.top + r))};
+    std::int64_t Spacing() const { return static_cast<std::int64_t>(radius * 2.3); }
+
+    // Where the badge of a window at `rect` goes: inside its top-left corner,
+    // or the first free place to the right of it (wrapping to a new row at the
+    // picture's edge); the place is added to `used`.
+    POINT Place(const RECT& rect, BadgeSpots* used) const {
+        const std::int64_t r = static_cast<std::int64_t>(radius);
+        const std::int64_t step = Spacing();
+        const std::int64_t inset = static_cast<std::int64_t>(radius * 0.4) + r;
+        const std::int64_t minX = std::int64_t{area.left} + r, minY = std::int64_t{area.top} + r;
+        const std::int64_t maxX = std::max(std::int64_t{area.right} - r, minX);
+        const std::int64_t maxY = std::max(std::int64_t{area.bottom} - r, minY);
+        const std::int64_t startX = std::clamp(std::int64_t{rect.left} + inset, minX, maxX);
+        std::int64_t x = startX;
+        std::int64_t y = std::clamp(std::int64_t{rect.top} + inset, minY, maxY);
         // Bounded, so that a pile of thousands of windows at one place still
-        // finishes; beyond it badges may touch.
-        for (std::size_t tries = 0; tries <= used->size(); ++tries) {
-            const bool taken = std::any_of(used->begin(), used->end(), [&](const POINT& p) {
-                return std::llabs(std::int64_t{p.x} - at.x) < step &&
-                       std::llabs(std::int64_t{p.y} - at.y) < step;
-            });
-            if (!taken) break;
-            at.x = static_cast<LONG>(std::min<std::int64_t>(std::int64_t{at.x} + step, 0x7FFFFFFF));
+        // finishes quickly; past the bound badges may overlap.
+        for (int tries = 0; tries < 256 && used->Taken(Point(x, y)); ++tries) {
+            x += step;
+            if (x > maxX) {
+                x = startX;
+                y = std::min(y + step, maxY);
+            }
         }
-        used->push_back(at);
+        const POINT at = Point(x, y);
+        used->Add(at);
         return at;
     }
 
@@ -137,8 +188,8 @@ void AddConnector(SvgPicture* svg, POINT from, POINT to, double radius) {
     if (length <= 2.5 * radius) return;
     const double ux = dx / length, uy = dy / length;
     const auto at = [&](POINT base, double along, double across) {
-        return POINT{static_cast<LONG>(std::lround(base.x + ux * along - uy * across)),
-                     static_cast<LONG>(std::lround(base.y + uy * along + ux * across))};
+        return POINT{Fit(std::round(base.x + ux * along - uy * across)),
+                     Fit(std::round(base.y + uy * along + ux * across))};
     };
     const POINT tip = at(to, -radius * 1.1, 0);
     const double head = radius * 1.2;
@@ -185,30 +236,32 @@ void DrawLegend(SvgPicture* svg, const std::vector<WindowReport>& windows, const
     const std::u16string key =
         u"Dashed outline and arrow: the saved place of a window that is not at its saved place.";
     const std::size_t rows = cells.size() + (anyMoved ? 1 : 0);
-    const RECT box{origin.x - pad, origin.y - pad, static_cast<LONG>(right) + pad,
-                   origin.y + static_cast<LONG>(rows) * rowHeight + pad};
+    const RECT box{
+        origin.x - pad, origin.y - pad, Fit(right + pad),
+        Fit(static_cast<double>(origin.y) + static_cast<double>(rows) * rowHeight + pad)};
     svg->Include(box);
     svg->AddRect(box, "legend-box");
 
     const auto rowTop = [&](std::size_t row) {
-        return origin.y + static_cast<LONG>(row) * rowHeight;
+        return Fit(static_cast<double>(origin.y) + static_cast<double>(row) * rowHeight);
     };
     const auto baseline = [&](std::size_t row) {
-        return rowTop(row) + rowHeight / 2 + static_cast<LONG>(textSize * 0.35);
+        return Fit(static_cast<double>(rowTop(row)) + rowHeight / 2 + textSize * 0.35);
     };
     for (std::size_t c = 0; c < cells.front().size(); ++c) {
-        svg->AddText({static_cast<LONG>(columnX[c]), baseline(0)}, cells.front()[c], "legend-head",
-                     textSize);
+        svg->AddText({Fit(columnX[c]), baseline(0)}, cells.front()[c], "legend-head", textSize);
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const std::size_t row = i + 1;
         svg->BeginGroup("legend-row");
         const std::u16string label = Utf16(std::to_string(i + 1));
-        badge.Draw(svg, {origin.x + static_cast<LONG>(badge.radius), rowTop(row) + rowHeight / 2},
+        badge.Draw(svg,
+                   {origin.x + static_cast<LONG>(badge.radius),
+                    Fit(static_cast<double>(rowTop(row)) + rowHeight / 2)},
                    label, std::string("badge-") + WindowClass(windows[i]), {});
         for (std::size_t c = 0; c < cells[row].size(); ++c) {
             const bool mark = windows[i].moved && c == 2;
-            svg->AddText({static_cast<LONG>(columnX[c]), baseline(row)}, cells[row][c],
+            svg->AddText({Fit(columnX[c]), baseline(row)}, cells[row][c],
                          mark ? "legend-moved" : "legend", textSize);
         }
         svg->EndGroup();
@@ -304,7 +357,7 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
     // Windows overlap, so on the desktop each one carries only a numbered
     // badge in its top-left corner; the legend below says what the number is.
     const BadgeLayout layout{size, area};
-    std::vector<POINT> used;
+    BadgeSpots used(layout.Spacing());
     std::vector<POINT> badges;
     std::vector<std::optional<POINT>> savedBadges(windows.size());
     for (const WindowReport& w : windows) badges.push_back(layout.Place(w.opened, &used));
