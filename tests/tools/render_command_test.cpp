@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <pugixml.hpp>
 
@@ -178,6 +179,44 @@ TEST_F(RenderCommand, LegendNamesEveryWindowUnderTheNumberOfItsBadge) {
         arrows += std::string(line.attribute("class").value()) == "arrow";
     }
     EXPECT_EQ(arrows, 1);
+}
+
+TEST_F(RenderCommand, WindowsAtOnePlaceGetBadgesApartInsideThePicture) {
+    // Many windows saved off every monitor all fall back to (100, 100): the
+    // badges line up beside each other and wrap before the picture's edge.
+    KCLkpSettingMap map;
+    constexpr LONG kWindows = 60;
+    for (LONG id = 1; id <= kWindows; ++id) {
+        PersWndSetting record;
+        record.m_rcWindow = {-5000, 100, -4600, 400};
+        record.m_strWindowName = u"Pile " + Gen::Utf8ToUtf16(std::to_string(id));
+        map.AddWndSettings(id, &record);
+    }
+    const auto file = m_dir / "pile.xml";
+    map.WriteSettingsFile(file, {});
+    const auto svg = Render({file.string(), "--monitor", "1280x1024"});
+
+    double left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(svg.child("svg").attribute("viewBox").value(), "%lf %lf %lf %lf", &left,
+                          &top, &width, &height),
+              4);
+    std::vector<Badge> windows;
+    for (const auto& [number, badges] : DesktopBadges(svg)) {
+        for (const Badge& b : badges) {
+            if (b.cssClass == "badge-moved") windows.push_back(b);
+        }
+    }
+    ASSERT_EQ(windows.size(), static_cast<std::size_t>(kWindows));
+    for (std::size_t a = 0; a < windows.size(); ++a) {
+        EXPECT_GE(windows[a].centre.x - windows[a].radius, left) << a;
+        EXPECT_LE(windows[a].centre.x + windows[a].radius, left + width) << a;
+        EXPECT_LE(windows[a].centre.y + windows[a].radius, top + height) << a;
+        for (std::size_t b = a + 1; b < windows.size(); ++b) {
+            const double dx = windows[a].centre.x - windows[b].centre.x;
+            const double dy = windows[a].centre.y - windows[b].centre.y;
+            EXPECT_GE(std::hypot(dx, dy), windows[a].radius + windows[b].radius) << a << " " << b;
+        }
+    }
 }
 
 TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
