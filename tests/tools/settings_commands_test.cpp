@@ -18,9 +18,7 @@ using testing::RunTool;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testing::Contains;
 
 class SettingsCommands : public ::testing::Test {
   protected:

@@ -18,9 +18,7 @@ using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::ScratchDir;
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testing::Contains;
 
 struct DumpedEntry {
     std::string kind;

@@ -13,6 +13,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "tests/support/scratch_dir.h"
 #include "tools/cli.h"
 
 namespace lkptool::testing {
@@ -48,24 +49,17 @@ inline boost::property_tree::ptree ParseJson(const std::string& text) {
     return tree;
 }
 
-// A folder of its own under $LKP_TEST_TMP (or the system temp folder),
-// removed with everything in it when the object goes.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+// A folder of its own, removed with everything in it when the object goes.
+using ScratchDir = lkptest::ScratchDir;
 
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-  private:
-    std::filesystem::path m_path;
-};
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    lkptest::WriteAll(path, bytes);
+}
 
 // The folder of the committed fixtures.
 std::filesystem::path FixturePath(const std::string& name);
