@@ -319,6 +319,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::unique_ptr<char[]>* b
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
 
+// Size of the pieces in which an export's text goes to its file.
+constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
+
 bool IsWritableComment(const std::string& text) {
     return text.find("--") == std::string::npos && (text.empty() || text.back() != '-');
 }
@@ -389,20 +392,54 @@ bool KCDiManager::ExportComponents(const std::filesystem::path& path, const std:
                                    bool bSkipMissing, DI::ETransformEncoding eEncoding,
                                    const std::u16string& strComment,
                                    const std::u16string& strStylesheet) {
-    std::string bytes;
-    if (!ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
-                                  strStylesheet)) {
-        return false;
-    }
     std::filesystem::path temp = path;
     temp += ".tmp";
-    return Gen::WriteFileAtomically(path, bytes, temp);
+    if (eEncoding == DI::eTransformEncodingUTF16) {
+        std::string bytes;
+        return ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
+                                        strStylesheet) &&
+               Gen::WriteFileAtomically(path, bytes, temp);
+    }
+    KCDiContext context(false);
+    if (!BuildExport(&context, ids, bSkipMissing, eEncoding, strComment, strStylesheet)) {
+        return false;
+    }
+    // UTF-8 text goes to the file as it is made, so a large file never exists
+    // whole in memory beside its tree.
+    Gen::AtomicFileWriter out(path, temp);
+    return context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
+                                kStreamChunk) &&
+           out.Commit();
 }
 
 bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,
                                            bool bSkipMissing, DI::ETransformEncoding eEncoding,
                                            const std::u16string& strComment,
                                            const std::u16string& strStylesheet) {
+    KCDiContext context(false);
+    if (!BuildExport(&context, ids, bSkipMissing, eEncoding, strComment, strStylesheet)) {
+        return false;
+    }
+    bytes->clear();
+    if (eEncoding != DI::eTransformEncodingUTF16) {
+        context.m_tree.Write(bytes);
+        return true;
+    }
+    std::string utf8;
+    context.m_tree.Write(&utf8);
+    const std::u16string text = Gen::Utf8ToUtf16(utf8);
+    bytes->reserve(2 + 2 * text.size());
+    bytes->append("\xFF\xFE");  // byte order mark, little endian
+    for (const char16_t unit : text) {
+        bytes->push_back(static_cast<char>(unit & 0xFF));
+        bytes->push_back(static_cast<char>(unit >> 8));
+    }
+    return true;
+}
+
+bool KCDiManager::BuildExport(KCDiContext* pContext, const std::vector<int>& ids, bool bSkipMissing,
+                              DI::ETransformEncoding eEncoding, const std::u16string& strComment,
+                              const std::u16string& strStylesheet) {
     const bool utf16 = eEncoding == DI::eTransformEncodingUTF16;
     if (eEncoding != DI::eTransformEncodingDefault && eEncoding != DI::eTransformEncodingUTF8 &&
         !utf16) {
@@ -412,7 +449,7 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
     const std::string href = Gen::Utf16ToUtf8(strStylesheet);
     if (!IsWritableComment(comment) || !IsWritableHref(href)) return false;
 
-    KCDiContext context(false);
+    KCDiContext& context = *pContext;
     di_detail::WriteTree& tree = context.m_tree;
     di_detail::NameCache& names = context.m_names;
     tree.AddProlog(utf16 ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
@@ -453,20 +490,5 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
         doc->Serialize(element);
     }
     context.FlushTexts();
-
-    bytes->clear();
-    if (!utf16) {
-        tree.Write(bytes);
-        return true;
-    }
-    std::string utf8;
-    tree.Write(&utf8);
-    const std::u16string text = Gen::Utf8ToUtf16(utf8);
-    bytes->reserve(2 + 2 * text.size());
-    bytes->append("\xFF\xFE");  // byte order mark, little endian
-    for (const char16_t unit : text) {
-        bytes->push_back(static_cast<char>(unit & 0xFF));
-        bytes->push_back(static_cast<char>(unit >> 8));
-    }
     return true;
 }

@@ -79,6 +79,11 @@ class LKP_API KCDiManager {
     KCDiDoc* MakeComponent(int id);
     // Reads component `id` from a parsed file into a new document.
     bool ImportParsed(KCDiContext* context, int id);
+    // Checks the arguments of an export and builds its tree in `context`;
+    // false, with nothing written anywhere, when the export cannot be made.
+    bool BuildExport(KCDiContext* context, const std::vector<int>& ids, bool bSkipMissing,
+                     DI::ETransformEncoding eEncoding, const std::u16string& strComment,
+                     const std::u16string& strStylesheet);
 
     std::vector<std::pair<int, KCDiDoc*>> m_vecComponents;  // owned, in order made
 };

@@ -42,7 +42,26 @@ void AppendEscaped(std::string_view s, const char* const* table, std::string* ou
     out->append(s.data() + run, s.size() - run);
 }
 
-void WriteElement(const WNode* node, int depth, bool inline_, std::string* out) {
+// Where the text goes: `out` only, or `out` emptied into `sink` whenever it
+// has reached `chunk` bytes (checked between elements, so an element's bytes
+// may straddle two pieces).
+struct TextOut {
+    std::string* out;
+    const std::function<bool(std::string_view)>* sink = nullptr;
+    std::size_t chunk = 0;
+    bool ok = true;
+
+    void MaybeFlush() {
+        if (sink && out->size() >= chunk) Flush();
+    }
+    void Flush() {
+        if (ok && !out->empty()) ok = (*sink)(*out);
+        out->clear();
+    }
+};
+
+void WriteElement(const WNode* node, int depth, bool inline_, TextOut* text) {
+    std::string* out = text->out;
     if (!inline_) out->append(static_cast<std::size_t>(depth), '\t');
     out->push_back('<');
     out->append(*node->name);
@@ -63,8 +82,9 @@ void WriteElement(const WNode* node, int depth, bool inline_, std::string* out) 
     const bool childrenInline = inline_ || !node->text.empty();
     if (node->firstChild) {
         if (!childrenInline) out->push_back('\n');
-        for (const WNode* c = node->firstChild; c; c = c->next) {
-            WriteElement(c, depth + 1, childrenInline, out);
+        for (const WNode* c = node->firstChild; c && text->ok; c = c->next) {
+            WriteElement(c, depth + 1, childrenInline, text);
+            text->MaybeFlush();
         }
         if (!childrenInline) out->append(static_cast<std::size_t>(depth), '\t');
     }
@@ -137,11 +157,29 @@ const WAttr* WriteTree::FindAttribute(const WNode* node, const std::string* name
 }
 
 void WriteTree::Write(std::string* out) const {
+    TextOut text{out};
     for (const std::string& line : m_vecProlog) {
         out->append(line);
         out->push_back('\n');
     }
-    for (const WNode* c = m_document.firstChild; c; c = c->next) WriteElement(c, 0, false, out);
+    for (const WNode* c = m_document.firstChild; c; c = c->next) WriteElement(c, 0, false, &text);
+}
+
+bool WriteTree::Write(const std::function<bool(std::string_view)>& sink, std::size_t chunk) const {
+    std::string buffer;
+    // Room for a piece and the element that takes it past `chunk`.
+    buffer.reserve(chunk + chunk / 4);
+    TextOut text{&buffer, &sink, chunk};
+    for (const std::string& line : m_vecProlog) {
+        buffer.append(line);
+        buffer.push_back('\n');
+    }
+    for (const WNode* c = m_document.firstChild; c && text.ok; c = c->next) {
+        WriteElement(c, 0, false, &text);
+        text.MaybeFlush();
+    }
+    text.Flush();
+    return text.ok;
 }
 
 }  // namespace di_detail

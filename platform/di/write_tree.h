@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ class WriteTree {
     // level. An element with text and children is written on one line, so that
     // no indentation joins its text.
     void Write(std::string* out) const;
+    // The same text handed to `sink` in pieces of about `chunk` bytes, in order,
+    // so that the whole never has to be held; stops at the first piece the sink
+    // refuses and returns false.
+    bool Write(const std::function<bool(std::string_view)>& sink, std::size_t chunk) const;
 
   private:
     void* Allocate(std::size_t size, std::size_t align);

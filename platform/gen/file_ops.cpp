@@ -75,48 +75,109 @@ FileOps* FileOps::SetCurrent(FileOps* ops) {
     return previous;
 }
 
+namespace {
+
+std::optional<unsigned> ModeOf(const std::filesystem::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          const std::filesystem::path& temp) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        return WriteFileAtomicallyWithMode(target, bytes, temp, st.st_mode & 07777);
-    }
-    return WriteFileAtomicallyWithMode(target, bytes, temp, std::nullopt);
+    AtomicFileWriter out(target, temp);
+    return out.Append(bytes) && out.Commit();
 }
 
 bool WriteFileAtomicallyWithMode(const std::filesystem::path& target, std::string_view bytes,
                                  const std::filesystem::path& temp, std::optional<unsigned> mode) {
-    FileOps& ops = FileOps::Current();
+    AtomicFileWriter out(target, temp, mode);
+    return out.Append(bytes) && out.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target,
+                                   const std::filesystem::path& temp)
+    : AtomicFileWriter(target, temp, ModeOf(target)) {}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target,
+                                   const std::filesystem::path& temp, std::optional<unsigned> mode)
+    : m_target(target), m_temp(temp), m_ops(FileOps::Current()) {
     // A new file gets 0644 less the umask from open itself; a file that takes an
     // older one's place starts private and gets that file's bits once created.
     const unsigned createMode = mode ? 0600u : 0644u;
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = ops.Open(temp, flags, createMode);
-    if (fd < 0 && errno == EEXIST) {
+    m_fd = m_ops.Open(temp, flags, createMode);
+    if (m_fd < 0 && errno == EEXIST) {
         // Left by an earlier run that was interrupted: it is ours to replace.
-        if (!ops.Remove(temp)) return false;
-        fd = ops.Open(temp, flags, createMode);
+        if (!m_ops.Remove(temp)) {
+            m_bDone = true;
+            return;
+        }
+        m_fd = m_ops.Open(temp, flags, createMode);
     }
-    if (fd < 0) return false;
+    if (m_fd < 0) {
+        m_bDone = true;  // nothing was created, so nothing is removed
+        return;
+    }
+    m_bOk = !mode || ::fchmod(m_fd, static_cast<mode_t>(*mode)) == 0;
+}
 
-    bool ok = !mode || ::fchmod(fd, static_cast<mode_t>(*mode)) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const std::size_t n = std::min(kChunk, bytes.size() - done);
-        ok = ops.Write(fd, bytes.data() + done, n);
-        done += n;
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+bool AtomicFileWriter::WriteOut(const char* data, std::size_t size) {
+    m_bOk = m_bOk && m_ops.Write(m_fd, data, size);
+    return m_bOk;
+}
+
+bool AtomicFileWriter::Append(std::string_view bytes) {
+    if (!m_bOk || m_bDone) return false;
+    if (!m_buffer.empty()) {
+        const std::size_t n = std::min(kChunk - m_buffer.size(), bytes.size());
+        m_buffer.append(bytes.data(), n);
+        bytes.remove_prefix(n);
+        if (m_buffer.size() < kChunk) return true;
+        if (!WriteOut(m_buffer.data(), m_buffer.size())) return false;
+        m_buffer.clear();
     }
-    ok = ok && ops.Sync(fd);
+    while (bytes.size() >= kChunk) {
+        if (!WriteOut(bytes.data(), kChunk)) return false;
+        bytes.remove_prefix(kChunk);
+    }
+    if (!bytes.empty()) {
+        if (m_buffer.capacity() < kChunk) m_buffer.reserve(kChunk);
+        m_buffer.append(bytes.data(), bytes.size());
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (m_bDone) return false;
+    if (!m_buffer.empty()) WriteOut(m_buffer.data(), m_buffer.size());
+    m_bOk = m_bOk && m_ops.Sync(m_fd);
     // The descriptor is released whatever happened before.
-    ok = ops.Close(fd) && ok;
-    ok = ok && ops.Rename(temp, target);
-    if (!ok) {
-        ops.Remove(temp);
+    m_bOk = m_ops.Close(m_fd) && m_bOk;
+    m_fd = -1;
+    m_bOk = m_bOk && m_ops.Rename(m_temp, m_target);
+    if (!m_bOk) {
+        Discard();
         return false;
     }
+    m_bDone = true;
     // The rename is done: the target holds the new bytes in full. A failed
     // folder sync still means they may not survive a power loss, so it is
     // reported.
-    return ops.SyncDir(target.parent_path());
+    return m_ops.SyncDir(m_target.parent_path());
+}
+
+void AtomicFileWriter::Discard() {
+    if (m_bDone) return;
+    m_bDone = true;
+    m_bOk = false;
+    if (m_fd >= 0) m_ops.Close(m_fd);
+    m_fd = -1;
+    m_ops.Remove(m_temp);
 }
 
 bool FailingFileOps::ShouldFail(Kind kind) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/export.h"
@@ -55,6 +56,47 @@ LKP_API bool WriteFileAtomically(const std::filesystem::path& target, std::strin
 LKP_API bool WriteFileAtomicallyWithMode(const std::filesystem::path& target,
                                          std::string_view bytes, const std::filesystem::path& temp,
                                          std::optional<unsigned> mode);
+
+// The same replace in one step for bytes that come in pieces, so that a large
+// file never has to exist whole in memory. Append buffers up to 1 MiB and
+// writes whole chunks (a large piece goes out from the caller's memory in 1 MiB
+// writes); Commit writes the rest, fsyncs, renames and fsyncs the folder, with
+// the results of WriteFileAtomically. Once any step has failed, later ones do
+// nothing. Destroying an uncommitted writer (a failure, or the producer giving
+// up) closes and removes `temp`: `target` is untouched.
+//
+//   Gen::AtomicFileWriter out(target, target.string() + ".tmp");
+//   bool ok = out.Append(head) && out.Append(body) && out.Commit();
+class LKP_API AtomicFileWriter {
+  public:
+    // The new file gets the old target's permission bits, if it exists.
+    AtomicFileWriter(const std::filesystem::path& target, const std::filesystem::path& temp);
+    // The new file gets `mode`'s permission bits, when set (as WriteFileAtomicallyWithMode).
+    AtomicFileWriter(const std::filesystem::path& target, const std::filesystem::path& temp,
+                     std::optional<unsigned> mode);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once any step so far has failed.
+    bool Append(std::string_view bytes);
+    // At most once; false on any failure (see WriteFileAtomically for a failed
+    // folder sync, which comes after the rename).
+    bool Commit();
+
+  private:
+    bool WriteOut(const char* data, std::size_t size);
+    // Closes and removes the temporary file, if this writer still holds one.
+    void Discard();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temp;
+    FileOps& m_ops;
+    int m_fd = -1;
+    bool m_bOk = false;
+    bool m_bDone = false;  // committed or discarded
+    std::string m_buffer;
+};
 
 // Installs a FileOps for the lifetime of the object, then restores the previous.
 class LKP_API ScopedFileOps {

@@ -258,4 +258,43 @@ TEST_F(ComponentFile, FailedWriteAtAnyStepLeavesTheOldFile) {
     EXPECT_EQ(ReadAll(File()), newBytes);
 }
 
+// An export of several MiB goes to its file in pieces: the file holds exactly
+// the bytes of the export into memory, and a failure at any step before the
+// rename leaves the old file and no temporary one.
+TEST_F(ComponentFile, LargeExportWritesTheSameBytesInPiecesAndFailsCleanly) {
+    m_template.m_vecItems.clear();
+    for (int i = 0; i < 60000; ++i) {
+        m_template.m_vecItems.push_back({i - 30000, u"item & <" + Gen::convert2str(i) + u">"});
+    }
+    std::string expected;
+    {
+        TestManager writer;
+        writer.m_pTemplate = &m_template;
+        writer.m_strApplication = u"Layoutkeep";
+        ASSERT_TRUE(writer.ExportComponentsToBuffer(&expected, {0, 1}, false, kUtf8, u"", u""));
+    }
+    ASSERT_GT(expected.size(), 3u << 20);
+
+    Gen::FailingFileOps counting;
+    {
+        Gen::ScopedFileOps use(&counting);
+        ASSERT_TRUE(Export(File(), {0, 1}));
+    }
+    EXPECT_EQ(ReadAll(File()), expected);
+    EXPECT_EQ(counting.Calls(Gen::FailingFileOps::Kind::Write),
+              static_cast<int>((expected.size() + (1 << 20) - 1) / (1 << 20)));
+
+    const std::string oldBytes = "old";
+    const int steps = counting.Calls(Gen::FailingFileOps::Kind::Any);
+    for (int n = 1; n < steps; ++n) {
+        SCOPED_TRACE(n);
+        WriteAll(File(), oldBytes);
+        Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Any, n);
+        Gen::ScopedFileOps use(&failing);
+        EXPECT_FALSE(Export(File(), {0, 1}));
+        EXPECT_EQ(ReadAll(File()), oldBytes);
+        EXPECT_EQ(m_dir.EntryCount(), 1u);
+    }
+}
+
 }  // namespace

@@ -90,6 +90,72 @@ TEST_F(AtomicWrite, FailureAtEveryStepLeavesOldFileOrCompleteNewOne) {
     }
 }
 
+// Pieces of any size come out as their concatenation, in whole 1 MiB writes
+// but the last.
+TEST_F(AtomicWrite, WriterJoinsPiecesInFullChunks) {
+    const std::size_t sizes[] = {1, (1 << 20) + (1 << 19), 700 * 1024, 3, 0, 2 << 20};
+    std::string all;
+    Gen::FailingFileOps counting;
+    {
+        Gen::ScopedFileOps use(&counting);
+        Gen::AtomicFileWriter out(Target(), Temp());
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            std::string piece(sizes[i], static_cast<char>('a' + i));
+            if (!piece.empty()) piece.back() = '|';
+            all += piece;
+            ASSERT_TRUE(out.Append(piece));
+        }
+        ASSERT_TRUE(out.Commit());
+    }
+    EXPECT_EQ(ReadAll(Target()), all);
+    EXPECT_EQ(counting.Calls(Kind::Write),
+              static_cast<int>((all.size() + (1 << 20) - 1) / (1 << 20)));
+    EXPECT_FALSE(fs::exists(Temp()));
+}
+
+// A writer given up before Commit, or failing at any step, leaves the old file
+// and no temporary file; once a step has failed, nothing more is accepted.
+TEST_F(AtomicWrite, WriterFailingOrAbandonedLeavesOldFile) {
+    const std::string oldBytes = "<old/>";
+    const std::string piece((1 << 20) - 3, 'p');
+    WriteAll(Target(), oldBytes);
+    {
+        Gen::AtomicFileWriter out(Target(), Temp());
+        ASSERT_TRUE(out.Append(piece) && out.Append(piece));
+    }
+    EXPECT_EQ(ReadAll(Target()), oldBytes);
+    EXPECT_FALSE(fs::exists(Temp()));
+
+    Gen::FailingFileOps counting;
+    {
+        Gen::ScopedFileOps use(&counting);
+        Gen::AtomicFileWriter out(Target(), Temp());
+        ASSERT_TRUE(out.Append(piece) && out.Append(piece) && out.Append(piece) && out.Commit());
+    }
+    const int total = counting.Calls(Kind::Any);
+    ASSERT_EQ(counting.Calls(Kind::Write), 3);
+    for (int n = 1; n < total; ++n) {  // the last, the folder sync, follows the rename
+        SCOPED_TRACE(n);
+        WriteAll(Target(), oldBytes);
+        Gen::FailingFileOps failing(Kind::Any, n);
+        Gen::ScopedFileOps use(&failing);
+        bool ok = true;
+        {
+            Gen::AtomicFileWriter out(Target(), Temp());
+            for (int i = 0; i < 3; ++i) {
+                const bool appended = out.Append(piece);
+                EXPECT_TRUE(appended || failing.Failed());
+                ok = ok && appended;
+            }
+            ok = out.Commit() && ok;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(failing.Failed());
+        EXPECT_EQ(ReadAll(Target()), oldBytes);
+        EXPECT_FALSE(fs::exists(Temp()));
+    }
+}
+
 TEST_F(AtomicWrite, FailsInAMissingFolder) {
     const fs::path target = m_dir.path() / "no" / "such.xml";
     EXPECT_FALSE(Gen::WriteFileAtomically(target, "x", m_dir.path() / "no" / "such.tmp"));
