@@ -110,7 +110,9 @@ void SvgPicture::AddRect(const RECT& rect, std::string_view cssClass, std::u16st
     if (tooltip.empty()) {
         m_body += "/>\n";
     } else {
-        m_body += "><title>" + XmlEscape(tooltip) + "</title></rect>\n";
+        m_body += "><title>";
+        m_body += XmlEscape(tooltip);
+        m_body += "</title></rect>\n";
     }
 }
 
@@ -130,7 +132,9 @@ void SvgPicture::AddCircle(POINT centre, double radius, std::string_view cssClas
     if (tooltip.empty()) {
         m_body += "/>\n";
     } else {
-        m_body += "><title>" + XmlEscape(tooltip) + "</title></circle>\n";
+        m_body += "><title>";
+        m_body += XmlEscape(tooltip);
+        m_body += "</title></circle>\n";
     }
 }
 
@@ -152,7 +156,10 @@ void SvgPicture::AddText(POINT at, std::u16string_view text, std::string_view cs
               "\" y=\"" + Number(std::int64_t{at.y}) + "\" font-size=\"" + Number(size) + "\"";
     if (anchor == TextAnchor::kMiddle) m_body += " text-anchor=\"middle\"";
     if (anchor == TextAnchor::kEnd) m_body += " text-anchor=\"end\"";
-    m_body += ">" + XmlEscape(text) + "</text>\n";
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + string here.
+    m_body += '>';
+    m_body += XmlEscape(text);
+    m_body += "</text>\n";
 }
 
 void SvgPicture::BeginGroup(std::string_view cssClass) {
