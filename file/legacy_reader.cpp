@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <cwchar>
-#include <fstream>
 #include <locale>
 #include <map>
 #include <vector>
 
+#include "platform/gen/file_utils.h"
 #include "platform/gen/utf.h"
 #include "platform/win32/winuser.h"
 
@@ -295,28 +295,11 @@ bool ReadRecord(ItemReader* pReader, KCLkpSettingMap* pMap) {
 }  // namespace
 
 std::optional<std::string> LoadLegacyFile(const std::filesystem::path& pthFile) {
-    // A folder opens as a stream on Linux and fails (or throws) only when read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(pthFile, ec)) {
+    std::string bytes;
+    if (!Gen::ReadRegularFile(pthFile, &bytes)) {
         return std::nullopt;
     }
-    try {
-        std::ifstream in(pthFile, std::ios::in | std::ios::binary);
-        if (!in) {
-            return std::nullopt;
-        }
-        std::string bytes;
-        char buffer[64 * 1024];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        }
-        if (in.bad()) {
-            return std::nullopt;
-        }
-        return bytes;
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
+    return bytes;
 }
 
 LegacyReadResult ReadLegacySettings(std::string_view bytes, KCLkpSettingMap* pMap) noexcept {

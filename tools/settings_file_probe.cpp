@@ -50,6 +50,11 @@ SettingsProbe ProbeSettingsFile(const std::filesystem::path& path) {
         probe.error = "is a folder, not a settings file";
         return probe;
     }
+    if (!std::filesystem::is_regular_file(status)) {
+        // A FIFO or a device: opening it could block, and it holds no settings.
+        probe.error = "is not a regular file, not a settings file";
+        return probe;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         probe.error = "cannot open: " + ErrnoText(errno);

@@ -23,6 +23,7 @@
 #include "platform/di/name_cache.h"
 #include "platform/di/write_tree.h"
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_utils.h"
 #include "platform/gen/utf.h"
 
 using di_detail::WNode;
@@ -285,34 +286,6 @@ bool DI::DX::DXchild(std::u16string_view name, KCDiElement** element, int index,
 
 namespace {
 
-// Reads a whole regular file; false for anything else or on a read error.
-bool ReadWholeFile(const std::filesystem::path& path, std::unique_ptr<char[]>* buffer,
-                   std::size_t* size) {
-    // Non-blocking, so that a FIFO or a device at the path cannot stall the
-    // open; it is then refused as not a regular file. Regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    std::size_t done = 0;
-    if (ok) {
-        const auto expected = static_cast<std::size_t>(st.st_size);
-        buffer->reset(new char[expected + 1]);
-        // Stops at the size seen by fstat: a file that grows meanwhile is read
-        // as it was.
-        while (done < expected) {
-            const ssize_t n = ::read(fd, buffer->get() + done, expected - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ok = false;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    *size = done;
-    return ok;
-}
-
 // parse_doctype only so that a DOCTYPE can be seen and refused; no
 // declaration of it is ever used. Whitespace-only text is kept where it is an
 // element's only content, so such a value reads back as written.
@@ -333,12 +306,11 @@ bool IsWritableHref(const std::string& text) {
 }  // namespace
 
 bool KCDiManager::ImportComponent(const std::filesystem::path& path, int const& id) {
-    std::unique_ptr<char[]> buffer;  // outlives the context: the tree points into it
-    std::size_t size = 0;
-    if (!ReadWholeFile(path, &buffer, &size) || size == 0) return false;
+    std::string buffer;  // outlives the context: the tree points into it
+    if (!Gen::ReadRegularFile(path, &buffer) || buffer.empty()) return false;
     KCDiContext context(true);
-    const pugi::xml_parse_result result =
-        context.m_doc.load_buffer_inplace(buffer.get(), size, kParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result result = context.m_doc.load_buffer_inplace(
+        buffer.data(), buffer.size(), kParseOptions, pugi::encoding_auto);
     return result && ImportParsed(&context, id);
 }
 

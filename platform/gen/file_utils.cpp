@@ -14,31 +14,40 @@ namespace {
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-// Reads a whole regular file; false when it cannot be opened or read.
-bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, unsigned* mode) {
+}  // namespace
+
+bool Gen::ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int* error,
+                          unsigned* mode) {
+    const auto fail = [error](int code) {
+        if (error != nullptr) *error = code;
+        return false;
+    };
     // Non-blocking, so that a FIFO or a device at the path cannot stall the
     // open; it is then refused as not a regular file. Regular files ignore it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno);
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        *mode = st.st_mode & 07777;
+    int code = 0;
+    if (::fstat(fd, &st) != 0) {
+        code = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else {
+        if (mode != nullptr) *mode = st.st_mode & 07777;
+        bytes->clear();
         bytes->reserve(static_cast<std::size_t>(st.st_size));
         char buf[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ok = false;
+            if (n < 0) code = errno;
             if (n <= 0) break;
             bytes->append(buf, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    return ok;
+    return code == 0 ? true : fail(code);
 }
-
-}  // namespace
 
 bool KCGenFileUtils::FileExists(const std::filesystem::path& path, bool /*bRegularFile*/) {
     std::error_code ec;
@@ -49,7 +58,7 @@ bool KCGenFileUtils::Copy_File(const std::filesystem::path& from, const std::fil
                                ULONGLONG /*flags*/) {
     std::string bytes;
     unsigned mode = 0;
-    if (!ReadRegularFile(from, &bytes, &mode)) return false;
+    if (!Gen::ReadRegularFile(from, &bytes, nullptr, &mode)) return false;
     std::filesystem::path temp = to;
     temp += ".tmp";
     // The copy carries the source's permission bits, as a copy keeps the

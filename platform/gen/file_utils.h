@@ -1,4 +1,4 @@
-// File utilities: existence, copying, the read-only flag and splitting a path
+// File utilities: reading a whole file, existence, copying, the read-only flag and splitting a path
 // text into drive, folder, base name and extension.
 //
 //   std::u16string dir, name, ext;
@@ -11,6 +11,18 @@
 
 #include "platform/export.h"
 #include "platform/wintypes.h"
+
+namespace Gen {
+
+// Reads the whole of a regular file into *bytes. Anything else at the path (a
+// folder, a FIFO, a device) is refused without blocking on it. On failure
+// returns false and, when `error` is given, sets it to the errno of the failing
+// step (EISDIR for a folder, EINVAL for another file that is not regular).
+// `mode`, when given, receives the file's permission bits.
+LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes,
+                             int* error = nullptr, unsigned* mode = nullptr);
+
+}  // namespace Gen
 
 class LKP_API KCGenFileUtils {
   public:

@@ -1,6 +1,7 @@
 #include "file/persistence_strategy.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -88,6 +89,17 @@ TEST_F(SettingsFile, MissingOrForeignFileLeavesTheMapEmpty) {
     EXPECT_EQ(m_map.Size(), 0u);
     m_map.ReadSettingsFile(m_dir.path());  // a folder
     EXPECT_EQ(m_map.Size(), 0u);
+}
+
+TEST_F(SettingsFile, FifoIsRefusedWithoutBlocking) {
+    // Neither the XML import nor the legacy fallback may wait for a writer.
+    const std::filesystem::path fifo = m_dir / "settings.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const PersWndSetting old = Window(0);
+    m_map.AddWndSettings(1, &old);
+    m_map.ReadSettingsFile(fifo);
+    EXPECT_EQ(m_map.Size(), 0u);
+    EXPECT_EQ(KCLkpFilePersistenceStrategy(fifo).ReadResolution().m_lX, 0);
 }
 
 TEST_F(SettingsFile, LegacyFileIsReadAndReplacedByXml) {
