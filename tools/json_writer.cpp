@@ -19,9 +19,6 @@ void AppendEscapedUnit(char16_t unit, std::string* out) {
     out->push_back(kHex[unit & 0xF]);
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 }  // namespace
 
 std::string JsonQuote(std::u16string_view text) {
@@ -59,10 +56,11 @@ std::string JsonQuote(std::u16string_view text) {
             AppendEscapedUnit(c, &out);
         } else if (c < 0x80) {
             out.push_back(static_cast<char>(c));
-        } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        } else if (Gen::IsLeadSurrogate(c) && i + 1 < text.size() &&
+                   Gen::IsTrailSurrogate(text[i + 1])) {
             Gen::AppendUtf16AsUtf8(text.substr(i, 2), &out);
             ++i;
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        } else if (Gen::IsLeadSurrogate(c) || Gen::IsTrailSurrogate(c)) {
             AppendEscapedUnit(c, &out);
         } else {
             Gen::AppendUtf16AsUtf8(text.substr(i, 1), &out);

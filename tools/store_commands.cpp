@@ -73,10 +73,10 @@ bool IsPrintableText(const std::u16string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+        if (Gen::IsLeadSurrogate(c)) {
+            if (i + 1 >= text.size() || !Gen::IsTrailSurrogate(text[i + 1])) return false;
             ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+        } else if (Gen::IsTrailSurrogate(c)) {
             return false;
         }
     }

@@ -12,9 +12,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 std::string Number(std::int64_t value) { return std::to_string(value); }
 
 std::string Number(double value) {
@@ -40,8 +37,9 @@ double MonospaceTextWidth(std::u16string_view text, double size) {
     double columns = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((char32_t{text[i]} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+        if (Gen::IsLeadSurrogate(text[i]) && i + 1 < text.size() &&
+            Gen::IsTrailSurrogate(text[i + 1])) {
+            c = Gen::CodePointOf(text[i], text[i + 1]);
             ++i;
         }
         columns += IsWide(c) ? 2 : 1;
@@ -54,11 +52,11 @@ std::string XmlEscape(std::u16string_view text) {
     clean.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        if (Gen::IsLeadSurrogate(c) && i + 1 < text.size() && Gen::IsTrailSurrogate(text[i + 1])) {
             clean.push_back(c);
             clean.push_back(text[++i]);
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF ||
-                   (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')) {
+        } else if (Gen::IsLeadSurrogate(c) || Gen::IsTrailSurrogate(c) || c == 0xFFFE ||
+                   c == 0xFFFF || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')) {
             clean.push_back(kReplacement);
         } else {
             clean.push_back(c);

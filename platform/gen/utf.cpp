@@ -9,9 +9,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsLead(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsTrail(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // Length of the leading run of ASCII units/bytes, a machine word at a time,
 // since settings text is almost always ASCII.
 template <class Unit>
@@ -88,8 +85,8 @@ void AppendUtf16AsUtf8(std::u16string_view text, std::string* out) {
         if (unit < 0x80) {
             out->push_back(static_cast<char>(unit));
             ++i;
-        } else if (IsLead(unit) && i + 1 < n && IsTrail(p[i + 1])) {
-            const char32_t cp = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (p[i + 1] - 0xDC00);
+        } else if (Gen::IsLeadSurrogate(unit) && i + 1 < n && Gen::IsTrailSurrogate(p[i + 1])) {
+            const char32_t cp = Gen::CodePointOf(unit, p[i + 1]);
             AppendCodePoint(cp, out);
             i += 2;
         } else {
@@ -176,9 +173,9 @@ std::wstring Utf16ToWide(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (IsLead(unit) && i + 1 < text.size() && IsTrail(text[i + 1])) {
-            out.push_back(
-                static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+        if (Gen::IsLeadSurrogate(unit) && i + 1 < text.size() &&
+            Gen::IsTrailSurrogate(text[i + 1])) {
+            out.push_back(static_cast<wchar_t>(Gen::CodePointOf(unit, text[i + 1])));
             ++i;
         } else {
             out.push_back(static_cast<wchar_t>(unit));

@@ -18,6 +18,14 @@
 
 namespace Gen {
 
+// The two halves of a surrogate pair.
+constexpr bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// The code point of a lead and a trail surrogate.
+constexpr char32_t CodePointOf(char16_t lead, char16_t trail) {
+    return 0x10000 + ((char32_t{lead} - 0xD800) << 10) + (char32_t{trail} - 0xDC00);
+}
+
 LKP_API std::string Utf16ToUtf8(std::u16string_view text);
 LKP_API std::u16string Utf8ToUtf16(std::string_view bytes);
 
