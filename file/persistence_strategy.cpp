@@ -56,9 +56,10 @@ void KCLkpFilePersistenceStrategy::Write(KCLkpSettingMap const* pMap,
     KCLkpDiManager manager(pSource, &resolution);
     // A failed export leaves the old file as it was; the map's API reports
     // nothing, so the result is not looked at.
-    manager.ExportComponents(
-        m_pthFile, {kMetadataComponent, kSettingsComponent}, false, DI::eTransformEncodingUTF8,
-        KCGenStringDefinesTraits<WCHAR>::ms_strEmpty, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
+    manager.ExportComponents(m_pthFile, {kMetadataComponent, kSettingsComponent}, false,
+                             DI::eTransformEncodingUTF8,
+                             KCGenStringDefinesTraits<char16_t>::ms_strEmpty,
+                             KCGenStringDefinesTraits<char16_t>::ms_strEmpty);
 }
 
 Lkp::ScreenResolution KCLkpFilePersistenceStrategy::ReadResolution() {

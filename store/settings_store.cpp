@@ -8,7 +8,7 @@
 #include "store/store_file.h"
 
 using Lkp::StoreDetail::RewriteProductKey;
-using Defs = KCGenStringDefinesTraits<WCHAR>;
+using Defs = KCGenStringDefinesTraits<char16_t>;
 
 // The shared statics, in the order they are built at load.
 KCLkpSettingsStore::KeyMap KCLkpSettingsStore::ms_umapKey;
@@ -20,7 +20,9 @@ namespace {
 
 constexpr std::size_t kMaxValueBytes = 0x20000;
 
-std::u16string_view Text(LPCTSTR psz) { return psz != nullptr ? std::u16string_view(psz) : u""; }
+std::u16string_view Text(LPCTSTR psz) {
+    return psz != nullptr ? std::u16string_view(LkpAsUtf16(psz)) : u"";
+}
 
 bool StartsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix,
                             const kstringutil::CaseFolder& fold) {
@@ -287,7 +289,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
         }
         text.push_back(unit);
     }
-    sVal.SetString(text.c_str());
+    sVal = text;
     return TRUE;
 }
 

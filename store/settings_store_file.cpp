@@ -1,12 +1,10 @@
 // The store file side of KCLkpSettingsStore: naming the file, loading it,
 // saving the map over it, and upgrading keys of the oldest file version.
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_utils.h"
 #include "store/product_key.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
@@ -21,41 +19,10 @@ const std::u16string g_strTmpSuffix = u".tmp";
 // like every other static of the store: one thread at a time.
 std::string g_strSaveBuffer;
 
-// A file without any write permission bit is left alone: neither loaded nor
-// replaced. Judged by the mode because a process running as root may open
-// such a file for writing anyway.
-bool IsReadOnlyFile(const std::filesystem::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The whole content of the store file; false when it cannot be opened with
-// write access (as a file that a later save may replace) or read.
+// A read-only file (Gen::IsReadOnlyFile) is left alone: neither loaded nor
+// replaced.
 bool ReadWholeFile(const std::filesystem::path& path, std::string* out) {
-    if (IsReadOnlyFile(path)) {
-        return false;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb+"));
-    if (!file) {
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    out->resize(static_cast<std::size_t>(st.st_size));
-    std::size_t n = std::fread(out->data(), 1, out->size(), file.get());
-    out->resize(n);
-    // A file that grew since fstat is read to its end.
-    char buf[65536];
-    while ((n = std::fread(buf, 1, sizeof buf, file.get())) != 0) {
-        out->append(buf, n);
-    }
-    return !std::ferror(file.get());
+    return !Gen::IsReadOnlyFile(path) && Gen::ReadRegularFile(path, out);
 }
 
 }  // namespace
@@ -91,7 +58,7 @@ bool KCLkpSettingsStore::ReadFromFile(unsigned int* pVersion) {
 }
 
 bool KCLkpSettingsStore::WriteToFile() {
-    if (ms_pthSettingsFile.empty() || IsReadOnlyFile(ms_pthSettingsFile)) {
+    if (ms_pthSettingsFile.empty() || Gen::IsReadOnlyFile(ms_pthSettingsFile)) {
         return false;
     }
     // No pass over the map to size the image beforehand: walking the map's

@@ -53,7 +53,7 @@ class LKP_API KCDiElement {
     // returns true; an absent attribute empties *value and returns false.
     bool GetAttribute(const KCDiSharedString& name, std::u16string* value) const;
     bool GetAttribute(const std::u16string& name, std::u16string* value) const;
-    bool GetAttribute(const WCHAR* name, std::u16string* value) const;
+    bool GetAttribute(const char16_t* name, std::u16string* value) const;
 
     bool m_bReading = false;
     std::u16string m_strText;

@@ -96,6 +96,7 @@ class LKP_API AtomicFileWriter {
     bool m_bOk = false;
     bool m_bDone = false;  // committed or discarded
     std::string m_buffer;
+    std::optional<unsigned> m_mode;  // Windows: whether the file is to be read-only
 };
 
 // Installs a FileOps for the lifetime of the object, then restores the previous.

@@ -46,6 +46,10 @@
 // - Every call is safe from any thread.
 #pragma once
 
+#if defined(_WIN32)
+#include "platform/win32/native/winuser.h"
+#else
+
 #include <cstdint>
 
 #include "platform/export.h"
@@ -373,3 +377,5 @@ LKP_API BOOL UnhookWindowsHookEx(HHOOK hhk);
 // Runs the next older hook of the chain for the current notification and
 // returns its result (0 at the end of the chain or outside a hook).
 LKP_API LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
+#endif
