@@ -4,15 +4,18 @@
 // unplugged, another scale, a place off every monitor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "../support/scratch_dir.h"
 #include "core/layoutkeep_handler.h"
 #include "core/monitor_aware_wnd_settings.h"
 #include "core/wnd_settings.h"
 #include "model/monitor_placement.h"
+#include "model/setting_map.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/winuser.h"
@@ -303,6 +306,86 @@ TEST_F(MonitorAwareTest, PlainRecordOpensAsThePlainClassOpensIt) {
     const Opened got =
         AppRun<KCLkpMonitorAwareWndSettings>(m_handler, kOne, std::nullopt, Exit::Normal);
     EXPECT_EQ(got.normal, (RECT{100, 100, 700, 500}));
+}
+
+}  // namespace
+
+namespace {
+
+class MonitorAwareFileTest : public testing::Test {
+  protected:
+    win32sim::ScopedDesktop m_desktop;
+    lkptest::ScratchDir m_dir;
+    std::filesystem::path m_file = m_dir.path() / "settings.xml";
+};
+
+// A run of its own: reads the file, opens and saves the window, writes the file.
+template <class Settings>
+Opened RunThroughFile(const std::filesystem::path& file, const Desk& desk,
+                      std::optional<RECT> rcUser, Exit exit) {
+    KCLkpLayoutkeepHandler handler;
+    handler.ReadSettingsFile(file);
+    const Opened opened = AppRun<Settings>(handler, desk, rcUser, exit);
+    handler.WriteSettingsFile(file);
+    return opened;
+}
+
+TEST_F(MonitorAwareFileTest, PlacesTravelThroughTheFile) {
+    using S = KCLkpMonitorAwareWndSettings;
+    RunThroughFile<S>(m_file, kSideBySide, kOnRight, Exit::Maximized);
+    EXPECT_EQ(RunThroughFile<S>(m_file, kOne, std::nullopt, Exit::Normal).normal,
+              (RECT{80, 100, 880, 700}));
+    const Opened back = RunThroughFile<S>(m_file, kSideBySide, std::nullopt, Exit::Normal);
+    EXPECT_EQ(back.normal, kOnRight);
+    EXPECT_TRUE(back.maximized);
+    EXPECT_EQ(back.monitor, kRight);
+
+    KCLkpSettingMap map;
+    map.ReadSettingsFile(m_file);
+    const auto* pRec = dynamic_cast<const KCLkpMonitorPlacedSettings*>(map.GetWndSettings(kId));
+    ASSERT_NE(pRec, nullptr);
+    ASSERT_EQ(pRec->m_vecPlaces.size(), 1u);  // the fitted, untouched run kept no place of its own
+    EXPECT_EQ(pRec->m_vecPlaces[0].m_place, (Lkp::Placement{kOnRight, true, {kRight, 96}}));
+    EXPECT_EQ(pRec->m_vecPlaces[0].m_arrangement, (Lkp::Arrangement{{kPrimary, 96}, {kRight, 96}}));
+}
+
+// Written with the monitor-aware class, read through the plain one: the window
+// records are exactly what the plain class keeps, and it places from them as
+// from any window record.
+TEST_F(MonitorAwareFileTest, PlainClassReadsTheFileAsToday) {
+    RunThroughFile<KCLkpMonitorAwareWndSettings>(m_file, kSideBySide, kOnRight, Exit::Normal);
+    KCLkpSettingMap map;
+    map.ReadSettingsFile(m_file);
+    const auto* pRec = dynamic_cast<const PersWndSetting*>(map.GetWndSettings(kId));
+    ASSERT_NE(pRec, nullptr);
+    EXPECT_EQ(pRec->m_rcWindow, kOnRight);
+    EXPECT_FALSE(pRec->m_bMaximized);
+    EXPECT_EQ(pRec->m_strWindowName, u"Window");
+
+    EXPECT_EQ(
+        RunThroughFile<KCLkpWndSettings>(m_file, kSideBySide, std::nullopt, Exit::Normal).normal,
+        kOnRight);
+    // Saved by the plain class, the record is a plain one again: the stale
+    // placements are not written back.
+    KCLkpSettingMap after;
+    after.ReadSettingsFile(m_file);
+    EXPECT_EQ(dynamic_cast<const KCLkpMonitorPlacedSettings*>(after.GetWndSettings(kId)), nullptr);
+}
+
+// A damaged place is left out; the window record itself reads whole.
+TEST_F(MonitorAwareFileTest, UnreadablePlaceIsLeftOut) {
+    RunThroughFile<KCLkpMonitorAwareWndSettings>(m_file, kSideBySide, kOnRight, Exit::Normal);
+    std::string xml = lkptest::ReadAll(m_file);
+    const auto at = xml.find("<LKP_DPI>96</LKP_DPI>");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 21, "<LKP_DPI>abc</LKP_DPI>");
+    lkptest::WriteAll(m_file, xml);
+    KCLkpSettingMap map;
+    map.ReadSettingsFile(m_file);
+    const KCLkpBaseSavedSettings* pRec = map.GetWndSettings(kId);
+    ASSERT_NE(pRec, nullptr);
+    EXPECT_EQ(pRec->m_rcWindow, kOnRight);
+    EXPECT_EQ(dynamic_cast<const KCLkpMonitorPlacedSettings*>(pRec), nullptr);
 }
 
 }  // namespace
