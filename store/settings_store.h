@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "platform/export.h"
-#include "platform/mfc/settings_store.h"
+#include "platform/mfc/csettings_store.h"
 #include "platform/wintypes.h"
 #include "store/ihash.h"
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/export.h"
-#include "platform/mfc/settings_store.h"
+#include "platform/mfc/csettings_store.h"
 #include "platform/wintypes.h"
 
 class LKP_API CSettingsStoreSP {
