@@ -18,12 +18,12 @@
 #include <map>
 #include <vector>
 
-#include "model/saved_settings.h"
-#include "model/setting_map.h"
-#include "platform/export.h"
-#include "platform/hook/hook_client.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../model/saved_settings.h"
+#include "../model/setting_map.h"
+#include "../platform/export.h"
+#include "../platform/hook/hook_client.h"
+#include "../platform/win32/winuser.h"
+#include "../platform/wintypes.h"
 
 class KCLkpBaseWndSettings;
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "winuser.h"
 
 namespace win32sim {
 

@@ -48,8 +48,8 @@
 
 #include <cstdint>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 using LPVOID = void*;
 using LPCVOID = const void*;
