@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/win32/winuser.h"
+#include "../platform/win32/winuser.h"
 
 class CWnd;
 class KCLkpBaseWndSettings;
