@@ -1,6 +1,7 @@
 #include "core/registered_windows.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/base_wnd_settings.h"
 #include "platform/mfc/cwnd.h"
@@ -107,10 +108,9 @@ void RegisteredWindows::Move(const KCLkpBaseWndSettings* pSettings, const CWnd* 
     auto& from = m_mapByWnd.at(pFrom).slots;
     auto& to = m_mapByWnd[pTo].slots;
     to.reserve(to.size() + from.size());
-    const auto moved = std::stable_partition(
-        from.begin(), from.end(), [&](const Slot& slot) { return *slot.it != pSettings; });
-    to.insert(to.end(), moved, from.end());
-    from.erase(moved, from.end());
+    const auto isMoved = [&](const Slot& slot) { return *slot.it == pSettings; };
+    std::copy_if(from.begin(), from.end(), std::back_inserter(to), isMoved);
+    from.erase(std::remove_if(from.begin(), from.end(), isMoved), from.end());
     std::sort(to.begin(), to.end(),
               [](const Slot& a, const Slot& b) { return a.nOrder < b.nOrder; });
     DropIfEmpty(pFrom);
