@@ -13,12 +13,12 @@
 
 #include <string>
 
-#include "model/saved_settings.h"
-#include "model/table_info.h"
-#include "platform/export.h"
-#include "platform/mfc/cwnd.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../model/saved_settings.h"
+#include "../model/table_info.h"
+#include "../platform/export.h"
+#include "../platform/mfc/cwnd.h"
+#include "../platform/win32/winuser.h"
+#include "../platform/wintypes.h"
 
 class KCLkpLayoutkeepHandler;
 
@@ -109,6 +109,9 @@ class LKP_API KCLkpBaseWndSettings {
     bool m_bDefaultUpdate = false;
 
   private:
+    // The handler's index files objects under their CWnd.
+    friend class RegisteredWindows;
+
     // The handler to use for a call that must not create the manager: the
     // given handler, or the manager only while it exists.
     KCLkpLayoutkeepHandler* ExistingHandler() const;
