@@ -11,7 +11,7 @@
 // Windows: the types are the platform's own (LONG is long, WCHAR is wchar_t,
 // both of the widths fixed below), so the exported interface takes what a
 // Win32 or MFC caller has.
-#include "platform/native/wintypes.h"
+#include "native/wintypes.h"
 #else
 
 #include <cstdint>

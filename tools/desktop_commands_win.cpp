@@ -1,11 +1,12 @@
-// The Windows build of the tool: render and demo lay windows out on the
-// simulated desktop, which is the Linux backend, so the Windows tool refuses
-// them with a usage error (status 2) and says so. show and convert read and
-// write on the real screen (there is no desktop to lay out): a legacy file's
-// rectangles are judged against the real monitors and a converted file
-// records the real screen's resolution. Every other command works as on Linux.
+// The Windows build of the tool: render, demo and convert lay windows out on
+// the simulated desktop (convert on the monitors it is given), which is the
+// Linux backend, so the Windows tool refuses them with a usage error (status
+// 2) and says so. show reads on the real screen (there is no desktop to lay
+// out): a legacy file's rectangles are judged against the real monitors. Every
+// other command works as on Linux.
 #include <ostream>
 
+#include "tools/convert_command.h"
 #include "tools/demo_command.h"
 #include "tools/diagnostics.h"
 #include "tools/render_command.h"
@@ -27,6 +28,10 @@ void UseScreenOf(const Lkp::ScreenResolution& /*resolution*/) {}
 
 int RunRender(const RenderOptions& /*options*/, Console& console) {
     return Unavailable("render", console);
+}
+
+int RunConvert(const ConvertOptions& /*options*/, Console& console) {
+    return Unavailable("convert", console);
 }
 
 int RunDemo(const DemoOptions& /*options*/, Console& console) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/export.h"
+#include "../export.h"
 
 namespace Gen {
 

@@ -47,7 +47,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#include "platform/win32/native/winuser.h"
+#include "native/winuser.h"
 #else
 
 #include <cstdint>
