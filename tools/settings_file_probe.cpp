@@ -62,7 +62,7 @@ SettingsProbe ProbeSettingsFile(const std::filesystem::path& path) {
     }
     try {
         KCLkpDiManager manager(nullptr, &probe.resolution);
-        if (manager.ImportComponent(path, 1)) {
+        if (manager.ImportComponent(path, KCLkpDiManager::ms_nSettingsComponent)) {
             probe.format = SettingsFormat::kXml;
             return probe;
         }
