@@ -233,6 +233,40 @@ struct KCDiAccess {
         return node;
     }
 
+    static bool ChildText(const KCDiElement* parent, std::u16string_view text, int index,
+                          std::string_view* value) {
+        *value = {};
+        if (!parent || !IsBound(*parent) || !parent->m_bReading || index < 0 || text.empty()) {
+            return false;
+        }
+        const std::string* name = parent->m_pContext->m_names.Get(text);
+        const bool fromLast = parent->m_pLastChild && parent->m_iLastChildIndex >= 0 &&
+                              parent->m_iLastChildIndex <= index &&
+                              parent->m_pLastChildName == name;
+        const pugi::xml_node node = NodeOf(FindRead(parent, name, index, fromLast));
+        if (!node) return false;
+        *value = node.child_value();
+        return true;
+    }
+
+    static bool GetAttributeUtf8(const KCDiElement& e, std::u16string_view text,
+                                 std::string_view* value) {
+        *value = {};
+        if (!IsBound(e)) return false;
+        const std::string* name = e.m_pContext->m_names.Get(text);
+        if (e.m_bReading) {
+            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
+            if (!attr) return false;
+            *value = attr.value();
+            return true;
+        }
+        const DI::detail::WAttr* attr =
+            DI::detail::WriteTree::FindAttribute(WNodeOf(e.m_pNode), name);
+        if (!attr) return false;
+        *value = attr->value;
+        return true;
+    }
+
     static bool GetAttribute(const KCDiElement& e, std::u16string_view text,
                              std::u16string* value) {
         value->clear();
@@ -273,6 +307,15 @@ bool KCDiElement::GetAttribute(const std::u16string& name, std::u16string* value
 
 bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
     return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
+}
+
+bool KCDiElement::GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const {
+    return KCDiAccess::GetAttributeUtf8(*this, name.GetString(), value);
+}
+
+bool DI::DX::DXchildText(std::u16string_view name, const KCDiElement* parent, int index,
+                         std::string_view* text) {
+    return KCDiAccess::ChildText(parent, name, index, text);
 }
 
 bool DI::DX::DXchild(std::u16string_view name, KCDiElement** element, int index, bool) {

@@ -54,6 +54,10 @@ class LKP_API KCDiElement {
     bool GetAttribute(const KCDiSharedString& name, std::u16string* value) const;
     bool GetAttribute(const std::u16string& name, std::u16string* value) const;
     bool GetAttribute(const WCHAR* name, std::u16string* value) const;
+    // The same text as the file holds it, UTF-8, without converting it: for
+    // values that are parsed rather than kept. Valid until the import or
+    // export ends. Absent: an empty view and false.
+    bool GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const;
 
     bool m_bReading = false;
     std::u16string m_strText;
@@ -87,5 +91,13 @@ namespace DI::DX {
 // afterwards. The last argument is accepted for the callers' sake and changes
 // nothing.
 LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index, bool bCreate);
+
+// Reading: the text of the child DXchild(name, ..., index) would hand out
+// (what its m_strText would hold), as the file holds it, UTF-8, valid until
+// the import ends; the child is not handed out, so the elements in hand stay
+// as they are. False, with an empty view, when there is no such child, for a
+// null or unbound parent, and when writing.
+LKP_API bool DXchildText(std::u16string_view name, const KCDiElement* parent, int index,
+                         std::string_view* text);
 
 }  // namespace DI::DX
