@@ -77,6 +77,16 @@ class LKP_API KCDiElement {
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
     const void* m_pLastChildName = nullptr;  // the context's name of the last child
+    // Reading: the children met in order from the first one, as a walk in
+    // the format's order asks for them: the first child of each name, up to
+    // m_pKnownLast, so that asking for the first child of the next name looks
+    // at the next sibling only. m_nKnown is -1 once there were too many.
+    static constexpr int kKnown = 12;
+    bool m_bTextLeftOut = false;  // handed out by DXchildNoText: m_strText not loaded
+    mutable int m_nKnown = 0;
+    mutable const void* m_pKnownLast = nullptr;
+    mutable const void* m_aKnownName[kKnown] = {};
+    mutable void* m_aKnownNode[kKnown] = {};
 };
 
 namespace DI::DX {
@@ -91,6 +101,12 @@ namespace DI::DX {
 // afterwards. The last argument is accepted for the callers' sake and changes
 // nothing.
 LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index, bool bCreate);
+
+// DXchild for an element whose own text the caller does not read (one that
+// holds other elements): reading, the element is handed out with an empty
+// m_strText, which saves finding and converting its text; handing the same
+// child out again through DXchild fills it in. Writing: the same as DXchild.
+LKP_API bool DXchildNoText(std::u16string_view name, KCDiElement** element, int index);
 
 // Reading: the text of the child DXchild(name, ..., index) would hand out
 // (what its m_strText would hold), as the file holds it, UTF-8, valid until

@@ -228,6 +228,40 @@ TEST(DXchildText, GivesWhatTheChildWouldHoldAndHandsNothingOut) {
     });
 }
 
+TEST(DXchildNoText, LeavesTheTextOutUntilDXchildAsksForIt) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DI_COMPONENTS format=\"1\">"
+        "<DI_COMPONENT id=\"1\"><A>one<X>x</X></A><A>two</A></DI_COMPONENT></DI_COMPONENTS>";
+    Read(xml, [](KCDiElement* element) {
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchildNoText(u"A", &p, 0));
+        EXPECT_EQ(p->m_strText, u"");
+        KCDiElement* pX = p;  // its children are handed out with their text
+        ASSERT_TRUE(DI::DX::DXchild(u"X", &pX, 0, true));
+        EXPECT_EQ(pX->m_strText, u"x");
+        KCDiElement* q = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &q, 0, true));  // the same child again
+        EXPECT_EQ(q, p);
+        EXPECT_EQ(q->m_strText, u"one");
+        ASSERT_TRUE(DI::DX::DXchildNoText(u"A", &(q = element), 1));
+        EXPECT_EQ(q->m_strText, u"");
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &(q = element), 0, true));
+        EXPECT_EQ(q->m_strText, u"one");
+        EXPECT_FALSE(DI::DX::DXchildNoText(u"A", &(q = element), 2));
+        EXPECT_EQ(q, nullptr);
+    });
+    // Writing keeps what the element was given.
+    const std::string written = Write([](KCDiElement* element) {
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &p, 0, true));
+        p->m_strText = u"kept";
+        ASSERT_TRUE(DI::DX::DXchild(u"B", &(p = element), 0, true));
+        ASSERT_TRUE(DI::DX::DXchildNoText(u"A", &(p = element), 0));
+        EXPECT_EQ(p->m_strText, u"kept");
+    });
+    EXPECT_NE(written.find("<A>kept</A>"), std::string::npos) << written;
+}
+
 TEST(DXchild, NullAndDetachedElements) {
     EXPECT_FALSE(DI::DX::DXchild(u"A", nullptr, 0, true));
     KCDiElement detached;
