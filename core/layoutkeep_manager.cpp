@@ -2,7 +2,6 @@
 #include "core/manager_lifetime.h"
 
 KCLkpLayoutkeepManager::KCLkpLayoutkeepManager() {
-    Lkp::detail::CountManagerConstruction();
     Lkp::detail::SetManagerState(Lkp::detail::ManagerState::eAlive);
 }
 

@@ -86,5 +86,6 @@ void KCLkpBaseWndSettings::SaveRowInfo(ULONG ulRow, const Lkp::RowInfo& info,
 
 bool KCLkpBaseWndSettings::IsRegisteredNow() const {
     const KCLkpLayoutkeepHandler* pHandler = ExistingHandler();
-    return pHandler != nullptr && m_pSavedSetting != nullptr && pHandler->IsRegisteredWindow(this);
+    // Registered objects hold a record (CreateWndSetting asserts it).
+    return pHandler != nullptr && pHandler->IsRegisteredWindow(this);
 }
