@@ -1,6 +1,7 @@
 // The table-layout operations of KCLkpBaseWndSettings. Columns and rows follow
 // the same rules and differ only in their maps and counts, so
 // both go through one pair of templates over TableTraits.
+// Members declared in base_wnd_settings.h.
 #include <map>
 #include <utility>
 
