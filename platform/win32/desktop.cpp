@@ -126,9 +126,11 @@ bool RemoveMonitor(HMONITOR hMonitor) {
                            [hMonitor](const MonitorRec& m) { return m.handle == hMonitor; });
     if (it == d.monitors.end()) return false;
     const bool bWasPrimary = it->primary;
+    const RECT rcRemoved = it->rect;
     d.monitors.erase(it);
     if (bWasPrimary && !d.monitors.empty()) d.monitors.front().primary = true;
     Redock(d);
+    detail::RehomeWindows(d, rcRemoved);
     return true;
 }
 
