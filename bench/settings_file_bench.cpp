@@ -249,7 +249,6 @@ void PugiWrite(benchmark::State& state, bool bDurable) {
     KCLkpSettingMap map;
     FillMap(&map, static_cast<int>(state.range(0)));
     const fs::path file = Folder() / "out-pugi.xml";
-    const fs::path temp = Folder() / "out-pugi.xml.tmp";
     const double d = Timed(state, [&] {
         pugi::xml_document doc;
         BuildTree(doc, map);
@@ -257,7 +256,7 @@ void PugiWrite(benchmark::State& state, bool bDurable) {
         if (bDurable) {
             StringWriter writer;
             doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-            bSaved = Gen::WriteFileAtomically(file, writer.bytes, temp);
+            bSaved = Gen::WriteFileAtomically(file, writer.bytes);
         } else {
             bSaved = doc.save_file(file.c_str(), "\t", pugi::format_indent, pugi::encoding_utf8);
         }

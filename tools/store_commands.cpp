@@ -330,9 +330,7 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     }
     std::string problem;
     const std::optional<std::string> image = ReadBytes(staged, &problem);
-    std::filesystem::path temp = options.file;
-    temp += ".tmp";
-    if (!image || !Gen::WriteFileAtomically(options.file, *image, temp)) {
+    if (!image || !Gen::WriteFileAtomically(options.file, *image)) {
         return ReportFileError(console.err, options.file,
                                "cannot write the upgraded file; left as it is");
     }
