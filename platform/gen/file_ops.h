@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/export.h"
-#include "platform/gen/file_result.h"
+#include "../export.h"
+#include "file_result.h"
 
 namespace Gen {
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/export.h"
-#include "platform/gen/file_result.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "file_result.h"
 
 namespace Gen {
 
