@@ -338,10 +338,14 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     }
     // The copy is written from the bytes read above: the file is read once.
     const std::filesystem::path staged = staging.path() / "store.dat";
-    if (!Gen::WriteFileAtomicallyWithMode(staged, loaded.bytes, 0600)) {
-        return ReportFileError(
-            console.err, options.file,
-            "cannot upgrade: cannot write a working copy in " + staging.path().string());
+    const Gen::FileResult copied =
+        Gen::WriteFileAtomicallyWithModeResult(staged, loaded.bytes, 0600);
+    if (!copied.ok()) {
+        const std::string& reason = copied.First()->reason;
+        return ReportFileError(console.err, options.file,
+                               "cannot upgrade: cannot write a working copy in " +
+                                   staging.path().string() +
+                                   (!reason.empty() ? " (" + reason + ")" : std::string()));
     }
     if (!RewriteThroughStore(staged)) {
         return ReportFileError(console.err, options.file,
