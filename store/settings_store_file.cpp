@@ -1,18 +1,16 @@
 // The store file side of KCLkpSettingsStore: naming the file, loading it,
 // saving the map over it, and upgrading keys of the oldest file version.
 // Members of KCLkpSettingsStore, declared in settings_store.h.
-#include <memory>
 #include <utility>
 
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_utils.h"
+#include "platform/gen/utf.h"
 #include "store/product_key.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
 
 namespace {
-
-const std::u16string g_strTmpSuffix = u".tmp";
 
 // The image of the last save, kept so that the next save (every destruction
 // after a change rewrites the whole map) reuses its storage instead of
@@ -20,11 +18,11 @@ const std::u16string g_strTmpSuffix = u".tmp";
 // like every other static of the store: one thread at a time.
 std::string g_strSaveBuffer;
 
-// A read-only file (Gen::IsReadOnlyFile) is left alone: neither loaded nor
-// replaced.
-bool ReadWholeFile(const std::filesystem::path& path, std::string* out) {
-    return !Gen::IsReadOnlyFile(path) && Gen::ReadRegularFile(path, out);
-}
+// A file without any write permission bit is left alone: neither loaded nor
+// replaced (the file writer refuses it too). Judged by the mode because a
+// process running as root may open such a file for writing anyway.
+// (Gen::ReadRegularFile gives 0444 for a read-only file on Windows.)
+bool IsReadOnlyMode(unsigned mode) { return (mode & 0222u) == 0; }
 
 }  // namespace
 
@@ -39,7 +37,9 @@ void KCLkpSettingsStore::SetSettingsFile(const std::filesystem::path& path) {
 
 bool KCLkpSettingsStore::ReadFromFile(unsigned int* pVersion) {
     std::string bytes;
-    if (ms_pthSettingsFile.empty() || !ReadWholeFile(ms_pthSettingsFile, &bytes)) {
+    unsigned mode = 0;
+    if (ms_pthSettingsFile.empty() ||
+        !Gen::ReadRegularFile(ms_pthSettingsFile, &bytes, nullptr, &mode) || IsReadOnlyMode(mode)) {
         return false;
     }
     Lkp::StoreFileContent content = Lkp::ParseStoreFile(bytes);
@@ -58,9 +58,13 @@ bool KCLkpSettingsStore::ReadFromFile(unsigned int* pVersion) {
     return true;
 }
 
-bool KCLkpSettingsStore::WriteToFile() {
-    if (ms_pthSettingsFile.empty() || Gen::IsReadOnlyFile(ms_pthSettingsFile)) {
-        return false;
+bool KCLkpSettingsStore::WriteToFile() { return WriteToFileResult().ok(); }
+
+Gen::FileResult KCLkpSettingsStore::WriteToFileResult() {
+    Gen::FileResult result;
+    if (ms_pthSettingsFile.empty()) {
+        result.Add(Gen::FileProblem::eWriteFailed, "no store file is set");
+        return result;
     }
     // No pass over the map to size the image beforehand: walking the map's
     // nodes costs as much as the copying, and the reused buffer is usually
@@ -68,22 +72,23 @@ bool KCLkpSettingsStore::WriteToFile() {
     Lkp::StoreFileEncoder encoder(ms_umapKey.size(), 0, std::move(g_strSaveBuffer));
     for (const auto& [key, value] : ms_umapKey) {
         if (!encoder.Add(key, value)) {
-            return false;
+            result.Add(Gen::FileProblem::eWriteFailed, "an entry is too large for the store file")
+                .field = Gen::Utf16ToUtf8(key);
+            return result;
         }
     }
     std::optional<std::string> bytes = encoder.Finish();
     if (!bytes) {
-        return false;
+        result.Add(Gen::FileProblem::eWriteFailed, "too many entries for the store file");
+        return result;
     }
-    std::filesystem::path temp = ms_pthSettingsFile;
-    temp += g_strTmpSuffix;
-    const bool bSaved = Gen::WriteFileAtomically(ms_pthSettingsFile, *bytes, temp);
+    // A read-only file is refused by the writer, by its mode.
+    result = Gen::WriteFileAtomicallyResult(ms_pthSettingsFile, *bytes);
     g_strSaveBuffer = std::move(*bytes);
-    if (!bSaved) {
-        return false;
+    if (result.ok()) {
+        ms_bDirty = false;
     }
-    ms_bDirty = false;
-    return true;
+    return result;
 }
 
 void KCLkpSettingsStore::UpgradeToCurrentVersion() {
