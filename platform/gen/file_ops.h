@@ -17,6 +17,25 @@
 #include "../export.h"
 #include "file_result.h"
 
+#if defined(_WIN32)
+// Open flags of POSIX that callers of the seam pass and Windows has no use for:
+// its handles are not inherited unless asked, opening a file never blocks and
+// there are no terminals to acquire or links to refuse.
+#include <fcntl.h>
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#endif
+
 namespace Gen {
 
 // What fstat tells of an open file.
