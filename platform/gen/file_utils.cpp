@@ -34,16 +34,20 @@ bool Gen::ReadRegularFile(const std::filesystem::path& path, std::string* bytes,
         code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     } else {
         if (mode != nullptr) *mode = st.st_mode & 07777;
-        bytes->clear();
-        bytes->reserve(static_cast<std::size_t>(st.st_size));
-        char buf[65536];
+        // Read straight into the string, sized for the file (one byte more,
+        // to see the end in the same call); it grows if the file does while
+        // it is read, and is cut to what was read.
+        bytes->resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t nRead = 0;
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (nRead == bytes->size()) bytes->resize(2 * bytes->size());
+            const ssize_t n = ::read(fd, bytes->data() + nRead, bytes->size() - nRead);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) code = errno;
             if (n <= 0) break;
-            bytes->append(buf, static_cast<std::size_t>(n));
+            nRead += static_cast<std::size_t>(n);
         }
+        bytes->resize(nRead);
     }
     ::close(fd);
     return code == 0 ? true : fail(code);
