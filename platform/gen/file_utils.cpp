@@ -37,19 +37,15 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int*
             code = info.type == FileInfo::Type::eDirectory ? EISDIR : EINVAL;
         } else {
             if (mode != nullptr) *mode = info.mode;
-            // Read straight into the string, sized for the file (one byte
-            // more, to see the end in the same call); it grows if the file
-            // does while it is read, and is cut to what was read.
-            bytes->resize(static_cast<std::size_t>(info.size) + 1);
-            std::size_t nRead = 0;
+            bytes->clear();
+            bytes->reserve(static_cast<std::size_t>(info.size));
+            char buf[65536];
             for (;;) {
-                if (nRead == bytes->size()) bytes->resize(2 * bytes->size());
-                const std::ptrdiff_t n = ops.Read(fd, bytes->data() + nRead, bytes->size() - nRead);
+                const std::ptrdiff_t n = ops.Read(fd, buf, sizeof buf);
                 if (n < 0) code = LastError();
                 if (n <= 0) break;
-                nRead += static_cast<std::size_t>(n);
+                bytes->append(buf, static_cast<std::size_t>(n));
             }
-            bytes->resize(nRead);
         }
         // What was read is in memory: a failing close of a descriptor opened
         // for reading loses nothing, so it does not fail the read.
