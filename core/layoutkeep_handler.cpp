@@ -1,6 +1,7 @@
 #include "core/layoutkeep_handler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/base_wnd_settings.h"
 #include "store/settings_store.h"
@@ -93,6 +94,7 @@ void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) 
 }
 
 void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
+    SaveWindowsBelowAndRemove(hWnd);
     auto it = FindWindowW(hWnd);
     if (it != m_lstRegistered.end()) {
         SaveSettingsAndRemove(it);
@@ -120,6 +122,48 @@ void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) 
     pSettings->SaveWindowPosition();
     UpdateDefault(pSettings);
     m_lstRegistered.erase(it);
+}
+
+namespace {
+
+// How many steps up the chain of parents and owners lead from hWnd to
+// hAncestor; 0 when hAncestor is not above hWnd. GWLP_HWNDPARENT is the
+// parent of a child window and the owner of a top-level one.
+int DepthBelow(HWND hWnd, HWND hAncestor) {
+    constexpr int kMaxDepth = 4096;  // a chain never loops; this only bounds a damaged one
+    int nDepth = 0;
+    for (HWND h = hWnd; h != nullptr && nDepth < kMaxDepth;) {
+        h = reinterpret_cast<HWND>(GetWindowLongPtrW(h, GWLP_HWNDPARENT));
+        ++nDepth;
+        if (h == hAncestor) {
+            return nDepth;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
+    if (hWnd == nullptr) {
+        return;
+    }
+    std::vector<std::pair<int, KCLkpBaseWndSettings*>> below;  // depth, object
+    for (KCLkpBaseWndSettings* pSettings : m_lstRegistered) {
+        const HWND h = pSettings != nullptr ? pSettings->GetHandle() : nullptr;
+        if (h == nullptr || h == hWnd) {
+            continue;
+        }
+        if (const int nDepth = DepthBelow(h, hWnd); nDepth > 0) {
+            below.emplace_back(nDepth, pSettings);
+        }
+    }
+    // Deepest first, and in registration order among equals.
+    std::stable_sort(below.begin(), below.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : below) {
+        Remove(entry.second);
+    }
 }
 
 void KCLkpLayoutkeepHandler::SaveAllWindowPositions() {

@@ -66,7 +66,9 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     void RemoveWndSettings(LONG lId);
 
     // Hook notifications. A window that no registered object has costs one
-    // walk of the list and allocates nothing.
+    // walk of the list (a destruction: with a walk up each registered
+    // window's parents and owners) and allocates nothing. A destruction saves
+    // and unregisters the window and every registered window below it.
     void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override;
     void OnDestroyWindow(HWND hWnd) override;
 
@@ -80,6 +82,12 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // First registered object whose window handle is hWnd, or end().
     RegisteredList::iterator FindWindowW(HWND hWnd);
     void SaveSettingsAndRemove(RegisteredList::iterator it);
+    // Saves and unregisters every registered window below hWnd (its children,
+    // their children, the windows it owns), deepest first. They are destroyed
+    // with hWnd, and the platform need not tell of each (Wine tells only of
+    // the window given to DestroyWindow and the windows it owns); when it does,
+    // the notification finds them unregistered and nothing is saved twice.
+    void SaveWindowsBelowAndRemove(HWND hWnd);
     void SaveAllWindowPositions();
     // Copies the record of the object's own id onto its default id's existing
     // record when asked to, then clears the default id. Null does nothing.

@@ -116,20 +116,25 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
 }
 
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
+    if (!IsWindow(hWnd)) return FALSE;
+    const SIZE size = ClampToTrackSize(hWnd, nWidth, nHeight);
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
-        SetPlace(w, X, Y, nWidth, nHeight);
+        SetPlace(w, X, Y, size.cx, size.cy);
         return TRUE;
     });
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int cy, UINT uFlags) {
+    if (!IsWindow(hWnd)) return FALSE;
+    const bool bSize = !(uFlags & SWP_NOSIZE);
+    const SIZE size = bSize ? ClampToTrackSize(hWnd, cx, cy) : SIZE{cx, cy};
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
         const RECT cur = NormalRect(w);
-        const bool bMove = !(uFlags & SWP_NOMOVE), bSize = !(uFlags & SWP_NOSIZE);
+        const bool bMove = !(uFlags & SWP_NOMOVE);
         const RECT& at = (w.style & WS_MINIMIZE) ? cur : w.rect;
         if (bMove || bSize) {
-            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? cx : Width(at),
-                     bSize ? cy : Height(at));
+            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? size.cx : Width(at),
+                     bSize ? size.cy : Height(at));
         }
         if (uFlags & SWP_SHOWWINDOW) w.style |= WS_VISIBLE;
         if (uFlags & SWP_HIDEWINDOW) w.style &= ~WS_VISIBLE;
@@ -214,6 +219,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     if (lpString == nullptr || nMaxCount <= 0) return 0;
+    lpString[0] = u'\0';  // also when hWnd is no window
     return WithWindow(hWnd, 0, [=](Desktop&, WindowRec& w) {
         const std::size_t n = std::min(w.title.size(), static_cast<std::size_t>(nMaxCount) - 1);
         std::copy_n(w.title.begin(), n, lpString);

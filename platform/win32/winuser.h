@@ -84,6 +84,15 @@ struct CBT_CREATEWNDW {
 };
 using LPCBT_CREATEWNDW = CBT_CREATEWNDW*;
 
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;
+
 struct MONITORINFO {
     DWORD cbSize;
     RECT rcMonitor;
@@ -195,6 +204,7 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_USER = 0x0400;
@@ -237,6 +247,10 @@ inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXMINTRACK = 34;
+inline constexpr int SM_CYMINTRACK = 35;
+inline constexpr int SM_CXMAXTRACK = 59;
+inline constexpr int SM_CYMAXTRACK = 60;
 inline constexpr int SM_XVIRTUALSCREEN = 76;
 inline constexpr int SM_YVIRTUALSCREEN = 77;
 inline constexpr int SM_CXVIRTUALSCREEN = 78;
