@@ -17,6 +17,9 @@ class LKP_API KCLkpDiManager : public KCDiManager {
   public:
     // Neither pointer is owned; both may be null and must outlive the manager.
     KCLkpDiManager(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution);
+    // For writing only: the settings document writes from `source` and never
+    // changes it (KCLkpDiDoc::AttachSource).
+    KCLkpDiManager(const KCLkpSettingMap& source, Lkp::ScreenResolution* pResolution);
     ~KCLkpDiManager() override;
 
     // A new document for id 0 or 1 (the settings document attached to the
@@ -28,4 +31,5 @@ class LKP_API KCLkpDiManager : public KCDiManager {
     KCGenFactory<KCDiDoc*, int> m_factory;
     KCLkpSettingMap* m_pSettingMap;
     Lkp::ScreenResolution* m_pResolution;
+    const KCLkpSettingMap* m_pSourceMap = nullptr;
 };

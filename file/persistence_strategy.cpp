@@ -48,12 +48,12 @@ void KCLkpFilePersistenceStrategy::Write(KCLkpSettingMap const* pMap,
     // Writing only reads the map it is given, so every entry is written from
     // the caller's map itself; a subset is gathered into a temporary map.
     KCLkpSettingMap temporary;
-    KCLkpSettingMap* pSource = const_cast<KCLkpSettingMap*>(pMap);
+    const KCLkpSettingMap* pSource = pMap;
     if (!vecIds.empty()) {
         pMap->GetSubset(&temporary, vecIds);
         pSource = &temporary;
     }
-    KCLkpDiManager manager(pSource, &resolution);
+    KCLkpDiManager manager(*pSource, &resolution);
     // A failed export leaves the old file as it was; the map's API reports
     // nothing, so the result is not looked at.
     manager.ExportComponents(
