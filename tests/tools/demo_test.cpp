@@ -74,7 +74,9 @@ TEST_F(Demo, SecondRunOpensEveryWindowWhereItWasLeft) {
     const WindowReport& maximised = Find(run, u"Document 3");
     EXPECT_TRUE(maximised.maximized);
     EXPECT_TRUE(maximised.savedMaximized);
-    EXPECT_EQ(maximised.opened, (RECT{0, 0, 1920, 1080 - 40}));  // the work area above the taskbar
+    // The work area above the taskbar, with the sizing frame beyond it.
+    const LONG f = win32sim::kFrameThickness;
+    EXPECT_EQ(maximised.opened, (RECT{-f, -f, 1920 + f, 1080 - 40 + f}));
     EXPECT_EQ(Find(run, u"Preview (child pane)").openedInParent, At(360, 40, 480, 300));
     const WindowReport& pane = Find(run, u"Properties (docked pane)");
     EXPECT_EQ(pane.openedInParent.left, 0);

@@ -80,7 +80,8 @@ TEST_F(RenderCommand, WindowOffTheDesktopIsDrawnWhereItOpens) {
     const auto report = RectsOf(svg, "Report");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].cssClass, "maximized");
-    EXPECT_EQ(report[0].rect, (RECT{0, 0, 1920, 1080}));
+    const LONG f = win32sim::kFrameThickness;  // the sizing frame lies beyond the work area
+    EXPECT_EQ(report[0].rect, (RECT{-f, -f, 1920 + f, 1080 + f}));
     // Docked panes are not top-level windows.
     EXPECT_TRUE(RectsOf(svg, "Properties").empty());
 
@@ -226,8 +227,10 @@ TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
     ASSERT_EQ(dialog.size(), 1u);
     EXPECT_EQ(dialog[0].cssClass, "window");
     EXPECT_EQ(dialog[0].rect, (RECT{-1100, 200, -500, 600}));
-    // Maximised onto the primary monitor's work area, above the taskbar.
-    EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{0, 0, 1920, 1040}));
+    // Maximised onto the primary monitor's work area, above the taskbar, with
+    // the sizing frame beyond it.
+    const LONG f = win32sim::kFrameThickness;
+    EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{-f, -f, 1920 + f, 1040 + f}));
 
     std::vector<RECT> monitors;
     RECT taskbar{};
