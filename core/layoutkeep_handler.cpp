@@ -1,7 +1,7 @@
 #include "core/layoutkeep_handler.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstddef>
 
 #include "core/base_wnd_settings.h"
 #include "store/settings_store.h"
@@ -148,21 +148,28 @@ void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
     if (hWnd == nullptr) {
         return;
     }
-    std::vector<std::pair<int, KCLkpBaseWndSettings*>> below;  // depth, object
+    struct Below {
+        int nDepth;
+        std::size_t nOrder;  // place in the registration list
+        KCLkpBaseWndSettings* pSettings;
+    };
+    std::vector<Below> below;
+    std::size_t nOrder = 0;
     for (KCLkpBaseWndSettings* pSettings : m_lstRegistered) {
         const HWND h = pSettings != nullptr ? pSettings->GetHandle() : nullptr;
-        if (h == nullptr || h == hWnd) {
-            continue;
+        if (h != nullptr && h != hWnd) {
+            if (const int nDepth = DepthBelow(h, hWnd); nDepth > 0) {
+                below.push_back({nDepth, nOrder, pSettings});
+            }
         }
-        if (const int nDepth = DepthBelow(h, hWnd); nDepth > 0) {
-            below.emplace_back(nDepth, pSettings);
-        }
+        ++nOrder;
     }
     // Deepest first, and in registration order among equals.
-    std::stable_sort(below.begin(), below.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& entry : below) {
-        Remove(entry.second);
+    std::sort(below.begin(), below.end(), [](const Below& a, const Below& b) {
+        return a.nDepth != b.nDepth ? a.nDepth > b.nDepth : a.nOrder < b.nOrder;
+    });
+    for (const Below& entry : below) {
+        Remove(entry.pSettings);
     }
 }
 
