@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
+#include "file/settings_file_manager.h"
 #include "platform/gen/file_utils.h"
 #include "platform/gen/string_defines.h"
 #include "platform/win32/winuser.h"

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "file/monitor_placement_doc.h"
+#include "model/monitor_placement.h"
 #include "platform/di/di_element.h"
 #include "platform/di/di_shared_string.h"
 #include "platform/gen/convert.h"
@@ -227,6 +229,25 @@ void KCLkpDiDoc::Serialize(KCDiElement* pElement) {
 
 // ---- Reading -------------------------------------------------------------
 
+namespace {
+
+// A window record whose setting carries placements (written for a
+// monitor-aware window) becomes a KCLkpMonitorPlacedSettings; any other stays
+// as it is.
+std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
+    KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    std::vector<Lkp::ArrangementPlace> places;
+    if (!Lkp::ReadPlacements(pSetting, &places) || places.empty()) {
+        return pRecord;
+    }
+    auto pPlaced =
+        std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
+    pPlaced->m_vecPlaces = std::move(places);
+    return pPlaced;
+}
+
+}  // namespace
+
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     if (m_pResolution != nullptr) {
         KCDiElement* pResolution = Child(Child(pRoot, kGeneral), kResolution);
@@ -255,7 +276,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     ReadAttribute(pSetting, names.windowType, &m_lWindowType, &names.scratch);
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
-    if (m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow) {
+    const bool bWindow = m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow;
+    if (bWindow) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
@@ -270,6 +292,9 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         return false;  // an unknown kind ends the list; what was read stays
     }
     ReadTables(pSetting, names, pRecord.get());
+    if (bWindow) {
+        pRecord = WithPlacements(pSetting, std::move(pRecord));
+    }
     // The first setting of an id stays.
     m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord));
     return true;
@@ -382,6 +407,9 @@ void KCLkpDiDoc::WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
         WriteDocked(pRect, pDock != nullptr ? *pDock : fallback);
     }
     WriteTables(pSetting, names, record);
+    if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        Lkp::WritePlacements(pSetting, pPlaced->m_vecPlaces);
+    }
 }
 
 void KCLkpDiDoc::WriteDocked(KCDiElement* pRect, const KCLkpDockedSavedSettings& dock) {

@@ -16,9 +16,9 @@
 
 #include <boost/noncopyable.hpp>
 
-#include "model/saved_settings.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "saved_settings.h"
 
 class LKP_API KCLkpSettingMap : private boost::noncopyable {
   public:
