@@ -1,7 +1,6 @@
 #include "core/layoutkeep_handler.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <iterator>
 
 #include "core/base_wnd_settings.h"
 #include "store/settings_store.h"
@@ -10,6 +9,7 @@ KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
 
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
+    m_index.Clear();
     m_lstRegistered.clear();
 }
 
@@ -18,19 +18,25 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
     // here so that every entry of the list is an object.
     if (pSettings != nullptr) {
         m_lstRegistered.push_back(pSettings);
+        try {
+            m_index.Add(std::prev(m_lstRegistered.end()));
+        } catch (...) {
+            m_lstRegistered.pop_back();  // the list stays as it was
+            throw;
+        }
     }
 }
 
 void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {
-    auto it = std::find(m_lstRegistered.begin(), m_lstRegistered.end(), pSettings);
-    if (it != m_lstRegistered.end()) {
+    RegisteredList::iterator it;
+    if (m_index.FirstOf(pSettings, &it)) {
         SaveSettingsAndRemove(it);
     }
 }
 
 bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const {
-    return std::find(m_lstRegistered.begin(), m_lstRegistered.end(), pSettings) !=
-           m_lstRegistered.end();
+    RegisteredList::iterator it;
+    return m_index.FirstOf(pSettings, &it);
 }
 
 void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
@@ -59,7 +65,7 @@ void KCLkpLayoutkeepHandler::SaveDockedWndSettings() {
             pSettings != nullptr ? pSettings->GetSavedWndSetting() : nullptr;
         if (pRecord != nullptr && pRecord->GetType() == Lkp::eDocked) {
             pSettings->SaveWindowPosition();
-            it = m_lstRegistered.erase(it);
+            EraseEntry(it++);
         } else {
             ++it;
         }
@@ -115,75 +121,74 @@ void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
 }
 
 void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
-    m_lstRegistered.remove(const_cast<KCLkpBaseWndSettings*>(pSettings));
+    for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
+        if (*it == pSettings) {
+            EraseEntry(it++);
+        } else {
+            ++it;
+        }
+    }
 }
 
 KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWindowW(HWND hWnd) {
-    // A null handle is no window: objects whose CWnd has no window yet must
-    // not match it.
-    if (hWnd == nullptr) {
-        return m_lstRegistered.end();
+    // A null handle is no window (the index never matches it): objects whose
+    // CWnd has no window yet must not match it.
+    RegisteredList::iterator it;
+    return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
+}
+
+namespace {
+
+// What the walk over the top-level windows looks for: the windows hOwner owns.
+struct OwnedWalk {
+    KCLkpLayoutkeepHandler* pHandler;
+    HWND hOwner;
+};
+
+}  // namespace
+
+void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
+    if (hWnd == nullptr || m_lstRegistered.empty()) {
+        return;
     }
-    return std::find_if(m_lstRegistered.begin(), m_lstRegistered.end(),
-                        [hWnd](const KCLkpBaseWndSettings* pSettings) {
-                            return pSettings != nullptr && pSettings->GetHandle() == hWnd;
-                        });
+    // Every window below exists until the destruction is told further, so
+    // each is saved in its place; a child after its parent. Neither walk
+    // allocates.
+    EnumChildWindows(hWnd, &SaveChildAndRemove, reinterpret_cast<LPARAM>(this));
+    if ((static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)) & WS_CHILD) == 0) {
+        OwnedWalk walk{this, hWnd};  // only a top-level window owns others
+        EnumWindows(&SaveOwnedAndRemove, reinterpret_cast<LPARAM>(&walk));
+    }
+}
+
+BOOL KCLkpLayoutkeepHandler::SaveChildAndRemove(HWND hWnd, LPARAM lParam) {
+    auto* pThis = reinterpret_cast<KCLkpLayoutkeepHandler*>(lParam);
+    auto it = pThis->FindWindowW(hWnd);
+    if (it != pThis->m_lstRegistered.end()) {
+        pThis->SaveSettingsAndRemove(it);
+    }
+    return TRUE;
+}
+
+BOOL KCLkpLayoutkeepHandler::SaveOwnedAndRemove(HWND hWnd, LPARAM lParam) {
+    const auto* pWalk = reinterpret_cast<const OwnedWalk*>(lParam);
+    if (GetWindow(hWnd, GW_OWNER) == pWalk->hOwner) {
+        SaveChildAndRemove(hWnd, reinterpret_cast<LPARAM>(pWalk->pHandler));
+        pWalk->pHandler->SaveWindowsBelowAndRemove(hWnd);
+    }
+    return TRUE;
 }
 
 void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) {
     KCLkpBaseWndSettings* pSettings = *it;
     pSettings->SaveWindowPosition();
     UpdateDefault(pSettings);
+    EraseEntry(it);
+}
+
+void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
+    m_index.Erase(it);
     m_lstRegistered.erase(it);
-}
-
-namespace {
-
-// How many steps up the chain of parents and owners lead from hWnd to
-// hAncestor; 0 when hAncestor is not above hWnd. GWLP_HWNDPARENT is the
-// parent of a child window and the owner of a top-level one.
-int DepthBelow(HWND hWnd, HWND hAncestor) {
-    constexpr int kMaxDepth = 4096;  // a chain never loops; this only bounds a damaged one
-    int nDepth = 0;
-    for (HWND h = hWnd; h != nullptr && nDepth < kMaxDepth;) {
-        h = reinterpret_cast<HWND>(GetWindowLongPtrW(h, GWLP_HWNDPARENT));
-        ++nDepth;
-        if (h == hAncestor) {
-            return nDepth;
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
-void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
-    if (hWnd == nullptr) {
-        return;
-    }
-    struct Below {
-        int nDepth;
-        std::size_t nOrder;  // place in the registration list
-        KCLkpBaseWndSettings* pSettings;
-    };
-    std::vector<Below> below;
-    std::size_t nOrder = 0;
-    for (KCLkpBaseWndSettings* pSettings : m_lstRegistered) {
-        const HWND h = pSettings != nullptr ? pSettings->GetHandle() : nullptr;
-        if (h != nullptr && h != hWnd) {
-            if (const int nDepth = DepthBelow(h, hWnd); nDepth > 0) {
-                below.push_back({nDepth, nOrder, pSettings});
-            }
-        }
-        ++nOrder;
-    }
-    // Deepest first, and in registration order among equals.
-    std::sort(below.begin(), below.end(), [](const Below& a, const Below& b) {
-        return a.nDepth != b.nDepth ? a.nDepth > b.nDepth : a.nOrder < b.nOrder;
-    });
-    for (const Below& entry : below) {
-        Remove(entry.pSettings);
-    }
 }
 
 void KCLkpLayoutkeepHandler::SaveAllWindowPositions() {

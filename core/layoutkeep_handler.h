@@ -24,6 +24,7 @@
 #include "../platform/hook/hook_client.h"
 #include "../platform/win32/winuser.h"
 #include "../platform/wintypes.h"
+#include "registered_windows.h"
 
 class KCLkpBaseWndSettings;
 
@@ -76,15 +77,21 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     const KCLkpBaseSavedSettings* GetWndSettings(LONG lId) const;
     void RemoveWndSettings(LONG lId);
 
-    // Hook notifications. A window that no registered object has costs one
-    // walk of the list (a destruction: with a walk up each registered
-    // window's parents and owners) and allocates nothing. A destruction saves
-    // and unregisters the window and every registered window below it.
+    // Hook notifications. The object is found through an index, in a time
+    // that does not grow with the number registered; a window that no
+    // registered object has allocates nothing. A destruction saves and
+    // unregisters the window and every registered window below it (a walk
+    // over its child windows and, for a top-level window, the top-level
+    // windows it owns, in a time that grows with the windows, not with the
+    // number registered).
     void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override;
     void OnDestroyWindow(HWND hWnd) override;
 
   private:
-    using RegisteredList = std::list<KCLkpBaseWndSettings*>;
+    using RegisteredList = RegisteredWindows::List;
+
+    // Erases one entry from the list and from the index.
+    void EraseEntry(RegisteredList::iterator it);
 
     // Drops every entry of pSettings unsaved; for an object being destroyed.
     friend class KCLkpBaseWndSettings;
@@ -93,12 +100,15 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // First registered object whose window handle is hWnd, or end().
     RegisteredList::iterator FindWindowW(HWND hWnd);
     void SaveSettingsAndRemove(RegisteredList::iterator it);
-    // Saves and unregisters every registered window below hWnd (its children,
-    // their children, the windows it owns), deepest first. They are destroyed
-    // with hWnd, and the platform need not tell of each (Wine tells only of
-    // the window given to DestroyWindow and the windows it owns); when it does,
-    // the notification finds them unregistered and nothing is saved twice.
+    // Saves and unregisters every registered window below hWnd: its child
+    // windows at every depth and the windows it owns, with theirs. They are
+    // destroyed with hWnd, and the platform need not tell of each (Wine tells
+    // only of the window given to DestroyWindow and the windows it owns);
+    // when it does, the notification finds them unregistered, so nothing is
+    // saved twice.
     void SaveWindowsBelowAndRemove(HWND hWnd);
+    static BOOL SaveChildAndRemove(HWND hWnd, LPARAM lParam);  // lParam: the handler
+    static BOOL SaveOwnedAndRemove(HWND hWnd, LPARAM lParam);  // lParam: an OwnedWalk
     void SaveAllWindowPositions();
     // Copies the record of the object's own id onto its default id's existing
     // record when asked to, then clears the default id. Null does nothing.
@@ -113,6 +123,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     RegisteredList m_lstRegistered;
     std::map<LONG, bool> m_mapChanged;
     bool m_bMergeOnWrite = false;
+    // m_lstRegistered's entries by window; see registered_windows.h.
+    RegisteredWindows m_index;
 };
 
 // The process-wide handler, used by every window-settings object that was not

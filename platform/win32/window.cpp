@@ -61,6 +61,59 @@ HWND GetParent(HWND hWnd) {
     });
 }
 
+HWND GetWindow(HWND hWnd, UINT uCmd) {
+    return WithWindow(hWnd, static_cast<HWND>(nullptr), [uCmd](Desktop&, WindowRec& w) {
+        return (uCmd == GW_OWNER && !w.child) ? w.parent : nullptr;
+    });
+}
+
+namespace {
+
+// Whether w lies below hAncestor through its chain of parents.
+bool IsBelow(Desktop& d, const WindowRec& w, HWND hAncestor) {
+    for (const WindowRec* p = &w; p != nullptr && p->child; p = FindAny(d, p->parent)) {
+        if (p->parent == hAncestor) return true;
+    }
+    return false;
+}
+
+// Walks the windows after `after` in creation order, one lookup under the
+// lock per step and the callback without it, so that it may call back.
+template <typename Match>
+void Enumerate(WNDENUMPROC lpEnumFunc, LPARAM lParam, Match match) {
+    Desktop& d = State();
+    HWND h = nullptr;
+    for (;;) {
+        {
+            std::lock_guard lock(d.mutex);
+            auto it = h == nullptr ? d.windows.begin() : d.windows.upper_bound(h);
+            while (it != d.windows.end() &&
+                   (it->second.life == Life::creating || !match(d, it->second))) {
+                ++it;
+            }
+            if (it == d.windows.end()) return;
+            h = it->first;
+        }
+        if (!lpEnumFunc(h, lParam)) return;
+    }
+}
+
+}  // namespace
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+    if (lpEnumFunc == nullptr) return FALSE;
+    Enumerate(lpEnumFunc, lParam, [](Desktop&, const WindowRec& w) { return !w.child; });
+    return TRUE;
+}
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+    if (hWndParent == nullptr) return EnumWindows(lpEnumFunc, lParam);
+    if (lpEnumFunc == nullptr) return FALSE;
+    Enumerate(lpEnumFunc, lParam,
+              [hWndParent](Desktop& d, const WindowRec& w) { return IsBelow(d, w, hWndParent); });
+    return TRUE;
+}
+
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
     if (lpRect == nullptr) return FALSE;
     return WithWindow(hWnd, FALSE, [lpRect](Desktop& d, WindowRec& w) {

@@ -57,6 +57,7 @@ using DWORD_PTR = std::uintptr_t;
 using LPDWORD = DWORD*;
 
 using HOOKPROC = LRESULT (*)(int nCode, WPARAM wParam, LPARAM lParam);
+using WNDENUMPROC = BOOL (*)(HWND hWnd, LPARAM lParam);
 using WNDPROC = LRESULT (*)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
@@ -318,6 +319,16 @@ LKP_API BOOL IsZoomed(HWND hWnd);
 LKP_API BOOL IsIconic(HWND hWnd);
 // The parent of a child window, the owner of a popup window, else null.
 LKP_API HWND GetParent(HWND hWnd);
+// Only GW_OWNER: the owner of a top-level window (null for a child window).
+inline constexpr UINT GW_OWNER = 4;
+LKP_API HWND GetWindow(HWND hWnd, UINT uCmd);
+// Call lpEnumFunc for every top-level window (EnumWindows) or every window
+// below hWndParent, each after its parent (EnumChildWindows),
+// in creation order, until it returns FALSE. Windows created or destroyed
+// meanwhile are met or missed as their place in that order says. Neither
+// allocates.
+LKP_API BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+LKP_API BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 
 LKP_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 LKP_API BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
