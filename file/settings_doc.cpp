@@ -1,5 +1,6 @@
 #include "file/settings_doc.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "platform/di/di_element.h"
 #include "platform/di/di_shared_string.h"
 #include "platform/gen/convert.h"
+#include "platform/gen/utf.h"
 
 namespace {
 
@@ -53,15 +55,73 @@ KCDiElement* Child(KCDiElement* pParent, std::u16string_view name, int index = 0
     return p;
 }
 
-// Reading. Each routine does nothing on a null element and leaves the field
-// as it was when the value is absent or does not convert.
+// Reading. A value that is absent leaves its field as it was; one that does
+// not convert leaves it too, and is reported with where it is and what it
+// read as (docs/settings-xml.md, "How values are read").
 
-void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField,
-                   std::u16string* pScratch) {
-    if (p != nullptr) {
-        p->GetAttribute(name, pScratch);
-        Gen::convert(*pScratch, pField);
+// The walk's place, for what it reports.
+struct ReadState {
+    std::u16string scratch;   // attribute text being converted
+    std::size_t nRecord = 0;  // index of the LKP_SETTING being read
+    std::size_t nKept = 0;    // records handed to the map so far
+};
+
+std::string Narrow(std::u16string_view text) { return Gen::Utf16ToUtf8(std::u16string(text)); }
+
+std::string TextOf(LONG l) { return std::to_string(l); }
+std::string TextOf(bool b) { return b ? "true" : "false"; }
+std::string TextOf(double d) { return Narrow(Gen::convert2str(d)); }
+
+// Why a text did not convert: a number of digits too large, or no number.
+std::string WhyNot(const std::u16string& text, LONG*) {
+    std::u16string_view t = text;
+    while (!t.empty() &&
+           (t.front() == u' ' || t.front() == u'\t' || t.front() == u'\n' || t.front() == u'\r')) {
+        t.remove_prefix(1);
     }
+    while (!t.empty() &&
+           (t.back() == u' ' || t.back() == u'\t' || t.back() == u'\n' || t.back() == u'\r')) {
+        t.remove_suffix(1);
+    }
+    if (!t.empty() && (t.front() == u'-' || t.front() == u'+')) {
+        t.remove_prefix(1);
+    }
+    const bool bDigits = !t.empty() && std::all_of(t.begin(), t.end(), [](char16_t c) {
+        return c >= u'0' && c <= u'9';
+    });
+    return bDigits ? "out of range (a signed 32-bit number is due)" : "not a whole number";
+}
+std::string WhyNot(const std::u16string& text, double*) {
+    const bool bNumeric = !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'+' ||
+               c == u'-';
+    });
+    return bNumeric ? "out of range" : "not a number";
+}
+std::string WhyNot(const std::u16string&, bool*) { return "not a flag (true, false, 1 or 0)"; }
+
+// Reports on pAt (the element, or its attribute `attribute`) with the record's index.
+Gen::FileIssue* Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what,
+                       std::string detail, std::u16string_view field, const std::u16string& value,
+                       bool bAttribute) {
+    Gen::FileIssue* pIssue = pAt->Report(what, std::move(detail), bAttribute ? field : u"");
+    if (pIssue != nullptr) {
+        pIssue->record = state.nRecord;
+        pIssue->field = Narrow(field);
+        pIssue->value = Narrow(value);
+    }
+    return pIssue;
+}
+
+// A numeric attribute: true when present and converted into *pField.
+// Otherwise *pField is unchanged and *pbPresent says whether it was there.
+bool ReadAttribute(KCDiElement* p, const KCDiSharedString& name, LONG* pField, ReadState& state,
+                   bool* pbPresent = nullptr) {
+    const bool bPresent = p->GetAttribute(name, &state.scratch);
+    if (pbPresent != nullptr) {
+        *pbPresent = bPresent;
+    }
+    return bPresent && Gen::convert(state.scratch, pField);
 }
 
 // An absent attribute reads as empty text.
@@ -72,9 +132,12 @@ void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, std::u16s
 }
 
 template <class T>
-void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField) {
-    if (KCDiElement* p = Child(pParent, name)) {
-        Gen::convert(p->m_strText, pField);
+void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField, const ReadState& state) {
+    KCDiElement* p = Child(pParent, name);
+    if (p != nullptr && !Gen::convert(p->m_strText, pField)) {
+        Report(p, state, Gen::FileProblem::eBadValue,
+               WhyNot(p->m_strText, pField) + ", read as " + TextOf(*pField), name, p->m_strText,
+               false);
     }
 }
 
@@ -132,24 +195,39 @@ struct EntryNames {
 
 // Takes the n-th element until there is none; the first entry of an id
 // stays. A missing value element reads as the default layout of the entry's
-// id (size, position = id, visible).
+// id (size, position = id, visible). An entry without a readable id is
+// reported and skipped.
 template <class Info>
-void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
-                 std::map<ULONG, Info>* pMap, std::u16string* pScratch) {
+void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16string_view idName,
+                 LONG* plId, std::map<ULONG, Info>* pMap, ReadState& state) {
+    const char* kind = names.nDefaultSize == 50 ? "column" : "row";
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pEntry = Child(pTable, names.element, n);
         if (pEntry == nullptr) {
             break;
         }
-        ReadAttribute(pEntry, *names.pIdAttribute, plId, pScratch);
+        bool bPresent = false;
+        if (!ReadAttribute(pEntry, *names.pIdAttribute, plId, state, &bPresent)) {
+            Report(pEntry, state, Gen::FileProblem::eBadValue,
+                   bPresent ? WhyNot(state.scratch, plId) + ": the " + kind + " is skipped"
+                            : std::string("no ") + Narrow(idName) + ": the " + kind + " is skipped",
+                   idName, state.scratch, bPresent);
+            continue;
+        }
         Info work{};
         work.*names.pSize = names.nDefaultSize;
         work.m_nPosition = *plId;
         work.m_bVisible = true;
-        ReadValue(pEntry, names.size, &(work.*names.pSize));
-        ReadValue(pEntry, names.position, &work.m_nPosition);
-        ReadValue(pEntry, kVisible, &work.m_bVisible);
-        pMap->try_emplace(static_cast<ULONG>(*plId), work);
+        ReadValue(pEntry, names.size, &(work.*names.pSize), state);
+        ReadValue(pEntry, names.position, &work.m_nPosition, state);
+        ReadValue(pEntry, kVisible, &work.m_bVisible, state);
+        if (!pMap->try_emplace(static_cast<ULONG>(*plId), work).second) {
+            Report(pEntry, state, Gen::FileProblem::eDuplicate,
+                   std::string("a second ") + kind + " " +
+                       std::to_string(static_cast<ULONG>(*plId)) +
+                       " in this table: the first is kept",
+                   idName, state.scratch, true);
+        }
     }
 }
 
@@ -179,7 +257,7 @@ struct KCLkpDiDoc::Names {
     KCDiSharedString tableId{u"tableid"};
     KCDiSharedString columnId{u"columnid"};
     KCDiSharedString rowId{u"rowid"};
-    std::u16string scratch;  // attribute text being converted
+    ReadState read;
 };
 
 KCLkpDiDoc::KCLkpDiDoc() {
@@ -228,18 +306,19 @@ void KCLkpDiDoc::Serialize(KCDiElement* pElement) {
 // ---- Reading -------------------------------------------------------------
 
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
+    Names names;
     if (m_pResolution != nullptr) {
         KCDiElement* pResolution = Child(Child(pRoot, kGeneral), kResolution);
-        ReadValue(pResolution, kX, &m_pResolution->m_lX);
-        ReadValue(pResolution, kY, &m_pResolution->m_lY);
+        ReadValue(pResolution, kX, &m_pResolution->m_lX, names.read);
+        ReadValue(pResolution, kY, &m_pResolution->m_lY, names.read);
     }
     if (m_pSettingMap == nullptr) {
         return;
     }
-    Names names;
     KCDiElement* pWindows = Child(pRoot, kWindows);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pSetting = Child(pWindows, kSetting, n);
+        names.read.nRecord = static_cast<std::size_t>(n);
         if (pSetting == nullptr || !ReadSetting(pSetting, names)) {
             break;
         }
@@ -247,65 +326,115 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
 }
 
 bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
+    ReadState& state = names.read;
+    bool bPresent = false;
+    // An id that is absent or no number skips the record: it cannot be told
+    // which window it belongs to. The staging field keeps the last good id.
+    LONG lId = m_lWindowId;
+    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, state, &bPresent);
+    const std::u16string strIdText = state.scratch;
+    if (bId) {
+        m_lWindowId = lId;
+    }
+
     // The field also staged the previous pane's dock type; a setting whose
     // windowtype is absent or unreadable must not take that as its kind, so
     // it reads as a bare record: a top-level window.
     m_lWindowType = Lkp::eBase;
-    ReadAttribute(pSetting, names.windowId, &m_lWindowId, &names.scratch);
-    ReadAttribute(pSetting, names.windowType, &m_lWindowType, &names.scratch);
+    if (!ReadAttribute(pSetting, names.windowType, &m_lWindowType, state, &bPresent) && bPresent) {
+        Report(pSetting, state, Gen::FileProblem::eBadValue,
+               WhyNot(state.scratch, &m_lWindowType) + ", read as 0 (a top-level window)",
+               u"windowtype", state.scratch, true);
+    }
+    if (m_lWindowType != Lkp::eBase && m_lWindowType != Lkp::eWindow &&
+        m_lWindowType != Lkp::eDocked) {
+        // An unknown kind ends the list; what was read stays.
+        const std::size_t nKept = state.nKept;
+        Report(pSetting, state, Gen::FileProblem::eDamagedRecord,
+               "windowtype " + std::to_string(m_lWindowType) +
+                   " is not a window type (0, 1 or 2): reading stops here, " +
+                   (nKept == 1 ? std::string("the 1 record") : std::to_string(nKept) + " records") +
+                   " before it kept",
+               u"windowtype", state.scratch, true);
+        return false;
+    }
+    if (!bId) {
+        Report(pSetting, state, Gen::FileProblem::eDamagedRecord,
+               (bPresent ? WhyNot(strIdText, &lId) : std::string("no windowid")) +
+                   ": the record is skipped",
+               u"windowid", strIdText, true);
+        return true;
+    }
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
-    if (m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow) {
+    if (m_lWindowType == Lkp::eDocked) {
+        auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
+        ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
+        ReadDocked(Child(pSetting, kRect), pDock.get(), names);
+        pRecord = std::move(pDock);
+    } else {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
-        ReadWindow(Child(pSetting, kRect), pWnd.get());
+        ReadWindow(Child(pSetting, kRect), pWnd.get(), names);
         pRecord = std::move(pWnd);
-    } else if (m_lWindowType == Lkp::eDocked) {
-        auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
-        ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
-        ReadDocked(Child(pSetting, kRect), pDock.get());
-        pRecord = std::move(pDock);
-    } else {
-        return false;  // an unknown kind ends the list; what was read stays
     }
     ReadTables(pSetting, names, pRecord.get());
     // The first setting of an id stays.
-    m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord));
+    if (m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
+        ++state.nKept;
+    } else {
+        Report(
+            pSetting, state, Gen::FileProblem::eDuplicate,
+            "a second record of window id " + std::to_string(m_lWindowId) + ": the first is kept",
+            u"windowid", strIdText, true);
+    }
     return true;
 }
 
 // Without LKP_RECT every value keeps its default.
-void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord) {
-    ReadValue(pRect, kLeft, &pRecord->m_rcWindow.left);
-    ReadValue(pRect, kTop, &pRecord->m_rcWindow.top);
-    ReadValue(pRect, kRight, &pRecord->m_rcWindow.right);
-    ReadValue(pRect, kBottom, &pRecord->m_rcWindow.bottom);
+void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord, const Names& names) {
+    const ReadState& state = names.read;
+    ReadValue(pRect, kLeft, &pRecord->m_rcWindow.left, state);
+    ReadValue(pRect, kTop, &pRecord->m_rcWindow.top, state);
+    ReadValue(pRect, kRight, &pRecord->m_rcWindow.right, state);
+    ReadValue(pRect, kBottom, &pRecord->m_rcWindow.bottom, state);
 }
 
-void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd) {
-    ReadRect(pRect, pWnd);
-    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized);
+void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd, const Names& names) {
+    const ReadState& state = names.read;
+    ReadRect(pRect, pWnd, names);
+    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized, state);
 }
 
-void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock) {
-    ReadRect(pRect, pDock);
-    ReadValue(pRect, kDocked, &pDock->m_bDocked);
+void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock,
+                            const Names& names) {
+    const ReadState& state = names.read;
+    ReadRect(pRect, pDock, names);
+    ReadValue(pRect, kDocked, &pDock->m_bDocked, state);
     // The values pass through the staging fields, which keep the last ones read.
     m_lWindowType = kDockTypeWhenAbsent;
-    ReadValue(pRect, kDockType, &m_lWindowType);
+    ReadValue(pRect, kDockType, &m_lWindowType, state);
     pDock->m_nDockType = m_lWindowType;
     for (auto [name, pField] :
          {std::pair{kPos1, &pDock->m_nPos1}, std::pair{kPos2, &pDock->m_nPos2}}) {
         m_lValue = *pField;
-        ReadValue(pRect, name, &m_lValue);
+        ReadValue(pRect, name, &m_lValue, state);
         *pField = m_lValue;
     }
     m_dValue = static_cast<double>(pDock->m_fSize1);
-    ReadValue(pRect, kSize1, &m_dValue);
+    ReadValue(pRect, kSize1, &m_dValue, state);
     pDock->m_fSize1 = NarrowToFloat(m_dValue);
+    if (std::isinf(pDock->m_fSize1) && !std::isinf(m_dValue)) {
+        if (KCDiElement* pSize = Child(pRect, kSize1)) {
+            Report(pSize, state, Gen::FileProblem::eBadValue,
+                   "out of the range of a 32-bit float, read as " +
+                       std::string(m_dValue > 0 ? "inf" : "-inf"),
+                   kSize1, pSize->m_strText, false);
+        }
+    }
     m_lValue = pDock->m_nSize2;
-    ReadValue(pRect, kSize2, &m_lValue);
+    ReadValue(pRect, kSize2, &m_lValue, state);
     pDock->m_nSize2 = m_lValue;
 }
 
@@ -321,11 +450,15 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
         }
         Lkp::TableInfo fresh;
         ReadAttribute(pTable, names.tableId, &m_strTableId);
-        ReadEntries(pTable, columns, &m_lColumnId, &fresh.m_mapColumns, &names.scratch);
-        ReadEntries(pTable, rows, &m_lRowId, &fresh.m_mapRows, &names.scratch);
+        ReadEntries(pTable, columns, u"columnid", &m_lColumnId, &fresh.m_mapColumns, names.read);
+        ReadEntries(pTable, rows, u"rowid", &m_lRowId, &fresh.m_mapRows, names.read);
         fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());
         fresh.m_nRows = static_cast<ULONG>(fresh.m_mapRows.size());
-        pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh));  // the first stays
+        if (!pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh)).second) {
+            Report(pTable, names.read, Gen::FileProblem::eDuplicate,
+                   "a second table of this id in the record: the first is kept", u"tableid",
+                   m_strTableId, true);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -135,7 +136,56 @@ class KCDiContext {
         m_tree.SetText(node, m_strScratch);
     }
 
+    // Reading: where a node, or the value of one of its attributes, lies in
+    // the parsed bytes. False when the bytes are not the file's own (a file
+    // in another encoding is parsed from a converted copy).
+    bool Locate(const void* node, std::u16string_view attribute, Gen::FileIssue* pIssue) {
+        if (!m_bLocatable || node == nullptr) return false;
+        const pugi::xml_node xml = NodeOf(node);
+        std::ptrdiff_t offset = -1;
+        if (!attribute.empty()) {
+            const char* value = xml.attribute(m_names.Get(attribute)->c_str()).value();
+            if (value >= m_pBuffer && value < m_pBuffer + m_nBuffer) offset = value - m_pBuffer;
+        }
+        if (offset < 0) {
+            offset = xml.offset_debug();
+            if (offset > 0 && xml.type() == pugi::node_element) --offset;  // its '<'
+        }
+        if (offset < 0) return false;
+        pIssue->offset = static_cast<std::size_t>(offset);
+        int line = 0, column = 0;
+        LineColumn(static_cast<std::size_t>(offset), &line, &column);
+        pIssue->line = line;
+        pIssue->column = column;
+        return true;
+    }
+
+    // Line and column of an offset. Problems are mostly reported in file
+    // order, so the count goes on from the one before.
+    void LineColumn(std::size_t offset, int* line, int* column) {
+        offset = std::min(offset, m_nBuffer);
+        if (offset < m_nLineOffset) {
+            m_nLineOffset = 0;
+            m_nLine = 1;
+            m_nLineStart = 0;
+        }
+        for (std::size_t i = m_nLineOffset; i < offset; ++i) {
+            if (m_pBuffer[i] == '\n') {
+                ++m_nLine;
+                m_nLineStart = i + 1;
+            }
+        }
+        m_nLineOffset = offset;
+        *line = m_nLine;
+        *column = static_cast<int>(offset - m_nLineStart) + 1;
+    }
+
     const bool m_bReading;
+    // Reading: the bytes parsed in place, and where problems go.
+    const char* m_pBuffer = nullptr;
+    std::size_t m_nBuffer = 0;
+    bool m_bLocatable = false;
+    Gen::FileResult* m_pResult = nullptr;
     pugi::xml_document m_doc;     // reading
     di_detail::WriteTree m_tree;  // writing
     di_detail::NameCache m_names;
@@ -153,6 +203,9 @@ class KCDiContext {
 
     std::vector<std::unique_ptr<Slot[]>> m_vecBlocks;
     std::size_t m_nElements = 0;
+    std::size_t m_nLineOffset = 0;  // LineColumn's last offset, its line and line start
+    int m_nLine = 1;
+    std::size_t m_nLineStart = 0;
 };
 
 struct KCDiAccess {
@@ -275,6 +328,16 @@ bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
     return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
 }
 
+Gen::FileIssue* KCDiElement::Report(Gen::FileProblem what, std::string detail,
+                                    std::u16string_view attribute) {
+    if (!m_bReading || !KCDiAccess::IsBound(*this) || m_pContext->m_pResult == nullptr) {
+        return nullptr;
+    }
+    Gen::FileIssue& issue = m_pContext->m_pResult->Add(what, std::move(detail));
+    m_pContext->Locate(m_pNode, attribute, &issue);
+    return &issue;
+}
+
 bool DI::DX::DXchild(std::u16string_view name, KCDiElement** element, int index, bool) {
     if (!element || !*element) return false;
     if (index < 0 || name.empty() || !KCDiAccess::IsBound(**element)) {
@@ -305,29 +368,117 @@ bool IsWritableHref(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The first non-blank byte, after a UTF-8 byte order mark; '\0' when none.
+char FirstByte(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    for (const char c : bytes) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c;
+    }
+    return '\0';
+}
+
+}  // namespace
+
 bool KCDiManager::ImportComponent(const std::filesystem::path& path, int const& id) {
+    Gen::FileResult result;
     std::string buffer;  // outlives the context: the tree points into it
-    if (!Gen::ReadRegularFile(path, &buffer) || buffer.empty()) return false;
-    KCDiContext context(true);
-    const pugi::xml_parse_result result = context.m_doc.load_buffer_inplace(
-        buffer.data(), buffer.size(), kParseOptions, pugi::encoding_auto);
-    return result && ImportParsed(&context, id);
+    int error = 0;
+    if (!Gen::ReadRegularFile(path, &buffer, &error)) return false;
+    return ImportBytes(&buffer, id, &result);
 }
 
 bool KCDiManager::ImportComponentFromBuffer(std::string_view bytes, int const& id) {
-    if (bytes.empty()) return false;
+    Gen::FileResult result;
+    std::string buffer(bytes);
+    return ImportBytes(&buffer, id, &result);
+}
+
+Gen::FileResult KCDiManager::ImportComponentResult(const std::filesystem::path& path,
+                                                   int const& id) {
+    Gen::FileResult result;
+    std::string buffer;
+    int error = 0;
+    if (!Gen::ReadRegularFile(path, &buffer, &error)) {
+        Gen::AddReadFailure(&result, error);
+        return result;
+    }
+    ImportBytes(&buffer, id, &result);
+    return result;
+}
+
+Gen::FileResult KCDiManager::ImportComponentFromBufferResult(std::string_view bytes,
+                                                             int const& id) {
+    Gen::FileResult result;
+    std::string buffer(bytes);
+    ImportBytes(&buffer, id, &result);
+    return result;
+}
+
+bool KCDiManager::ImportComponentInPlace(std::string* pBytes, int const& id,
+                                         Gen::FileResult* pResult) {
+    return ImportBytes(pBytes, id, pResult);
+}
+
+bool KCDiManager::ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult) {
+    if (pBytes->empty()) {
+        pResult->Add(Gen::FileProblem::eEmpty, "the file is empty");
+        return false;
+    }
+    const std::size_t nSize = pBytes->size();
+    const bool bBlank = FirstByte(*pBytes) == '\0';
     KCDiContext context(true);
-    const pugi::xml_parse_result result =
-        context.m_doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
-    return result && ImportParsed(&context, id);
+    context.m_pResult = pResult;
+    const pugi::xml_parse_result parsed = context.m_doc.load_buffer_inplace(
+        pBytes->data(), nSize, kParseOptions, pugi::encoding_auto);
+    context.m_pBuffer = pBytes->data();
+    context.m_nBuffer = nSize;
+    context.m_bLocatable = parsed.encoding == pugi::encoding_utf8;
+    if (!parsed) {
+        if (parsed.status == pugi::status_no_document_element) {
+            pResult->Add(
+                Gen::FileProblem::eWrongKind,
+                bBlank ? "the file holds only blanks" : "not an XML file: it holds no element");
+            return false;
+        }
+        const bool bAtEnd =
+            parsed.offset >= 0 && static_cast<std::size_t>(parsed.offset) + 1 >= nSize;
+        Gen::FileIssue& issue = pResult->Add(
+            Gen::FileProblem::eMalformed,
+            std::string(bAtEnd ? "malformed XML, the file ends early: " : "malformed XML: ") +
+                parsed.description());
+        if (parsed.offset >= 0 && context.m_bLocatable) {
+            issue.offset = static_cast<std::size_t>(parsed.offset);
+            int line = 0, column = 0;
+            context.LineColumn(*issue.offset, &line, &column);
+            issue.line = line;
+            issue.column = column;
+        }
+        return false;
+    }
+    return ImportParsed(&context, id);
 }
 
 bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
+    Gen::FileResult& result = *context->m_pResult;
     for (pugi::xml_node top = context->m_doc.first_child(); top; top = top.next_sibling()) {
-        if (top.type() == pugi::node_doctype) return false;
+        if (top.type() == pugi::node_doctype) {
+            Gen::FileIssue& issue =
+                result.Add(Gen::FileProblem::eWrongKind,
+                           "a DOCTYPE declaration is refused: component files never have one");
+            context->Locate(top.internal_object(), {}, &issue);
+            return false;
+        }
     }
     const pugi::xml_node fileRoot = context->m_doc.document_element();
-    if (std::strcmp(fileRoot.name(), kFileRoot) != 0) return false;
+    if (std::strcmp(fileRoot.name(), kFileRoot) != 0) {
+        Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWrongKind,
+                                           std::string("XML of another kind: its root is <") +
+                                               fileRoot.name() + ">, not <" + kFileRoot + ">");
+        context->Locate(fileRoot.internal_object(), {}, &issue);
+        return false;
+    }
 
     pugi::xml_node component;
     for (pugi::xml_node c = fileRoot.child(kComponent); c; c = c.next_sibling(kComponent)) {
@@ -337,17 +488,38 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
             break;
         }
     }
-    if (!component) return false;
+    if (!component) {
+        Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWrongKind,
+                                           "the file holds no component " + std::to_string(id));
+        context->Locate(fileRoot.internal_object(), {}, &issue);
+        return false;
+    }
 
     KCDiDoc* doc = MakeComponent(id);
-    if (!doc) return false;
+    if (!doc) {
+        result.Add(Gen::FileProblem::eWrongKind,
+                   "component " + std::to_string(id) + " is not a kind this reader knows");
+        return false;
+    }
     pugi::xml_node root;
     if (!doc->GetRootNodeName().empty()) {
-        root = component.child(Gen::Utf16ToUtf8(doc->GetRootNodeName()).c_str());
-        if (!root) return false;
+        const std::string rootName = Gen::Utf16ToUtf8(doc->GetRootNodeName());
+        root = component.child(rootName.c_str());
+        if (!root) {
+            Gen::FileIssue& issue =
+                result.Add(Gen::FileProblem::eWrongKind,
+                           "component " + std::to_string(id) + " holds no <" + rootName + ">");
+            context->Locate(component.internal_object(), {}, &issue);
+            return false;
+        }
         const pugi::xml_attribute xmlns = root.attribute("xmlns");
         if (xmlns && !doc->GetNamespace().empty() &&
             Gen::Utf8ToUtf16(xmlns.value()) != doc->GetNamespace()) {
+            Gen::FileIssue& issue =
+                result.Add(Gen::FileProblem::eWrongKind,
+                           "<" + rootName + "> has the namespace \"" + xmlns.value() +
+                               "\", not \"" + Gen::Utf16ToUtf8(doc->GetNamespace()) + "\"");
+            context->Locate(root.internal_object(), u"xmlns", &issue);
             return false;
         }
     }

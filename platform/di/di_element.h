@@ -31,6 +31,7 @@
 
 #include "platform/di/di_shared_string.h"
 #include "platform/export.h"
+#include "platform/gen/file_result.h"
 #include "platform/wintypes.h"
 
 class KCDiContext;
@@ -54,6 +55,14 @@ class LKP_API KCDiElement {
     bool GetAttribute(const KCDiSharedString& name, std::u16string* value) const;
     bool GetAttribute(const std::u16string& name, std::u16string* value) const;
     bool GetAttribute(const WCHAR* name, std::u16string* value) const;
+
+    // Reading: adds a problem to what the import reports (see
+    // KCDiManager::ImportComponentResult), with where it is in the file: the
+    // value of the attribute `attribute` when it is given and present, else
+    // this element. The caller fills in what it knows beside (record, field,
+    // value). Null when nothing collects problems (a detached element, writing).
+    Gen::FileIssue* Report(Gen::FileProblem what, std::string detail,
+                           std::u16string_view attribute = {});
 
     bool m_bReading = false;
     std::u16string m_strText;
