@@ -46,7 +46,9 @@ void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path
 }
 
 Gen::FileResult KCLkpLayoutkeepHandler::ReadSettingsFileResult(const std::filesystem::path& path) {
-    return m_mapSavedSettings.ReadSettingsFileResult(path);
+    Gen::FileResult result = m_mapSavedSettings.ReadSettingsFileResult(path);
+    m_mapChanged.clear();
+    return result;
 }
 
 Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::filesystem::path& path) {
@@ -56,6 +58,9 @@ Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::files
 Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::filesystem::path& path,
                                                                 const std::vector<LONG>& ids) {
     SaveAllWindowPositions();
+    if (m_bMergeOnWrite && ids.empty()) {
+        return WriteMerged(path);
+    }
     return m_mapSavedSettings.WriteSettingsFileResult(path, ids);
 }
 
@@ -79,14 +84,21 @@ void KCLkpLayoutkeepHandler::SetDockSettingsFile(const std::filesystem::path& pa
 
 void KCLkpLayoutkeepHandler::AddWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings) {
     m_mapSavedSettings.AddWndSettings(lId, pSettings);
+    if (pSettings != nullptr) NoteChanged(lId, false);
 }
 
 void KCLkpLayoutkeepHandler::CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings) {
+    if (pSettings != nullptr && m_mapSavedSettings.GetWndSettings(lId) != nullptr) {
+        NoteChanged(lId, false);
+    }
     m_mapSavedSettings.CopyWndSettings(lId, pSettings);
 }
 
 void KCLkpLayoutkeepHandler::InsertNewWndSettings(LONG lId,
                                                   const KCLkpBaseSavedSettings* pSettings) {
+    if (pSettings != nullptr && m_mapSavedSettings.GetWndSettings(lId) == nullptr) {
+        NoteChanged(lId, false);
+    }
     m_mapSavedSettings.InsertNewWndSettings(lId, pSettings);
 }
 
@@ -95,6 +107,7 @@ const KCLkpBaseSavedSettings* KCLkpLayoutkeepHandler::GetWndSettings(LONG lId) c
 }
 
 void KCLkpLayoutkeepHandler::RemoveWndSettings(LONG lId) {
+    if (m_mapSavedSettings.GetWndSettings(lId) != nullptr) NoteChanged(lId, true);
     m_mapSavedSettings.RemoveWndSettings(lId);
 }
 
@@ -151,7 +164,7 @@ void KCLkpLayoutkeepHandler::UpdateDefault(KCLkpBaseWndSettings* pSettings) {
     if (const KCLkpBaseSavedSettings* pOwn =
             m_mapSavedSettings.GetWndSettings(pSettings->GetId())) {
         // Only refreshes an entry that exists; a default is never created here.
-        m_mapSavedSettings.CopyWndSettings(pSettings->GetDefaultId(), pOwn);
+        CopyWndSettings(pSettings->GetDefaultId(), pOwn);
     }
     pSettings->SetDefaultId(KCLkpBaseWndSettings::ms_clInvalidID);
 }

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/export.h"
-#include "platform/gen/file_result.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/gen/file_result.h"
+#include "../platform/wintypes.h"
 
 namespace Lkp {
 

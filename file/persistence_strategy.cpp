@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
 #include "file/settings_check.h"
+#include "file/settings_file_manager.h"
 #include "platform/gen/file_utils.h"
 #include "platform/gen/kept_file.h"
 #include "platform/gen/string_defines.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
+#include "file/settings_file_manager.h"
 #include "platform/gen/file_utils.h"
 
 namespace Lkp {

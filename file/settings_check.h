@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "file/screen_resolution.h"
-#include "model/setting_map.h"
-#include "platform/export.h"
-#include "platform/gen/file_result.h"
-#include "platform/wintypes.h"
+#include "../model/setting_map.h"
+#include "../platform/export.h"
+#include "../platform/gen/file_result.h"
+#include "../platform/wintypes.h"
+#include "screen_resolution.h"
 
 namespace Lkp {
 

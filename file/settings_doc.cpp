@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "file/monitor_placement_doc.h"
+#include "model/monitor_placement.h"
 #include "platform/di/di_element.h"
 #include "platform/di/di_shared_string.h"
 #include "platform/gen/convert.h"
@@ -305,6 +307,25 @@ void KCLkpDiDoc::Serialize(KCDiElement* pElement) {
 
 // ---- Reading -------------------------------------------------------------
 
+namespace {
+
+// A window record whose setting carries placements (written for a
+// monitor-aware window) becomes a KCLkpMonitorPlacedSettings; any other stays
+// as it is.
+std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
+    KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    std::vector<Lkp::ArrangementPlace> places;
+    if (!Lkp::ReadPlacements(pSetting, &places) || places.empty()) {
+        return pRecord;
+    }
+    auto pPlaced =
+        std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
+    pPlaced->m_vecPlaces = std::move(places);
+    return pPlaced;
+}
+
+}  // namespace
+
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     Names names;
     if (m_pResolution != nullptr) {
@@ -367,7 +388,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     }
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
-    if (m_lWindowType == Lkp::eDocked) {
+    const bool bWindow = m_lWindowType != Lkp::eDocked;
+    if (!bWindow) {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
         ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
         ReadDocked(Child(pSetting, kRect), pDock.get(), names);
@@ -380,6 +402,9 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         pRecord = std::move(pWnd);
     }
     ReadTables(pSetting, names, pRecord.get());
+    if (bWindow) {
+        pRecord = WithPlacements(pSetting, std::move(pRecord));
+    }
     // The first setting of an id stays.
     if (m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
         ++state.nKept;
@@ -515,6 +540,9 @@ void KCLkpDiDoc::WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
         WriteDocked(pRect, pDock != nullptr ? *pDock : fallback);
     }
     WriteTables(pSetting, names, record);
+    if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        Lkp::WritePlacements(pSetting, pPlaced->m_vecPlaces);
+    }
 }
 
 void KCLkpDiDoc::WriteDocked(KCDiElement* pRect, const KCLkpDockedSavedSettings& dock) {

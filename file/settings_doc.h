@@ -13,11 +13,11 @@
 
 #include <string>
 
-#include "file/screen_resolution.h"
-#include "model/setting_map.h"
-#include "platform/di/di_doc.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../model/setting_map.h"
+#include "../platform/di/di_doc.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "screen_resolution.h"
 
 class LKP_API KCLkpDiDoc : public KCDiDoc {
   public:

@@ -16,10 +16,10 @@
 
 #include <boost/noncopyable.hpp>
 
-#include "model/saved_settings.h"
-#include "platform/export.h"
-#include "platform/gen/file_result.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/gen/file_result.h"
+#include "../platform/wintypes.h"
+#include "saved_settings.h"
 
 class LKP_API KCLkpSettingMap : private boost::noncopyable {
   public:

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/di/di_doc.h"
-#include "platform/export.h"
-#include "platform/gen/file_result.h"
+#include "../export.h"
+#include "../gen/file_result.h"
+#include "di_doc.h"
 
 namespace DI {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "file/di_manager.h"
+#include "file/settings_file_manager.h"
 
 namespace {
 

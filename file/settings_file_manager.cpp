@@ -1,6 +1,6 @@
-#include "file/di_manager.h"
+#include "file/settings_file_manager.h"
 
-#include "file/doc_metadata.h"
+#include "file/metadata_doc.h"
 #include "file/settings_doc.h"
 
 namespace {

@@ -7,11 +7,11 @@
 //   bool bXml = manager.ImportComponent(path, 1);  // fills map
 #pragma once
 
-#include "file/factory.h"
-#include "file/screen_resolution.h"
-#include "model/setting_map.h"
-#include "platform/di/di_manager.h"
-#include "platform/export.h"
+#include "../model/setting_map.h"
+#include "../platform/di/di_manager.h"
+#include "../platform/export.h"
+#include "factory.h"
+#include "screen_resolution.h"
 
 class LKP_API KCLkpDiManager : public KCDiManager {
   public:
