@@ -348,11 +348,11 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
 
 bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     ReadState& state = names.read;
-    bool bPresent = false;
     // An id that is absent or no number skips the record: it cannot be told
     // which window it belongs to. The staging field keeps the last good id.
     LONG lId = m_lWindowId;
-    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, state, &bPresent);
+    bool bIdPresent = false;
+    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, state, &bIdPresent);
     const std::u16string strIdText = state.scratch;
     if (bId) {
         m_lWindowId = lId;
@@ -362,6 +362,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     // windowtype is absent or unreadable must not take that as its kind, so
     // it reads as a bare record: a top-level window.
     m_lWindowType = Lkp::eBase;
+    bool bPresent = false;
     if (!ReadAttribute(pSetting, names.windowType, &m_lWindowType, state, &bPresent) && bPresent) {
         Report(pSetting, state, Gen::FileProblem::eBadValue,
                WhyNot(state.scratch, &m_lWindowType) + ", read as 0 (a top-level window)",
@@ -381,7 +382,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     }
     if (!bId) {
         Report(pSetting, state, Gen::FileProblem::eDamagedRecord,
-               (bPresent ? WhyNot(strIdText, &lId) : std::string("no windowid")) +
+               (bIdPresent ? WhyNot(strIdText, &lId) : std::string("no windowid")) +
                    ": the record is skipped",
                u"windowid", strIdText, true);
         return true;

@@ -154,30 +154,34 @@ class KCDiContext {
         if (offset < 0) return false;
         pIssue->offset = static_cast<std::size_t>(offset);
         int line = 0, column = 0;
-        LineColumn(static_cast<std::size_t>(offset), &line, &column);
-        pIssue->line = line;
-        pIssue->column = column;
+        if (LineColumn(static_cast<std::size_t>(offset), &line, &column)) {
+            pIssue->line = line;
+            pIssue->column = column;
+        }
         return true;
     }
 
-    // Line and column of an offset. Problems are mostly reported in file
-    // order, so the count goes on from the one before.
-    void LineColumn(std::size_t offset, int* line, int* column) {
-        offset = std::min(offset, m_nBuffer);
-        if (offset < m_nLineOffset) {
-            m_nLineOffset = 0;
-            m_nLine = 1;
-            m_nLineStart = 0;
+    // Notes where the lines of the bytes to be parsed begin, before the parse
+    // changes them in place (it writes terminators over blanks and shortens
+    // escaped text).
+    void IndexLines(std::string_view bytes) {
+        m_vecLineEnds.clear();
+        for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+             at = bytes.find('\n', at + 1)) {
+            m_vecLineEnds.push_back(at);
         }
-        for (std::size_t i = m_nLineOffset; i < offset; ++i) {
-            if (m_pBuffer[i] == '\n') {
-                ++m_nLine;
-                m_nLineStart = i + 1;
-            }
-        }
-        m_nLineOffset = offset;
-        *line = m_nLine;
-        *column = static_cast<int>(offset - m_nLineStart) + 1;
+        m_bLinesIndexed = true;
+    }
+
+    // Line and column (from 1) of an offset, from the index; false without one.
+    bool LineColumn(std::size_t offset, int* line, int* column) const {
+        if (!m_bLinesIndexed) return false;
+        const auto it = std::lower_bound(m_vecLineEnds.begin(), m_vecLineEnds.end(), offset);
+        const std::size_t nLine = static_cast<std::size_t>(it - m_vecLineEnds.begin());
+        const std::size_t lineStart = nLine == 0 ? 0 : m_vecLineEnds[nLine - 1] + 1;
+        *line = static_cast<int>(nLine) + 1;
+        *column = static_cast<int>(offset - lineStart) + 1;
+        return true;
     }
 
     const bool m_bReading;
@@ -203,9 +207,8 @@ class KCDiContext {
 
     std::vector<std::unique_ptr<Slot[]>> m_vecBlocks;
     std::size_t m_nElements = 0;
-    std::size_t m_nLineOffset = 0;  // LineColumn's last offset, its line and line start
-    int m_nLine = 1;
-    std::size_t m_nLineStart = 0;
+    std::vector<std::size_t> m_vecLineEnds;  // offsets of the '\n's, ascending
+    bool m_bLinesIndexed = false;
 };
 
 struct KCDiAccess {
@@ -382,17 +385,14 @@ char FirstByte(std::string_view bytes) {
 }  // namespace
 
 bool KCDiManager::ImportComponent(const std::filesystem::path& path, int const& id) {
-    Gen::FileResult result;
     std::string buffer;  // outlives the context: the tree points into it
-    int error = 0;
-    if (!Gen::ReadRegularFile(path, &buffer, &error)) return false;
-    return ImportBytes(&buffer, id, &result);
+    if (!Gen::ReadRegularFile(path, &buffer)) return false;
+    return ImportBytes(&buffer, id, nullptr);
 }
 
 bool KCDiManager::ImportComponentFromBuffer(std::string_view bytes, int const& id) {
-    Gen::FileResult result;
     std::string buffer(bytes);
-    return ImportBytes(&buffer, id, &result);
+    return ImportBytes(&buffer, id, nullptr);
 }
 
 Gen::FileResult KCDiManager::ImportComponentResult(const std::filesystem::path& path,
@@ -422,46 +422,55 @@ bool KCDiManager::ImportComponentInPlace(std::string* pBytes, int const& id,
 }
 
 bool KCDiManager::ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult) {
+    // Without a result nothing is reported and no place is looked up.
+    Gen::FileResult discarded;
+    Gen::FileResult& result = pResult != nullptr ? *pResult : discarded;
     if (pBytes->empty()) {
-        pResult->Add(Gen::FileProblem::eEmpty, "the file is empty");
+        result.Add(Gen::FileProblem::eEmpty, "the file is empty");
         return false;
     }
     const std::size_t nSize = pBytes->size();
     const bool bBlank = FirstByte(*pBytes) == '\0';
     KCDiContext context(true);
-    context.m_pResult = pResult;
+    context.m_pResult = &result;
+    if (pResult != nullptr) context.IndexLines(*pBytes);
     const pugi::xml_parse_result parsed = context.m_doc.load_buffer_inplace(
         pBytes->data(), nSize, kParseOptions, pugi::encoding_auto);
     context.m_pBuffer = pBytes->data();
     context.m_nBuffer = nSize;
-    context.m_bLocatable = parsed.encoding == pugi::encoding_utf8;
+    context.m_bLocatable = pResult != nullptr && parsed.encoding == pugi::encoding_utf8;
     if (!parsed) {
         if (parsed.status == pugi::status_no_document_element) {
-            pResult->Add(
-                Gen::FileProblem::eWrongKind,
+            result.Add(
+                bBlank ? Gen::FileProblem::eEmpty : Gen::FileProblem::eWrongKind,
                 bBlank ? "the file holds only blanks" : "not an XML file: it holds no element");
             return false;
         }
+        // pugixml stops at the last byte of a file cut off inside the tree;
+        // the place to name is then the end of the file.
         const bool bAtEnd =
             parsed.offset >= 0 && static_cast<std::size_t>(parsed.offset) + 1 >= nSize;
-        Gen::FileIssue& issue = pResult->Add(
+        Gen::FileIssue& issue = result.Add(
             Gen::FileProblem::eMalformed,
             std::string(bAtEnd ? "malformed XML, the file ends early: " : "malformed XML: ") +
                 parsed.description());
         if (parsed.offset >= 0 && context.m_bLocatable) {
-            issue.offset = static_cast<std::size_t>(parsed.offset);
+            issue.offset = bAtEnd ? nSize : static_cast<std::size_t>(parsed.offset);
             int line = 0, column = 0;
-            context.LineColumn(*issue.offset, &line, &column);
-            issue.line = line;
-            issue.column = column;
+            if (context.LineColumn(*issue.offset, &line, &column)) {
+                issue.line = line;
+                issue.column = column;
+            }
         }
         return false;
     }
+    if (pResult == nullptr) context.m_pResult = nullptr;
     return ImportParsed(&context, id);
 }
 
 bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
-    Gen::FileResult& result = *context->m_pResult;
+    Gen::FileResult discarded;
+    Gen::FileResult& result = context->m_pResult != nullptr ? *context->m_pResult : discarded;
     for (pugi::xml_node top = context->m_doc.first_child(); top; top = top.next_sibling()) {
         if (top.type() == pugi::node_doctype) {
             Gen::FileIssue& issue =

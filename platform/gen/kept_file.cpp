@@ -24,11 +24,16 @@ std::filesystem::path KeptName(const std::filesystem::path& path, std::string_vi
     return name;
 }
 
-bool SyncFolderOf(const std::filesystem::path& path, int* pError) {
-    if (FileOps::Current().SyncDir(path.parent_path())) {
+// Makes the new name `kept` durable; when that fails the name is removed again,
+// so that a failed keep leaves nothing behind.
+bool SyncFolderOf(const std::filesystem::path& kept, int* pError) {
+    FileOps& ops = FileOps::Current();
+    errno = 0;
+    if (ops.SyncDir(kept.parent_path())) {
         return true;
     }
     *pError = errno != 0 ? errno : EIO;
+    ops.Remove(kept);
     return false;
 }
 
@@ -64,10 +69,10 @@ bool KeepCopyBeside(const std::filesystem::path& path, std::string_view suffix,
         const std::filesystem::path name = KeptName(path, suffix, n);
         errno = 0;
         if (WriteNew(name, bytes, pError)) {
-            *pKeptAs = name;
             if (!SyncFolderOf(name, pError)) {
-                return false;  // the copy is there, but may not survive a crash
+                return false;
             }
+            *pKeptAs = name;
             return true;
         }
         if (*pError != EEXIST) {
@@ -84,8 +89,11 @@ bool KeepFileBeside(const std::filesystem::path& path, std::string_view suffix,
         const std::filesystem::path name = KeptName(path, suffix, n);
         // AT_SYMLINK_FOLLOW: a link's target is kept, not the link itself.
         if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (!SyncFolderOf(name, pError)) {
+                return false;
+            }
             *pKeptAs = name;
-            return SyncFolderOf(name, pError);
+            return true;
         }
         const int error = errno;
         if (error == EEXIST) {
