@@ -1,6 +1,6 @@
 #include "tools/settings_source.h"
 
-#include "file/di_manager.h"
+#include "file/settings_file_manager.h"
 #include "file/legacy_reader.h"
 #include "tools/file_bytes.h"
 #include "tools/file_kind.h"
