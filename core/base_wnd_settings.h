@@ -109,6 +109,9 @@ class LKP_API KCLkpBaseWndSettings {
     bool m_bDefaultUpdate = false;
 
   private:
+    // The handler's index files objects under their CWnd.
+    friend class RegisteredWindows;
+
     // The handler to use for a call that must not create the manager: the
     // given handler, or the manager only while it exists.
     KCLkpLayoutkeepHandler* ExistingHandler() const;
