@@ -1,7 +1,7 @@
 #include "tools/settings_source.h"
 
-#include "file/settings_file_manager.h"
 #include "file/legacy_reader.h"
+#include "file/settings_file_manager.h"
 #include "tools/file_bytes.h"
 #include "tools/file_kind.h"
 
@@ -29,9 +29,18 @@ bool IsUsableResolution(const Lkp::ScreenResolution& resolution) {
            resolution.m_lY <= 100000;
 }
 
-bool SettingsSource::Damaged() const { return legacy && !legacy->complete; }
+bool SettingsSource::Damaged() const { return (legacy && !legacy->complete) || !xml.ok(); }
 
 std::string SettingsSource::DamageText() const {
+    if (!xml.ok()) {
+        std::string text = "damaged settings file: " + xml.First()->Describe();
+        if (xml.issues.size() > 1) {
+            const std::size_t more = xml.issues.size() - 1;
+            text += " (and " + std::to_string(more) +
+                    (more == 1 ? " more problem)" : " more problems)");
+        }
+        return text;
+    }
     if (!Damaged()) return {};
     return std::string("damaged legacy file: ") + Lkp::LegacyStopText(legacy->stop) + " at byte " +
            std::to_string(legacy->stopOffset) + " (" + std::to_string(legacy->records) +
@@ -69,6 +78,7 @@ std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
     source->bytes = std::move(*bytes);
     source->map.Clear();
     source->legacy.reset();
+    source->xml = Gen::FileResult{};
     switch (SniffFileKind(source->bytes)) {
         case FileKind::kEmpty:
             return "is empty (0 bytes), not a settings file";

@@ -340,10 +340,13 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     const std::filesystem::path staged = staging.path() / "store.dat";
     std::filesystem::path stagedTemp = staged;
     stagedTemp += ".tmp";
+    errno = 0;
     if (!Gen::WriteFileAtomicallyWithMode(staged, loaded.bytes, stagedTemp, 0600)) {
-        return ReportFileError(
-            console.err, options.file,
-            "cannot upgrade: cannot write a working copy in " + staging.path().string());
+        const int error = errno;
+        return ReportFileError(console.err, options.file,
+                               "cannot upgrade: cannot write a working copy in " +
+                                   staging.path().string() +
+                                   (error != 0 ? " (" + ErrnoText(error) + ")" : std::string()));
     }
     if (!RewriteThroughStore(staged)) {
         return ReportFileError(console.err, options.file,
