@@ -17,9 +17,6 @@
 #include "platform/win32/winuser.h"
 
 namespace {
-constexpr int kMetadataComponent = 0;
-constexpr int kSettingsComponent = 1;
-
 constexpr std::string_view kKeptSuffix = ".damaged";
 
 // The paths whose file read as damaged and has not been kept yet. A path is
@@ -128,10 +125,11 @@ Gen::FileResult KCLkpFilePersistenceStrategy::WriteResult(KCLkpSettingMap const*
     }
     KCLkpDiManager manager(*pSource, &resolution);
     errno = 0;
-    if (!manager.ExportComponents(m_pthFile, {kMetadataComponent, kSettingsComponent}, false,
-                                  DI::eTransformEncodingUTF8,
-                                  KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
-                                  KCGenStringDefinesTraits<WCHAR>::ms_strEmpty)) {
+    if (!manager.ExportComponents(
+            m_pthFile,
+            {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent}, false,
+            DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
+            KCGenStringDefinesTraits<WCHAR>::ms_strEmpty)) {
         const int error = errno;
         Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWriteFailed,
                                            "the file could not be written; the old one is left "
@@ -147,7 +145,7 @@ Lkp::ScreenResolution KCLkpFilePersistenceStrategy::ReadResolution() {
     Lkp::ScreenResolution resolution;
     if (KCGenFileUtils::FileExists(m_pthFile, true)) {
         KCLkpDiManager manager(nullptr, &resolution);
-        if (manager.ImportComponent(m_pthFile, kSettingsComponent)) {
+        if (manager.ImportComponent(m_pthFile, KCLkpDiManager::ms_nSettingsComponent)) {
             return resolution;
         }
     }

@@ -9,10 +9,6 @@
 #include "platform/gen/file_utils.h"
 
 namespace Lkp {
-namespace {
-constexpr int kSettingsComponent = 1;
-}  // namespace
-
 SettingsFileCheck CheckSettingsFile(const std::filesystem::path& file, KCLkpSettingMap* pInto) {
     SettingsFileCheck check;
     KCLkpSettingMap scratch;
@@ -39,7 +35,8 @@ SettingsFileCheck CheckSettingsFile(const std::filesystem::path& file, KCLkpSett
         return check;
     }
     KCLkpDiManager manager(pMap, &check.resolution);
-    if (manager.ImportComponentInPlace(&bytes, kSettingsComponent, &check.result)) {
+    if (manager.ImportComponentInPlace(&bytes, KCLkpDiManager::ms_nSettingsComponent,
+                                       &check.result)) {
         check.format = ESettingsFormat::eXml;
         check.records = static_cast<std::size_t>(pMap->Size() - nBefore);
     }

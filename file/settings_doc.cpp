@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -192,7 +193,6 @@ struct EntryNames {
     std::u16string_view size;
     std::u16string_view position;
     LONG Info::*pSize;
-    LONG nDefaultSize;
 };
 
 // Takes the n-th element until there is none; the first entry of an id
@@ -202,7 +202,7 @@ struct EntryNames {
 template <class Info>
 void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16string_view idName,
                  LONG* plId, std::map<ULONG, Info>* pMap, ReadState& state) {
-    const char* kind = names.nDefaultSize == 50 ? "column" : "row";
+    const char* kind = std::is_same_v<Info, Lkp::ColumnInfo> ? "column" : "row";
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pEntry = Child(pTable, names.element, n);
         if (pEntry == nullptr) {
@@ -216,10 +216,7 @@ void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16str
                    idName, state.scratch, bPresent);
             continue;
         }
-        Info work{};
-        work.*names.pSize = names.nDefaultSize;
-        work.m_nPosition = *plId;
-        work.m_bVisible = true;
+        Info work = Info::Unsaved(static_cast<ULONG>(*plId));
         ReadValue(pEntry, names.size, &(work.*names.pSize), state);
         ReadValue(pEntry, names.position, &work.m_nPosition, state);
         ReadValue(pEntry, kVisible, &work.m_bVisible, state);
@@ -465,10 +462,10 @@ void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock,
 }
 
 void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord) {
-    const EntryNames<Lkp::ColumnInfo> columns{
-        kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, 50};
-    const EntryNames<Lkp::RowInfo> rows{
-        kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, 30};
+    const EntryNames<Lkp::ColumnInfo> columns{kColumn, &names.columnId, kWidth, kColPosition,
+                                              &Lkp::ColumnInfo::m_nWidth};
+    const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
+                                        &Lkp::RowInfo::m_nHeight};
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pTable = Child(pSetting, kTable, n);
         if (pTable == nullptr) {
@@ -563,10 +560,10 @@ void KCLkpDiDoc::WriteDocked(KCDiElement* pRect, const KCLkpDockedSavedSettings&
 
 void KCLkpDiDoc::WriteTables(KCDiElement* pSetting, Names& names,
                              const KCLkpBaseSavedSettings& record) {
-    const EntryNames<Lkp::ColumnInfo> columns{
-        kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, 50};
-    const EntryNames<Lkp::RowInfo> rows{
-        kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, 30};
+    const EntryNames<Lkp::ColumnInfo> columns{kColumn, &names.columnId, kWidth, kColPosition,
+                                              &Lkp::ColumnInfo::m_nWidth};
+    const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
+                                        &Lkp::RowInfo::m_nHeight};
     int n = 0;
     for (const auto& [strTableId, info] : record.m_mapTables) {
         KCDiElement* pTable = Child(pSetting, kTable, n++);

@@ -9,8 +9,6 @@ namespace lkptool {
 
 namespace {
 
-constexpr int kSettingsComponent = 1;
-
 const std::string& NotSettingsText() {
     static const std::string text =
         "not a settings file (neither Layoutkeep XML nor the legacy \"" +
@@ -52,7 +50,7 @@ std::optional<SettingsFormat> SettingsFormatOf(const std::string& bytes) {
         case FileKind::kXml: {
             Lkp::ScreenResolution ignored;
             KCLkpDiManager manager(nullptr, &ignored);
-            if (manager.ImportComponentFromBuffer(bytes, kSettingsComponent)) {
+            if (manager.ImportComponentFromBuffer(bytes, KCLkpDiManager::ms_nSettingsComponent)) {
                 return SettingsFormat::kXml;
             }
             return std::nullopt;
@@ -97,7 +95,8 @@ std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
     source->format = SettingsFormat::kXml;
     try {
         KCLkpDiManager manager(&source->map, &source->resolution);
-        if (manager.ImportComponentFromBuffer(source->bytes, kSettingsComponent)) {
+        if (manager.ImportComponentFromBuffer(source->bytes,
+                                              KCLkpDiManager::ms_nSettingsComponent)) {
             return std::nullopt;
         }
     } catch (const std::exception& e) {

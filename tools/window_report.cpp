@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 
+#include "model/saved_settings.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
 #include "platform/win32/desktop.h"
@@ -324,8 +325,9 @@ void ExplainPlacement(WindowReport* report, PlaceSource source) {
         return;
     }
     report->moved = true;
-    report->why =
-        std::string(from) + "saved place is outside every work area: falls back to (100, 100)";
+    report->why = std::string(from) + "saved place is outside every work area: falls back to (" +
+                  std::to_string(Lkp::g_ptFallbackPos.x) + ", " +
+                  std::to_string(Lkp::g_ptFallbackPos.y) + ")";
 }
 
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
