@@ -1,5 +1,6 @@
 // Window placement, monitor enumeration and per-monitor scale of the
 // simulated desktop.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <vector>
 
 #include "platform/win32/desktop_state.h"
