@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -58,13 +59,24 @@ KCDiElement* Child(KCDiElement* pParent, std::u16string_view name, int index = 0
     return p;
 }
 
-// Reading. A value that is absent leaves its field as it was; one that does
-// not convert leaves it too, and is reported with where it is and what it
-// read as (docs/settings-xml.md, "How values are read").
+// Reading. An element that holds others is handed out without its text,
+// which the walk never reads.
+KCDiElement* Container(KCDiElement* pParent, std::u16string_view name, int index = 0) {
+    KCDiElement* p = pParent;
+    if (p != nullptr) {
+        DI::DX::DXchildNoText(name, &p, index);
+    }
+    return p;
+}
+
+// Each routine does nothing on a null element and leaves the field as it
+// was when the value is absent. Numbers and flags are parsed from the file's
+// own UTF-8 text; only texts that are kept become UTF-16. A value that does
+// not convert leaves the field too, and is reported with where it is and what
+// it read as (docs/settings-xml.md, "How values are read").
 
 // The walk's place, for what it reports.
 struct ReadState {
-    std::u16string scratch;   // attribute text being converted
     std::size_t nRecord = 0;  // index of the LKP_SETTING being read
     std::size_t nKept = 0;    // records handed to the map so far
 };
@@ -75,56 +87,45 @@ std::string TextOf(LONG l) { return std::to_string(l); }
 std::string TextOf(bool b) { return b ? "true" : "false"; }
 std::string TextOf(double d) { return Narrow(Gen::convert2str(d)); }
 
-// Why a text did not convert: a number of digits too large, or no number.
-std::string WhyNot(const std::u16string& text, LONG*) {
-    std::u16string_view t = text;
-    while (!t.empty() &&
-           (t.front() == u' ' || t.front() == u'\t' || t.front() == u'\n' || t.front() == u'\r')) {
-        t.remove_prefix(1);
-    }
-    while (!t.empty() &&
-           (t.back() == u' ' || t.back() == u'\t' || t.back() == u'\n' || t.back() == u'\r')) {
-        t.remove_suffix(1);
-    }
-    if (!t.empty() && (t.front() == u'-' || t.front() == u'+')) {
-        t.remove_prefix(1);
-    }
-    const bool bDigits = !t.empty() && std::all_of(t.begin(), t.end(), [](char16_t c) {
-        return c >= u'0' && c <= u'9';
-    });
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Why a text did not convert: too many digits, or no number at all.
+std::string WhyNot(std::string_view t, const LONG*) {
+    while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    const bool bDigits =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
     return bDigits ? "out of range (a signed 32-bit number is due)" : "not a whole number";
 }
-std::string WhyNot(const std::u16string& text, double*) {
-    const bool bNumeric = !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'+' ||
-               c == u'-';
+std::string WhyNot(std::string_view t, const double*) {
+    const bool bNumeric = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
     });
     return bNumeric ? "out of range" : "not a number";
 }
-std::string WhyNot(const std::u16string&, bool*) { return "not a flag (true, false, 1 or 0)"; }
+std::string WhyNot(std::string_view, const bool*) { return "not a flag (true, false, 1 or 0)"; }
 
-// Reports on pAt (the element, or its attribute `attribute`) with the record's index.
-Gen::FileIssue* Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what,
-                       std::string detail, std::u16string_view field, const std::u16string& value,
-                       bool bAttribute) {
+// Reports on pAt (the element, or its attribute `field` when bAttribute) with
+// the record's index.
+void Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what, std::string detail,
+            std::u16string_view field, std::string_view value, bool bAttribute) {
+    if (pAt == nullptr) return;
     Gen::FileIssue* pIssue = pAt->Report(what, std::move(detail), bAttribute ? field : u"");
     if (pIssue != nullptr) {
         pIssue->record = state.nRecord;
         pIssue->field = Narrow(field);
-        pIssue->value = Narrow(value);
+        pIssue->value = std::string(value);
     }
-    return pIssue;
 }
 
-// A numeric attribute: true when present and converted into *pField.
-// Otherwise *pField is unchanged and *pbPresent says whether it was there.
-bool ReadAttribute(KCDiElement* p, const KCDiSharedString& name, LONG* pField, ReadState& state,
-                   bool* pbPresent = nullptr) {
-    const bool bPresent = p->GetAttribute(name, &state.scratch);
-    if (pbPresent != nullptr) {
-        *pbPresent = bPresent;
-    }
-    return bPresent && Gen::convert(state.scratch, pField);
+// A numeric attribute: true when present and converted into *pField; else
+// *pField is unchanged, *pbPresent says whether it was there and *pText holds
+// its text.
+bool ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField,
+                   bool* pbPresent, std::string_view* pText) {
+    *pbPresent = p->GetAttributeUtf8(name, pText);
+    return *pbPresent && Gen::convert(*pText, pField);
 }
 
 // An absent attribute reads as empty text.
@@ -136,11 +137,10 @@ void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, std::u16s
 
 template <class T>
 void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField, const ReadState& state) {
-    KCDiElement* p = Child(pParent, name);
-    if (p != nullptr && !Gen::convert(p->m_strText, pField)) {
-        Report(p, state, Gen::FileProblem::eBadValue,
-               WhyNot(p->m_strText, pField) + ", read as " + TextOf(*pField), name, p->m_strText,
-               false);
+    std::string_view text;
+    if (DI::DX::DXchildText(name, pParent, 0, &text) && !Gen::convert(text, pField)) {
+        Report(Child(pParent, name), state, Gen::FileProblem::eBadValue,
+               WhyNot(text, pField) + ", read as " + TextOf(*pField), name, text, false);
     }
 }
 
@@ -201,19 +201,20 @@ struct EntryNames {
 // reported and skipped.
 template <class Info>
 void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16string_view idName,
-                 LONG* plId, std::map<ULONG, Info>* pMap, ReadState& state) {
+                 LONG* plId, std::map<ULONG, Info>* pMap, const ReadState& state) {
     const char* kind = std::is_same_v<Info, Lkp::ColumnInfo> ? "column" : "row";
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pEntry = Child(pTable, names.element, n);
+        KCDiElement* pEntry = Container(pTable, names.element, n);
         if (pEntry == nullptr) {
             break;
         }
         bool bPresent = false;
-        if (!ReadAttribute(pEntry, *names.pIdAttribute, plId, state, &bPresent)) {
+        std::string_view text;
+        if (!ReadAttribute(pEntry, *names.pIdAttribute, plId, &bPresent, &text)) {
             Report(pEntry, state, Gen::FileProblem::eBadValue,
-                   bPresent ? WhyNot(state.scratch, plId) + ": the " + kind + " is skipped"
-                            : std::string("no ") + Narrow(idName) + ": the " + kind + " is skipped",
-                   idName, state.scratch, bPresent);
+                   bPresent ? WhyNot(text, plId) + ": the " + kind + " is skipped"
+                            : "no " + Narrow(idName) + ": the " + kind + " is skipped",
+                   idName, text, bPresent);
             continue;
         }
         Info work = Info::Unsaved(static_cast<ULONG>(*plId));
@@ -225,7 +226,7 @@ void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16str
                    std::string("a second ") + kind + " " +
                        std::to_string(static_cast<ULONG>(*plId)) +
                        " in this table: the first is kept",
-                   idName, state.scratch, true);
+                   idName, text, true);
         }
     }
 }
@@ -326,16 +327,16 @@ std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     Names names;
     if (m_pResolution != nullptr) {
-        KCDiElement* pResolution = Child(Child(pRoot, kGeneral), kResolution);
+        KCDiElement* pResolution = Container(Container(pRoot, kGeneral), kResolution);
         ReadValue(pResolution, kX, &m_pResolution->m_lX, names.read);
         ReadValue(pResolution, kY, &m_pResolution->m_lY, names.read);
     }
     if (m_pSettingMap == nullptr) {
         return;
     }
-    KCDiElement* pWindows = Child(pRoot, kWindows);
+    KCDiElement* pWindows = Container(pRoot, kWindows);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pSetting = Child(pWindows, kSetting, n);
+        KCDiElement* pSetting = Container(pWindows, kSetting, n);
         names.read.nRecord = static_cast<std::size_t>(n);
         if (pSetting == nullptr || !ReadSetting(pSetting, names)) {
             break;
@@ -349,8 +350,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     // which window it belongs to. The staging field keeps the last good id.
     LONG lId = m_lWindowId;
     bool bIdPresent = false;
-    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, state, &bIdPresent);
-    const std::u16string strIdText = state.scratch;
+    std::string_view idText;
+    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, &bIdPresent, &idText);
     if (bId) {
         m_lWindowId = lId;
     }
@@ -360,10 +361,12 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     // it reads as a bare record: a top-level window.
     m_lWindowType = Lkp::eBase;
     bool bPresent = false;
-    if (!ReadAttribute(pSetting, names.windowType, &m_lWindowType, state, &bPresent) && bPresent) {
+    std::string_view typeText;
+    if (!ReadAttribute(pSetting, names.windowType, &m_lWindowType, &bPresent, &typeText) &&
+        bPresent) {
         Report(pSetting, state, Gen::FileProblem::eBadValue,
-               WhyNot(state.scratch, &m_lWindowType) + ", read as 0 (a top-level window)",
-               u"windowtype", state.scratch, true);
+               WhyNot(typeText, &m_lWindowType) + ", read as 0 (a top-level window)", u"windowtype",
+               typeText, true);
     }
     if (m_lWindowType != Lkp::eBase && m_lWindowType != Lkp::eWindow &&
         m_lWindowType != Lkp::eDocked) {
@@ -374,30 +377,30 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
                    " is not a window type (0, 1 or 2): reading stops here, " +
                    (nKept == 1 ? std::string("the 1 record") : std::to_string(nKept) + " records") +
                    " before it kept",
-               u"windowtype", state.scratch, true);
+               u"windowtype", typeText, true);
         return false;
     }
     if (!bId) {
         Report(pSetting, state, Gen::FileProblem::eDamagedRecord,
-               (bIdPresent ? WhyNot(strIdText, &lId) : std::string("no windowid")) +
+               (bIdPresent ? WhyNot(idText, &lId) : std::string("no windowid")) +
                    ": the record is skipped",
-               u"windowid", strIdText, true);
+               u"windowid", idText, true);
         return true;
     }
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
     const bool bWindow = m_lWindowType != Lkp::eDocked;
-    if (!bWindow) {
-        auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
-        ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
-        ReadDocked(Child(pSetting, kRect), pDock.get(), names);
-        pRecord = std::move(pDock);
-    } else {
+    if (bWindow) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
-        ReadWindow(Child(pSetting, kRect), pWnd.get(), names);
+        ReadWindow(Container(pSetting, kRect), pWnd.get(), names);
         pRecord = std::move(pWnd);
+    } else {
+        auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
+        ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
+        ReadDocked(Container(pSetting, kRect), pDock.get(), names);
+        pRecord = std::move(pDock);
     }
     ReadTables(pSetting, names, pRecord.get());
     if (bWindow) {
@@ -410,7 +413,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         Report(
             pSetting, state, Gen::FileProblem::eDuplicate,
             "a second record of window id " + std::to_string(m_lWindowId) + ": the first is kept",
-            u"windowid", strIdText, true);
+            u"windowid", idText, true);
     }
     return true;
 }
@@ -425,9 +428,8 @@ void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord, c
 }
 
 void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd, const Names& names) {
-    const ReadState& state = names.read;
     ReadRect(pRect, pWnd, names);
-    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized, state);
+    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized, names.read);
 }
 
 void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock,
@@ -449,12 +451,12 @@ void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock,
     ReadValue(pRect, kSize1, &m_dValue, state);
     pDock->m_fSize1 = NarrowToFloat(m_dValue);
     if (std::isinf(pDock->m_fSize1) && !std::isinf(m_dValue)) {
-        if (KCDiElement* pSize = Child(pRect, kSize1)) {
-            Report(pSize, state, Gen::FileProblem::eBadValue,
-                   "out of the range of a 32-bit float, read as " +
-                       std::string(m_dValue > 0 ? "inf" : "-inf"),
-                   kSize1, pSize->m_strText, false);
-        }
+        std::string_view text;
+        DI::DX::DXchildText(kSize1, pRect, 0, &text);
+        Report(Child(pRect, kSize1), state, Gen::FileProblem::eBadValue,
+               std::string("out of the range of a 32-bit float, read as ") +
+                   (m_dValue > 0 ? "inf" : "-inf"),
+               kSize1, text, false);
     }
     m_lValue = pDock->m_nSize2;
     ReadValue(pRect, kSize2, &m_lValue, state);
@@ -467,7 +469,7 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
     const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
                                         &Lkp::RowInfo::m_nHeight};
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pTable = Child(pSetting, kTable, n);
+        KCDiElement* pTable = Container(pSetting, kTable, n);
         if (pTable == nullptr) {
             break;
         }
@@ -480,7 +482,7 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
         if (!pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh)).second) {
             Report(pTable, names.read, Gen::FileProblem::eDuplicate,
                    "a second table of this id in the record: the first is kept", u"tableid",
-                   m_strTableId, true);
+                   Narrow(m_strTableId), true);
         }
     }
 }
