@@ -77,11 +77,14 @@ TEST_P(KeptFile, FailureLeavesNoNameBehind) {
 INSTANTIATE_TEST_SUITE_P(LinkOrCopy, KeptFile,
                          ::testing::Values(&Gen::KeepFileBeside, &Gen::KeepCopyBeside));
 
-// The copy writes through the file seam: a failure at any of its steps leaves
-// no partial copy under the kept name.
+// The copy goes through the file seam: a failure at any of its steps either
+// leaves no file under the kept name or (a failure the copy does not depend
+// on) a whole copy; never a partial one.
 TEST(KeptFileCopy, FailedStepLeavesNoPartialCopy) {
     lkptest::ScratchDir dir;
-    const fs::path file = dir.Write("s.xml", std::string(5000, 'x'));
+    const std::string bytes(5000, 'x');
+    const fs::path file = dir.Write("s.xml", bytes);
+    const fs::path name = dir.path() / "s.xml.damaged";
     Gen::FailingFileOps counting;
     fs::path kept;
     int error = 0;
@@ -90,16 +93,27 @@ TEST(KeptFileCopy, FailedStepLeavesNoPartialCopy) {
         ASSERT_TRUE(Gen::KeepCopyBeside(file, ".damaged", &kept, &error));
     }
     fs::remove(kept);
-    for (const Kind kind : {Kind::Open, Kind::Write, Kind::Sync, Kind::Close}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        Gen::FailingFileOps failing(kind, 1);
+    const int total = counting.Calls(Kind::Any);
+    ASSERT_GT(total, 3);
+    int failures = 0;
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE(n);
+        Gen::FailingFileOps failing(Kind::Any, n);
+        bool bKept = false;
         {
             Gen::ScopedFileOps use(&failing);
-            EXPECT_FALSE(Gen::KeepCopyBeside(file, ".damaged", &kept, &error));
+            bKept = Gen::KeepCopyBeside(file, ".damaged", &kept, &error);
         }
         EXPECT_TRUE(failing.Failed());
-        EXPECT_FALSE(fs::exists(dir.path() / "s.xml.damaged"));
+        if (bKept) {
+            EXPECT_EQ(ReadAll(name), bytes);
+            fs::remove(name);
+        } else {
+            ++failures;
+            EXPECT_FALSE(fs::exists(name));
+        }
     }
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
