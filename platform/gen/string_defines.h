@@ -21,3 +21,9 @@ struct LKP_API KCGenStringDefinesTraits<char16_t> {
     static constexpr const char16_t* ms_szEmpty = u"";
     static constexpr const char16_t* ms_szOne = u"1";
 };
+
+#if defined(_WIN32)
+// WCHAR is wchar_t on Windows, a UTF-16 unit like char16_t: the same constants.
+template <>
+struct KCGenStringDefinesTraits<wchar_t> : KCGenStringDefinesTraits<char16_t> {};
+#endif
