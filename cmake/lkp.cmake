@@ -59,12 +59,13 @@ endfunction()
 # lkp_windows_test_sources(<out-var> <sources...>): the test sources that run
 # on the Windows backend. Left out are those that drive the simulated desktop
 # or empty the stand-in registry (the Linux backend; tests/native covers the
-# real ones) and those that need POSIX-only calls (fork, FIFOs).
+# real ones) and those that need POSIX-only calls (fork, FIFOs, symbolic
+# links).
 function(lkp_windows_test_sources out)
   set(kept)
   foreach(src ${ARGN})
     file(READ ${src} text)
-    if(NOT text MATCHES "platform/win32/desktop\\.h|desk_fixture\\.h|Registry::Reset|<sys/wait\\.h>|mkfifo")
+    if(NOT text MATCHES "platform/win32/desktop\\.h|desk_fixture\\.h|Registry::Reset|<sys/wait\\.h>|writer_race\\.h|mkfifo|symlink")
       list(APPEND kept ${src})
     endif()
   endforeach()
