@@ -96,8 +96,11 @@ int RunRender(const RenderOptions& options, Console& console) {
                                  Gen::Utf8ToUtf16(std::to_string(windows.size())) + u" windows, " +
                                  Gen::Utf8ToUtf16(std::to_string(moved)) +
                                  u" not at their saved place";
-    if (!WriteOutputFile(options.output, DrawDesktopPicture(windows, title))) {
-        return ReportFileError(console.err, options.output, "cannot write the picture");
+    const Gen::FileResult written =
+        WriteOutputFileResult(options.output, DrawDesktopPicture(windows, title));
+    if (!written.ok()) {
+        return ReportFileError(console.err, options.output,
+                               "cannot write the picture: " + written.First()->Describe());
     }
     console.out << "Windows of " << options.file.string() << " on this desktop:\n";
     PrintWindowTable(windows, console.out, "  ");

@@ -291,7 +291,26 @@ TEST_F(SettingsCommands, EachInputIsReadOnce) {
             EXPECT_NE(status, 2) << args.front() << " " << name;
             EXPECT_EQ(opens, 1) << args.front() << " " << name;
         }
+        // The same through the file seam, which every read of the library goes through.
+        Gen::FailingFileOps counting;
+        Gen::ScopedFileOps use(&counting);
+        RunTool({"show", "--tables", file.string()});
+        EXPECT_EQ(counting.Calls(Gen::FailingFileOps::Kind::Open), 1) << name;
     }
+}
+
+TEST_F(SettingsCommands, AFailedWriteOfThePictureNamesTheReason) {
+    const auto svg = m_dir / "desk.svg";
+    Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Write, 1, ENOSPC);
+    Gen::ScopedFileOps use(&failing);
+    const auto run = RunTool({"render", FixturePath("settings.xml").string(), "-o", svg.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_TRUE(Contains(run.err, "layoutkeep: " + svg.string() + ": cannot write the picture: "))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "(No space left on device)")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(svg));
 }
 
 // The off-screen correction of a legacy file moves windows that lie on no
