@@ -111,8 +111,10 @@ int RunRender(const RenderOptions& options, Console& console) {
     }
     console.out << "Picture written to " << options.output.string() << '\n';
     if (source.Damaged()) {
-        return ReportFileError(console.err, options.file,
-                               source.DamageText() + "; the windows read before it are drawn");
+        return ReportFileError(
+            console.err, options.file,
+            source.DamageText() + (source.legacy ? "; the windows read before it are drawn"
+                                                 : "; the windows read are drawn"));
     }
     return kExitOk;
 }
