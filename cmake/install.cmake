@@ -5,11 +5,14 @@ install(TARGETS layoutkeep lkp_base EXPORT layoutkeepTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Public headers keep their folder layout under include/layoutkeep.
-foreach(dir platform platform/gen platform/di platform/win32 platform/mfc platform/hook
-            model file store core util)
-  file(GLOB headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
-  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir})
+# Only the public headers are installed, keeping their folders under
+# include/layoutkeep; consumers put include/ on their path and write
+# #include <layoutkeep/core/layoutkeep_handler.h>.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/public-headers.txt LKP_PUBLIC_HEADERS REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/public-headers.txt)
+foreach(header ${LKP_PUBLIC_HEADERS})
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir})
 endforeach()
 
 install(EXPORT layoutkeepTargets NAMESPACE layoutkeep::

@@ -25,6 +25,32 @@ function(lkp_layer name dir)
   endif()
 endfunction()
 
+# lkp_layers_from(<file> <out-var>): one lkp_layer per line of <file>
+# ("<name> <folder> [-> <name>...]", # starts a comment), linked to the layers
+# its arrows point to; <out-var> gets the lkp_<name> targets in file order.
+function(lkp_layers_from file out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^[ \t]*[^# \t]")
+  set(targets)
+  foreach(line ${lines})
+    string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+    list(POP_FRONT words name dir)
+    set(deps)
+    if(words)
+      list(POP_FRONT words arrow)
+      if(NOT arrow STREQUAL "->")
+        message(FATAL_ERROR "${file}: expected -> after ${name} ${dir}: ${line}")
+      endif()
+      foreach(dep ${words})
+        list(APPEND deps lkp_${dep})
+      endforeach()
+    endif()
+    lkp_layer(${name} ${dir} DEPS ${deps})
+    list(APPEND targets lkp_${name})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # lkp_test(<layer> [DEPS extra-libs...]): tests/<layer>/*_test.cpp as one GoogleTest binary.
 function(lkp_test layer)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})

@@ -13,12 +13,12 @@
 
 #include <string>
 
-#include "model/saved_settings.h"
-#include "model/table_info.h"
-#include "platform/export.h"
-#include "platform/mfc/cwnd.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../model/saved_settings.h"
+#include "../model/table_info.h"
+#include "../platform/export.h"
+#include "../platform/mfc/cwnd.h"
+#include "../platform/win32/winuser.h"
+#include "../platform/wintypes.h"
 
 class KCLkpLayoutkeepHandler;
 

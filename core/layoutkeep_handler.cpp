@@ -34,6 +34,7 @@ bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSet
 
 void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
     m_mapSavedSettings.ReadSettingsFile(path);
+    m_mapChanged.clear();
 }
 
 void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path) {
@@ -43,6 +44,10 @@ void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path
 void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path,
                                                const std::vector<LONG>& ids) {
     SaveAllWindowPositions();
+    if (m_bMergeOnWrite && ids.empty()) {
+        WriteMerged(path);
+        return;
+    }
     m_mapSavedSettings.WriteSettingsFile(path, ids);
 }
 
@@ -66,14 +71,21 @@ void KCLkpLayoutkeepHandler::SetDockSettingsFile(const std::filesystem::path& pa
 
 void KCLkpLayoutkeepHandler::AddWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings) {
     m_mapSavedSettings.AddWndSettings(lId, pSettings);
+    if (pSettings != nullptr) NoteChanged(lId, false);
 }
 
 void KCLkpLayoutkeepHandler::CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings) {
+    if (pSettings != nullptr && m_mapSavedSettings.GetWndSettings(lId) != nullptr) {
+        NoteChanged(lId, false);
+    }
     m_mapSavedSettings.CopyWndSettings(lId, pSettings);
 }
 
 void KCLkpLayoutkeepHandler::InsertNewWndSettings(LONG lId,
                                                   const KCLkpBaseSavedSettings* pSettings) {
+    if (pSettings != nullptr && m_mapSavedSettings.GetWndSettings(lId) == nullptr) {
+        NoteChanged(lId, false);
+    }
     m_mapSavedSettings.InsertNewWndSettings(lId, pSettings);
 }
 
@@ -82,6 +94,7 @@ const KCLkpBaseSavedSettings* KCLkpLayoutkeepHandler::GetWndSettings(LONG lId) c
 }
 
 void KCLkpLayoutkeepHandler::RemoveWndSettings(LONG lId) {
+    if (m_mapSavedSettings.GetWndSettings(lId) != nullptr) NoteChanged(lId, true);
     m_mapSavedSettings.RemoveWndSettings(lId);
 }
 
@@ -138,7 +151,7 @@ void KCLkpLayoutkeepHandler::UpdateDefault(KCLkpBaseWndSettings* pSettings) {
     if (const KCLkpBaseSavedSettings* pOwn =
             m_mapSavedSettings.GetWndSettings(pSettings->GetId())) {
         // Only refreshes an entry that exists; a default is never created here.
-        m_mapSavedSettings.CopyWndSettings(pSettings->GetDefaultId(), pOwn);
+        CopyWndSettings(pSettings->GetDefaultId(), pOwn);
     }
     pSettings->SetDefaultId(KCLkpBaseWndSettings::ms_clInvalidID);
 }

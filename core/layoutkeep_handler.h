@@ -15,14 +15,15 @@
 
 #include <filesystem>
 #include <list>
+#include <map>
 #include <vector>
 
-#include "model/saved_settings.h"
-#include "model/setting_map.h"
-#include "platform/export.h"
-#include "platform/hook/hook_client.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../model/saved_settings.h"
+#include "../model/setting_map.h"
+#include "../platform/export.h"
+#include "../platform/hook/hook_client.h"
+#include "../platform/win32/winuser.h"
+#include "../platform/wintypes.h"
 
 class KCLkpBaseWndSettings;
 
@@ -58,6 +59,16 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // Makes path the file of the redirected settings store.
     void SetDockSettingsFile(const std::filesystem::path& path);
 
+    // For applications that run more than one instance at a time. With merging
+    // on, WriteSettingsFile of every entry takes the file's advisory lock
+    // (Gen::FileLock), reads the file again and writes it back with the
+    // records this handler changed since it last read or wrote the file
+    // replacing theirs (or removing them) and every other record kept; the
+    // map then holds what was written. Off (the default), the map is written
+    // as it is. A write of listed entries never merges.
+    void SetMergeOnWrite(bool bMerge) { m_bMergeOnWrite = bMerge; }
+    bool IsMergeOnWrite() const { return m_bMergeOnWrite; }
+
     // Forwarders to the map, which stores clones.
     void AddWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings);
     void CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* pSettings);
@@ -85,8 +96,15 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // record when asked to, then clears the default id. Null does nothing.
     void UpdateDefault(KCLkpBaseWndSettings* pSettings);
 
+    // The ids this handler changed since it last read or merged the file:
+    // true when the record was removed.
+    void NoteChanged(LONG lId, bool bRemoved) { m_mapChanged[lId] = bRemoved; }
+    void WriteMerged(const std::filesystem::path& path);
+
     KCLkpSettingMap m_mapSavedSettings;
     RegisteredList m_lstRegistered;
+    std::map<LONG, bool> m_mapChanged;
+    bool m_bMergeOnWrite = false;
 };
 
 // The process-wide handler, used by every window-settings object that was not

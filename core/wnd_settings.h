@@ -14,11 +14,11 @@
 // coordinates for any other window with a parent.
 #pragma once
 
-#include "core/base_wnd_settings.h"
-#include "model/saved_settings.h"
-#include "platform/export.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../model/saved_settings.h"
+#include "../platform/export.h"
+#include "../platform/win32/winuser.h"
+#include "../platform/wintypes.h"
+#include "base_wnd_settings.h"
 
 class KCLkpLayoutkeepHandler;
 

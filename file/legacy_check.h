@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
 
 namespace Lkp {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
+#include "file/settings_file_manager.h"
 #include "platform/gen/file_utils.h"
 #include "platform/gen/string_defines.h"
 #include "platform/win32/winuser.h"
@@ -48,12 +48,12 @@ void KCLkpFilePersistenceStrategy::Write(KCLkpSettingMap const* pMap,
     // Writing only reads the map it is given, so every entry is written from
     // the caller's map itself; a subset is gathered into a temporary map.
     KCLkpSettingMap temporary;
-    KCLkpSettingMap* pSource = const_cast<KCLkpSettingMap*>(pMap);
+    const KCLkpSettingMap* pSource = pMap;
     if (!vecIds.empty()) {
         pMap->GetSubset(&temporary, vecIds);
         pSource = &temporary;
     }
-    KCLkpDiManager manager(pSource, &resolution);
+    KCLkpDiManager manager(*pSource, &resolution);
     // A failed export leaves the old file as it was; the map's API reports
     // nothing, so the result is not looked at.
     manager.ExportComponents(

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "file/screen_resolution.h"
-#include "model/setting_map.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../model/setting_map.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "screen_resolution.h"
 
 class LKP_API KCLkpPersistenceStrategy {
   public:

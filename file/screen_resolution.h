@@ -5,7 +5,7 @@
 //   bool bKnown = res.m_lX != 0 || res.m_lY != 0;
 #pragma once
 
-#include "platform/wintypes.h"
+#include "../platform/wintypes.h"
 
 namespace Lkp {
 

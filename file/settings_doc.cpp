@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "file/monitor_placement_doc.h"
+#include "model/monitor_placement.h"
 #include "platform/di/di_element.h"
 #include "platform/di/di_shared_string.h"
 #include "platform/gen/convert.h"
@@ -53,50 +55,54 @@ KCDiElement* Child(KCDiElement* pParent, std::u16string_view name, int index = 0
     return p;
 }
 
-// The five exchange routines. Each does nothing on a null element. Reading
-// converts the text into the field and leaves the field as it was when the
-// value is absent or does not convert; writing converts the field to text.
+// Reading. Each routine does nothing on a null element and leaves the field
+// as it was when the value is absent or does not convert.
 
-void ExchangeAttribute(KCDiElement* p, const KCDiSharedString& name, LONG* pField,
-                       std::u16string* pScratch) {
-    if (p == nullptr) {
-        return;
-    }
-    if (p->m_bReading) {
+void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField,
+                   std::u16string* pScratch) {
+    if (p != nullptr) {
         p->GetAttribute(name, pScratch);
         Gen::convert(*pScratch, pField);
-    } else {
-        p->AddAttribute({name, KCDiSharedString(Gen::convert2str(*pField))});
     }
 }
 
-// An absent attribute reads as empty text. An empty value is written as an
-// empty attribute.
-void ExchangeAttribute(KCDiElement* p, const KCDiSharedString& name, std::u16string* pField) {
-    if (p == nullptr) {
-        return;
-    }
-    if (p->m_bReading) {
+// An absent attribute reads as empty text.
+void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, std::u16string* pField) {
+    if (p != nullptr) {
         p->GetAttribute(name, pField);
-    } else {
-        p->AddAttribute({name, KCDiSharedString(*pField)});
     }
 }
 
 template <class T>
-void ExchangeValue(KCDiElement* pParent, std::u16string_view name, T* pField) {
+void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField) {
+    if (KCDiElement* p = Child(pParent, name)) {
+        Gen::convert(p->m_strText, pField);
+    }
+}
+
+// Writing. Each routine does nothing on a null element. An empty string value
+// is written as an empty attribute.
+
+void WriteAttribute(KCDiElement* p, const KCDiSharedString& name, LONG lValue) {
+    if (p != nullptr) {
+        p->AddAttribute({name, KCDiSharedString(Gen::convert2str(lValue))});
+    }
+}
+
+void WriteAttribute(KCDiElement* p, const KCDiSharedString& name, const std::u16string& strValue) {
+    if (p != nullptr) {
+        p->AddAttribute({name, KCDiSharedString(strValue)});
+    }
+}
+
+template <class T>
+void WriteValue(KCDiElement* pParent, std::u16string_view name, const T& value) {
     if (pParent == nullptr) {
         return;
     }
-    if (pParent->m_bReading) {
-        if (KCDiElement* p = Child(pParent, name)) {
-            Gen::convert(p->m_strText, pField);
-        }
-    } else {
-        std::u16string text = Gen::convert2str(*pField);
-        if (!text.empty()) {
-            Child(pParent, name)->m_strText = std::move(text);
-        }
+    std::u16string text = Gen::convert2str(value);
+    if (!text.empty()) {
+        Child(pParent, name)->m_strText = std::move(text);
     }
 }
 
@@ -112,6 +118,9 @@ float NarrowToFloat(double d) {
     return static_cast<float>(d);  // NaN stays NaN
 }
 
+// A docked pane whose file gives no dock type reads with this one.
+constexpr LONG kDockTypeWhenAbsent = 2;
+
 // Column and row entries share one walk; Info is ColumnInfo or RowInfo.
 template <class Info>
 struct EntryNames {
@@ -123,42 +132,41 @@ struct EntryNames {
     LONG nDefaultSize;
 };
 
-// Writing walks the map; reading takes the n-th element until there is none,
-// and the first entry of an id stays. A missing value element reads as the
-// default layout of the entry's id (size, position = id, visible).
+// Takes the n-th element until there is none; the first entry of an id
+// stays. A missing value element reads as the default layout of the entry's
+// id (size, position = id, visible).
 template <class Info>
-void ExchangeEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
-                     std::map<ULONG, Info>* pMap, std::u16string* pScratch) {
-    const bool bReading = pTable->m_bReading;
-    auto it = pMap->begin();
+void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
+                 std::map<ULONG, Info>* pMap, std::u16string* pScratch) {
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        if (!bReading && it == pMap->end()) {
-            break;
-        }
         KCDiElement* pEntry = Child(pTable, names.element, n);
         if (pEntry == nullptr) {
             break;
         }
-        if (!bReading) {
-            *plId = static_cast<LONG>(it->first);  // ids above 2^31-1 travel as negatives
-        }
-        ExchangeAttribute(pEntry, *names.pIdAttribute, plId, pScratch);
+        ReadAttribute(pEntry, *names.pIdAttribute, plId, pScratch);
         Info work{};
-        if (bReading) {
-            work.*names.pSize = names.nDefaultSize;
-            work.m_nPosition = *plId;
-            work.m_bVisible = true;
-        } else {
-            work = it->second;
-        }
-        ExchangeValue(pEntry, names.size, &(work.*names.pSize));
-        ExchangeValue(pEntry, names.position, &work.m_nPosition);
-        ExchangeValue(pEntry, kVisible, &work.m_bVisible);
-        if (bReading) {
-            pMap->try_emplace(static_cast<ULONG>(*plId), work);
-        } else {
-            ++it;
-        }
+        work.*names.pSize = names.nDefaultSize;
+        work.m_nPosition = *plId;
+        work.m_bVisible = true;
+        ReadValue(pEntry, names.size, &(work.*names.pSize));
+        ReadValue(pEntry, names.position, &work.m_nPosition);
+        ReadValue(pEntry, kVisible, &work.m_bVisible);
+        pMap->try_emplace(static_cast<ULONG>(*plId), work);
+    }
+}
+
+// One element per entry, in ascending id order.
+template <class Info>
+void WriteEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
+                  const std::map<ULONG, Info>& map) {
+    int n = 0;
+    for (const auto& [id, info] : map) {
+        KCDiElement* pEntry = Child(pTable, names.element, n++);
+        *plId = static_cast<LONG>(id);  // ids above 2^31-1 travel as negatives
+        WriteAttribute(pEntry, *names.pIdAttribute, *plId);
+        WriteValue(pEntry, names.size, info.*names.pSize);
+        WriteValue(pEntry, names.position, info.m_nPosition);
+        WriteValue(pEntry, kVisible, info.m_bVisible);
     }
 }
 
@@ -186,6 +194,15 @@ KCLkpDiDoc::~KCLkpDiDoc() = default;
 
 bool KCLkpDiDoc::Attach(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution) {
     m_pSettingMap = pSettingMap;
+    m_pSourceMap = nullptr;
+    m_pResolution = pResolution;
+    return true;
+}
+
+bool KCLkpDiDoc::AttachSource(const KCLkpSettingMap* pSourceMap,
+                              Lkp::ScreenResolution* pResolution) {
+    m_pSettingMap = nullptr;
+    m_pSourceMap = pSourceMap;
     m_pResolution = pResolution;
     return true;
 }
@@ -202,181 +219,226 @@ void KCLkpDiDoc::Serialize(KCDiElement* pElement) {
     if (pElement == nullptr) {
         return;
     }
-    const bool bReading = pElement->m_bReading;
     KCDiElement* pRoot = Child(pElement, kRoot);
+    if (pElement->m_bReading) {
+        ReadTree(pRoot);
+    } else {
+        WriteTree(pRoot);
+    }
+}
 
+// ---- Reading -------------------------------------------------------------
+
+namespace {
+
+// A window record whose setting carries placements (written for a
+// monitor-aware window) becomes a KCLkpMonitorPlacedSettings; any other stays
+// as it is.
+std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
+    KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    std::vector<Lkp::ArrangementPlace> places;
+    if (!Lkp::ReadPlacements(pSetting, &places) || places.empty()) {
+        return pRecord;
+    }
+    auto pPlaced =
+        std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
+    pPlaced->m_vecPlaces = std::move(places);
+    return pPlaced;
+}
+
+}  // namespace
+
+void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     if (m_pResolution != nullptr) {
         KCDiElement* pResolution = Child(Child(pRoot, kGeneral), kResolution);
-        ExchangeValue(pResolution, kX, &m_pResolution->m_lX);
-        ExchangeValue(pResolution, kY, &m_pResolution->m_lY);
+        ReadValue(pResolution, kX, &m_pResolution->m_lX);
+        ReadValue(pResolution, kY, &m_pResolution->m_lY);
     }
     if (m_pSettingMap == nullptr) {
         return;
     }
-
-    std::vector<LONG> vecIds;
-    if (!bReading) {
-        m_pSettingMap->GetSettingsVec(&vecIds);
-    }
     Names names;
     KCDiElement* pWindows = Child(pRoot, kWindows);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        if (!bReading && static_cast<std::size_t>(n) >= vecIds.size()) {
-            break;
-        }
         KCDiElement* pSetting = Child(pWindows, kSetting, n);
-        if (pSetting == nullptr ||
-            !ExchangeSetting(pSetting, names, bReading ? 0 : vecIds[static_cast<std::size_t>(n)])) {
+        if (pSetting == nullptr || !ReadSetting(pSetting, names)) {
             break;
         }
     }
 }
 
-bool KCLkpDiDoc::ExchangeSetting(KCDiElement* pSetting, Names& names, LONG lWriteId) {
-    const bool bReading = pSetting->m_bReading;
-    // Reading builds a new record. Writing exchanges the map's own record: in
-    // that direction every exchange only reads its field, so the record is not
-    // changed and needs no working clone.
-    std::unique_ptr<KCLkpBaseSavedSettings> pNew;
-    KCLkpBaseSavedSettings* pRecord = nullptr;
-    KCLkpBaseSavedSettings empty;
-    if (!bReading) {
-        m_lWindowId = lWriteId;
-        // Every entry holds a record; one an application nulled writes as empty.
-        pRecord = const_cast<KCLkpBaseSavedSettings*>(m_pSettingMap->GetWndSettings(lWriteId));
-        if (pRecord == nullptr) {
-            pRecord = &empty;
-        }
-        m_lWindowType = pRecord->GetType();
-        // A record of no window kind goes out as a bare record (type 0), which
-        // reads back as a top-level window; the list goes on after it.
-        if (m_lWindowType != Lkp::eWindow && m_lWindowType != Lkp::eDocked) {
-            m_lWindowType = Lkp::eBase;
-        }
-    }
+bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
+    // The field also staged the previous pane's dock type; a setting whose
+    // windowtype is absent or unreadable must not take that as its kind, so
+    // it reads as a bare record: a top-level window.
+    m_lWindowType = Lkp::eBase;
+    ReadAttribute(pSetting, names.windowId, &m_lWindowId, &names.scratch);
+    ReadAttribute(pSetting, names.windowType, &m_lWindowType, &names.scratch);
 
-    if (bReading) {
-        // The field also staged the previous pane's dock type; a setting
-        // whose windowtype is absent or unreadable must not take that as its
-        // kind, so it reads as a bare record: a top-level window.
-        m_lWindowType = Lkp::eBase;
+    std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
+    const bool bWindow = m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow;
+    if (bWindow) {
+        m_lWindowType = Lkp::eWindow;
+        auto pWnd = std::make_unique<PersWndSetting>();
+        ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
+        ReadWindow(Child(pSetting, kRect), pWnd.get());
+        pRecord = std::move(pWnd);
+    } else if (m_lWindowType == Lkp::eDocked) {
+        auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
+        ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
+        ReadDocked(Child(pSetting, kRect), pDock.get());
+        pRecord = std::move(pDock);
+    } else {
+        return false;  // an unknown kind ends the list; what was read stays
     }
-    ExchangeAttribute(pSetting, names.windowId, &m_lWindowId, &names.scratch);
-    ExchangeAttribute(pSetting, names.windowType, &m_lWindowType, &names.scratch);
-
-    if (bReading) {
-        if (m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow) {
-            m_lWindowType = Lkp::eWindow;
-            pNew = std::make_unique<PersWndSetting>();
-        } else if (m_lWindowType == Lkp::eDocked) {
-            pNew = std::make_unique<KCLkpDockedSavedSettings>();
-        } else {
-            return false;  // an unknown kind ends the list; what was read stays
-        }
-        pRecord = pNew.get();
-        pRecord->m_eType = static_cast<Lkp::EWindowType>(m_lWindowType);
+    ReadTables(pSetting, names, pRecord.get());
+    if (bWindow) {
+        pRecord = WithPlacements(pSetting, std::move(pRecord));
     }
-
-    ExchangeAttribute(pSetting, names.windowName, &pRecord->m_strWindowName);
-    ExchangeWindowKind(pSetting, pRecord);
-    ExchangeTables(pSetting, names, pRecord);
-
-    if (bReading) {
-        // The first setting of an id stays. The new record is handed over
-        // rather than cloned: the map then owns it, as if it were its clone.
-        auto [it, bInserted] = m_pSettingMap->m_mapSettings.try_emplace(m_lWindowId, nullptr);
-        if (bInserted) {
-            it->second = pNew.release();
-        }
-    }
+    // The first setting of an id stays.
+    m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord));
     return true;
 }
 
-void KCLkpDiDoc::ExchangeWindowKind(KCDiElement* pSetting, KCLkpBaseSavedSettings* pRecord) {
-    // Without LKP_RECT every value keeps its default (and a docked pane's dock
-    // type is still 2, see below).
-    KCDiElement* pRect = Child(pSetting, kRect);
-    ExchangeValue(pRect, kLeft, &pRecord->m_rcWindow.left);
-    ExchangeValue(pRect, kTop, &pRecord->m_rcWindow.top);
-    ExchangeValue(pRect, kRight, &pRecord->m_rcWindow.right);
-    ExchangeValue(pRect, kBottom, &pRecord->m_rcWindow.bottom);
-
-    // The kind's values come from the record's class. A record whose type
-    // names a kind its class does not have (a base record copied from a
-    // window) writes that kind's defaults.
-    if (m_lWindowType == Lkp::eWindow) {
-        PersWndSetting fallback;
-        auto* pWnd = dynamic_cast<PersWndSetting*>(pRecord);
-        ExchangeValue(pRect, kMaximized, &(pWnd ? pWnd : &fallback)->m_bMaximized);
-    } else if (m_lWindowType == Lkp::eDocked) {
-        KCLkpDockedSavedSettings fallback;
-        auto* pDock = dynamic_cast<KCLkpDockedSavedSettings*>(pRecord);
-        if (pDock == nullptr) {
-            pDock = &fallback;
-        }
-        const bool bReading = pSetting->m_bReading;
-        ExchangeValue(pRect, kDocked, &pDock->m_bDocked);
-        // Reading does not load the staging value first: it still holds the
-        // window type, 2, which a file without LKP_DOCKTYPE thus gives.
-        if (!bReading) {
-            m_lWindowType = pDock->m_nDockType;
-        }
-        ExchangeValue(pRect, kDockType, &m_lWindowType);
-        if (bReading) {
-            pDock->m_nDockType = m_lWindowType;
-        }
-
-        for (auto [name, pField] :
-             {std::pair{kPos1, &pDock->m_nPos1}, std::pair{kPos2, &pDock->m_nPos2}}) {
-            m_lValue = *pField;
-            ExchangeValue(pRect, name, &m_lValue);
-            if (bReading) {
-                *pField = m_lValue;
-            }
-        }
-        m_dValue = static_cast<double>(pDock->m_fSize1);
-        ExchangeValue(pRect, kSize1, &m_dValue);
-        m_lValue = pDock->m_nSize2;
-        ExchangeValue(pRect, kSize2, &m_lValue);
-        if (bReading) {
-            pDock->m_fSize1 = NarrowToFloat(m_dValue);
-            pDock->m_nSize2 = m_lValue;
-        }
-    }
+// Without LKP_RECT every value keeps its default.
+void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord) {
+    ReadValue(pRect, kLeft, &pRecord->m_rcWindow.left);
+    ReadValue(pRect, kTop, &pRecord->m_rcWindow.top);
+    ReadValue(pRect, kRight, &pRecord->m_rcWindow.right);
+    ReadValue(pRect, kBottom, &pRecord->m_rcWindow.bottom);
 }
 
-void KCLkpDiDoc::ExchangeTables(KCDiElement* pSetting, Names& names,
-                                KCLkpBaseSavedSettings* pRecord) {
-    const bool bReading = pSetting->m_bReading;
+void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd) {
+    ReadRect(pRect, pWnd);
+    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized);
+}
+
+void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock) {
+    ReadRect(pRect, pDock);
+    ReadValue(pRect, kDocked, &pDock->m_bDocked);
+    // The values pass through the staging fields, which keep the last ones read.
+    m_lWindowType = kDockTypeWhenAbsent;
+    ReadValue(pRect, kDockType, &m_lWindowType);
+    pDock->m_nDockType = m_lWindowType;
+    for (auto [name, pField] :
+         {std::pair{kPos1, &pDock->m_nPos1}, std::pair{kPos2, &pDock->m_nPos2}}) {
+        m_lValue = *pField;
+        ReadValue(pRect, name, &m_lValue);
+        *pField = m_lValue;
+    }
+    m_dValue = static_cast<double>(pDock->m_fSize1);
+    ReadValue(pRect, kSize1, &m_dValue);
+    pDock->m_fSize1 = NarrowToFloat(m_dValue);
+    m_lValue = pDock->m_nSize2;
+    ReadValue(pRect, kSize2, &m_lValue);
+    pDock->m_nSize2 = m_lValue;
+}
+
+void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord) {
     const EntryNames<Lkp::ColumnInfo> columns{
         kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, 50};
     const EntryNames<Lkp::RowInfo> rows{
         kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, 30};
-    auto it = pRecord->m_mapTables.begin();
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        if (!bReading && it == pRecord->m_mapTables.end()) {
-            break;
-        }
         KCDiElement* pTable = Child(pSetting, kTable, n);
         if (pTable == nullptr) {
             break;
         }
-        // Reading fills a fresh table; writing reads the record's own.
         Lkp::TableInfo fresh;
-        Lkp::TableInfo* pInfo = &fresh;
-        if (!bReading) {
-            m_strTableId = it->first;
-            pInfo = &it->second;
-        }
-        ExchangeAttribute(pTable, names.tableId, &m_strTableId);
-        ExchangeEntries(pTable, columns, &m_lColumnId, &pInfo->m_mapColumns, &names.scratch);
-        ExchangeEntries(pTable, rows, &m_lRowId, &pInfo->m_mapRows, &names.scratch);
-        if (bReading) {
-            fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());
-            fresh.m_nRows = static_cast<ULONG>(fresh.m_mapRows.size());
-            pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh));
-        } else {
-            ++it;
-        }
+        ReadAttribute(pTable, names.tableId, &m_strTableId);
+        ReadEntries(pTable, columns, &m_lColumnId, &fresh.m_mapColumns, &names.scratch);
+        ReadEntries(pTable, rows, &m_lRowId, &fresh.m_mapRows, &names.scratch);
+        fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());
+        fresh.m_nRows = static_cast<ULONG>(fresh.m_mapRows.size());
+        pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh));  // the first stays
+    }
+}
+
+// ---- Writing -------------------------------------------------------------
+
+void KCLkpDiDoc::WriteTree(KCDiElement* pRoot) {
+    if (m_pResolution != nullptr) {
+        KCDiElement* pResolution = Child(Child(pRoot, kGeneral), kResolution);
+        WriteValue(pResolution, kX, m_pResolution->m_lX);
+        WriteValue(pResolution, kY, m_pResolution->m_lY);
+    }
+    const KCLkpSettingMap* pMap = m_pSourceMap != nullptr ? m_pSourceMap : m_pSettingMap;
+    if (pMap == nullptr) {
+        return;
+    }
+    Names names;
+    KCDiElement* pWindows = Child(pRoot, kWindows);
+    const KCLkpBaseSavedSettings empty;
+    int n = 0;
+    for (const auto& [lId, pRecord] : pMap->m_mapSettings) {
+        // Every entry holds a record; one an application nulled writes as empty.
+        WriteSetting(Child(pWindows, kSetting, n++), names, lId,
+                     pRecord != nullptr ? *pRecord : empty);
+    }
+}
+
+void KCLkpDiDoc::WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
+                              const KCLkpBaseSavedSettings& record) {
+    m_lWindowId = lId;
+    m_lWindowType = record.GetType();
+    // A record of no window kind goes out as a bare record (type 0), which
+    // reads back as a top-level window; the list goes on after it.
+    if (m_lWindowType != Lkp::eWindow && m_lWindowType != Lkp::eDocked) {
+        m_lWindowType = Lkp::eBase;
+    }
+    WriteAttribute(pSetting, names.windowId, m_lWindowId);
+    WriteAttribute(pSetting, names.windowType, m_lWindowType);
+    WriteAttribute(pSetting, names.windowName, record.m_strWindowName);
+
+    KCDiElement* pRect = Child(pSetting, kRect);
+    WriteValue(pRect, kLeft, record.m_rcWindow.left);
+    WriteValue(pRect, kTop, record.m_rcWindow.top);
+    WriteValue(pRect, kRight, record.m_rcWindow.right);
+    WriteValue(pRect, kBottom, record.m_rcWindow.bottom);
+    // The kind's values come from the record's class. A record whose type
+    // names a kind its class does not have (a base record copied from a
+    // window) writes that kind's defaults.
+    if (m_lWindowType == Lkp::eWindow) {
+        const auto* pWnd = dynamic_cast<const PersWndSetting*>(&record);
+        WriteValue(pRect, kMaximized, pWnd != nullptr && pWnd->m_bMaximized);
+    } else if (m_lWindowType == Lkp::eDocked) {
+        const KCLkpDockedSavedSettings fallback;
+        const auto* pDock = dynamic_cast<const KCLkpDockedSavedSettings*>(&record);
+        WriteDocked(pRect, pDock != nullptr ? *pDock : fallback);
+    }
+    WriteTables(pSetting, names, record);
+    if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        Lkp::WritePlacements(pSetting, pPlaced->m_vecPlaces);
+    }
+}
+
+void KCLkpDiDoc::WriteDocked(KCDiElement* pRect, const KCLkpDockedSavedSettings& dock) {
+    // The values pass through the staging fields, which keep the last ones written.
+    WriteValue(pRect, kDocked, dock.m_bDocked);
+    m_lWindowType = dock.m_nDockType;
+    WriteValue(pRect, kDockType, m_lWindowType);
+    for (auto [name, lField] : {std::pair{kPos1, dock.m_nPos1}, std::pair{kPos2, dock.m_nPos2}}) {
+        m_lValue = lField;
+        WriteValue(pRect, name, m_lValue);
+    }
+    m_dValue = static_cast<double>(dock.m_fSize1);
+    WriteValue(pRect, kSize1, m_dValue);
+    m_lValue = dock.m_nSize2;
+    WriteValue(pRect, kSize2, m_lValue);
+}
+
+void KCLkpDiDoc::WriteTables(KCDiElement* pSetting, Names& names,
+                             const KCLkpBaseSavedSettings& record) {
+    const EntryNames<Lkp::ColumnInfo> columns{
+        kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, 50};
+    const EntryNames<Lkp::RowInfo> rows{
+        kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, 30};
+    int n = 0;
+    for (const auto& [strTableId, info] : record.m_mapTables) {
+        KCDiElement* pTable = Child(pSetting, kTable, n++);
+        m_strTableId = strTableId;
+        WriteAttribute(pTable, names.tableId, m_strTableId);
+        WriteEntries(pTable, columns, &m_lColumnId, info.m_mapColumns);
+        WriteEntries(pTable, rows, &m_lRowId, info.m_mapRows);
     }
 }

@@ -1,7 +1,8 @@
 // The settings document: component 1 of a settings file. It exchanges a
-// setting map and a screen resolution with the "LKP" element tree, in both
-// directions through one Serialize. The tree is described in
-// docs/settings-xml.md.
+// setting map and a screen resolution with the "LKP" element tree. Serialize
+// is the one entry point for both directions; it runs the read walk or the
+// write walk, which follow the same tree in the same order. The tree is
+// described in docs/settings-xml.md.
 //
 //   KCLkpDiDoc* pDoc = new KCLkpDiDoc;          // made by KCLkpDiManager
 //   pDoc->Attach(&map, &resolution);            // either may be null
@@ -12,11 +13,11 @@
 
 #include <string>
 
-#include "file/screen_resolution.h"
-#include "model/setting_map.h"
-#include "platform/di/di_doc.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../model/setting_map.h"
+#include "../platform/di/di_doc.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "screen_resolution.h"
 
 class LKP_API KCLkpDiDoc : public KCDiDoc {
   public:
@@ -25,6 +26,9 @@ class LKP_API KCLkpDiDoc : public KCDiDoc {
 
     // Stores both pointers (null allowed); always true.
     bool Attach(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution);
+    // For writing only: the map is written from and never changed. Reading
+    // with only such a map reads no settings.
+    bool AttachSource(const KCLkpSettingMap* pSourceMap, Lkp::ScreenResolution* pResolution);
 
     // Null: the document has no data part.
     KCDiData* GetDiData() override;
@@ -50,8 +54,20 @@ class LKP_API KCLkpDiDoc : public KCDiDoc {
 
   private:
     struct Names;
-    // False when reading meets a window type that ends the list.
-    bool ExchangeSetting(KCDiElement* pSetting, Names& names, LONG lWriteId);
-    void ExchangeWindowKind(KCDiElement* pSetting, KCLkpBaseSavedSettings* pRecord);
-    void ExchangeTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord);
+    // Serialize dispatches to one walk per direction.
+    void ReadTree(KCDiElement* pRoot);
+    // False when the setting's window type ends the list.
+    bool ReadSetting(KCDiElement* pSetting, Names& names);
+    static void ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord);
+    static void ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd);
+    void ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock);
+    void ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord);
+
+    void WriteTree(KCDiElement* pRoot);
+    void WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
+                      const KCLkpBaseSavedSettings& record);
+    void WriteDocked(KCDiElement* pRect, const KCLkpDockedSavedSettings& dock);
+    void WriteTables(KCDiElement* pSetting, Names& names, const KCLkpBaseSavedSettings& record);
+
+    const KCLkpSettingMap* m_pSourceMap = nullptr;  // AttachSource's; not owned
 };

@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
-#include "model/table_info.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "table_info.h"
 
 namespace Lkp {
 

@@ -34,6 +34,20 @@ void KCLkpSettingMap::InsertNewWndSettings(LONG lId, const KCLkpBaseSavedSetting
     pClone.release();
 }
 
+bool KCLkpSettingMap::AdoptNewWndSettings(LONG lId,
+                                          std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    if (pRecord == nullptr) {
+        return false;
+    }
+    auto it = m_mapSettings.lower_bound(lId);
+    if (it != m_mapSettings.end() && it->first == lId) {
+        return false;
+    }
+    m_mapSettings.emplace_hint(it, lId, pRecord.get());
+    pRecord.release();
+    return true;
+}
+
 const KCLkpBaseSavedSettings* KCLkpSettingMap::GetWndSettings(LONG lId) const {
     auto it = m_mapSettings.find(lId);
     return it == m_mapSettings.end() ? nullptr : it->second;

@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
 
-#include "model/saved_settings.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "saved_settings.h"
 
 class LKP_API KCLkpSettingMap : private boost::noncopyable {
   public:
@@ -32,6 +33,10 @@ class LKP_API KCLkpSettingMap : private boost::noncopyable {
     void CopyWndSettings(LONG lId, const KCLkpBaseSavedSettings* p);
     // Insert only; an existing record stays and p is not cloned.
     void InsertNewWndSettings(LONG lId, const KCLkpBaseSavedSettings* p);
+    // Insert only, taking the record itself instead of a clone (a reader that
+    // built it hands it over). True when inserted; when the id is present the
+    // existing record stays and pRecord is destroyed. A null record is refused.
+    bool AdoptNewWndSettings(LONG lId, std::unique_ptr<KCLkpBaseSavedSettings> pRecord);
 
     // Null when absent; valid until the entry is replaced, removed or cleared.
     const KCLkpBaseSavedSettings* GetWndSettings(LONG lId) const;

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "platform/wintypes.h"
+#include "../platform/wintypes.h"
 
 namespace Lkp {
 

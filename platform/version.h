@@ -1,6 +1,6 @@
 // The library's version text, as "major.minor.patch".
 #pragma once
 
-#include "platform/export.h"
+#include "export.h"
 
 LKP_API const char* LkpVersion();

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gen/string_util.h"
+#include "../platform/gen/string_util.h"
 
 namespace kstlex {
 

@@ -4,7 +4,7 @@
 
 #include "platform/gen/utf.h"
 
-namespace Lkp::StoreDetail {
+namespace Lkp::detail {
 
 const std::u16string g_strVirtualRoot = u"HKEY_KARVEX_VIRTUAL_STORE";
 
@@ -29,4 +29,4 @@ std::u16string RewriteProductKey(const std::u16string& key) {
     return Gen::WideToUtf16(boost::regex_replace(wide, g_rxProductKey, g_strVirtualRootWide));
 }
 
-}  // namespace Lkp::StoreDetail
+}  // namespace Lkp::detail

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace Lkp::StoreDetail {
+namespace Lkp::detail {
 
 // The virtual root, "HKEY_KARVEX_VIRTUAL_STORE".
 extern const std::u16string g_strVirtualRoot;
@@ -19,4 +19,4 @@ extern const std::u16string g_strVirtualRoot;
 // unpaired surrogates included.
 std::u16string RewriteProductKey(const std::u16string& key);
 
-}  // namespace Lkp::StoreDetail
+}  // namespace Lkp::detail

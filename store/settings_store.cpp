@@ -7,7 +7,7 @@
 #include "store/product_key.h"
 #include "store/store_file.h"
 
-using Lkp::StoreDetail::RewriteProductKey;
+using Lkp::detail::RewriteProductKey;
 using Defs = KCGenStringDefinesTraits<WCHAR>;
 
 // The shared statics, in the order they are built at load.

@@ -33,10 +33,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/mfc/settings_store.h"
-#include "platform/wintypes.h"
-#include "store/ihash.h"
+#include "../platform/export.h"
+#include "../platform/mfc/csettings_store.h"
+#include "../platform/wintypes.h"
+#include "ihash.h"
 
 class LKP_API KCLkpSettingsStore : public CSettingsStore {
   public:

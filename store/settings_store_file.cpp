@@ -122,7 +122,7 @@ void KCLkpSettingsStore::UpgradeToCurrentVersion() {
     KeyMap upgraded;
     upgraded.reserve(ms_umapKey.size());
     for (auto& [key, value] : ms_umapKey) {
-        upgraded.try_emplace(Lkp::StoreDetail::RewriteProductKey(key), std::move(value));
+        upgraded.try_emplace(Lkp::detail::RewriteProductKey(key), std::move(value));
     }
     ms_umapKey.swap(upgraded);
 }

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/export.h"
+#include "../platform/export.h"
 
 namespace Lkp {
 

@@ -2,7 +2,7 @@
 
 #include "model/saved_settings.h"
 #include "platform/gen/utf.h"
-#include "platform/mfc/settings_store_sp.h"
+#include "platform/mfc/csettings_store_sp.h"
 #include "platform/win32/desktop.h"
 #include "store/settings_store.h"
 #include "tools/number_text.h"

@@ -8,7 +8,7 @@
 
 #include "model/setting_map.h"
 #include "platform/gen/utf.h"
-#include "platform/mfc/settings_store_sp.h"
+#include "platform/mfc/csettings_store_sp.h"
 #include "platform/win32/desktop.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"

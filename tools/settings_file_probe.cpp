@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <fstream>
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
 #include "file/persistence_strategy.h"
+#include "file/settings_file_manager.h"
 #include "tools/diagnostics.h"
 
 namespace lkptool {

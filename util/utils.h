@@ -9,7 +9,7 @@
 #include <boost/logic/tribool.hpp>
 #include <filesystem>
 
-#include "platform/export.h"
+#include "../platform/export.h"
 
 class LKP_API KCLkpUtils {
   public:

@@ -27,7 +27,7 @@
 #include "platform/gen/file_utils.h"
 #include "platform/gen/utf.h"
 
-using di_detail::WNode;
+using DI::detail::WNode;
 
 namespace {
 
@@ -137,9 +137,9 @@ class KCDiContext {
     }
 
     const bool m_bReading;
-    pugi::xml_document m_doc;     // reading
-    di_detail::WriteTree m_tree;  // writing
-    di_detail::NameCache m_names;
+    pugi::xml_document m_doc;      // reading
+    DI::detail::WriteTree m_tree;  // writing
+    DI::detail::NameCache m_names;
     std::string m_strScratch;  // reused for attribute and text conversion
 
   private:
@@ -229,7 +229,7 @@ struct KCDiAccess {
             ++pos;
         }
         if (node && pos == index) return node;
-        di_detail::WriteTree& tree = parent->m_pContext->m_tree;
+        DI::detail::WriteTree& tree = parent->m_pContext->m_tree;
         for (int i = have; i <= index; ++i) node = tree.AppendChild(parentNode, name);
         return node;
     }
@@ -245,8 +245,8 @@ struct KCDiAccess {
             AssignText(attr.value(), value);
             return true;
         }
-        const di_detail::WAttr* attr =
-            di_detail::WriteTree::FindAttribute(WNodeOf(e.m_pNode), name);
+        const DI::detail::WAttr* attr =
+            DI::detail::WriteTree::FindAttribute(WNodeOf(e.m_pNode), name);
         if (!attr) return false;
         AssignText(attr->value.data(), attr->value.size(), value);
         return true;
@@ -443,8 +443,8 @@ bool KCDiManager::BuildExport(KCDiContext* pContext, const std::vector<int>& ids
     if (!IsWritableComment(comment) || !IsWritableHref(href)) return false;
 
     KCDiContext& context = *pContext;
-    di_detail::WriteTree& tree = context.m_tree;
-    di_detail::NameCache& names = context.m_names;
+    DI::detail::WriteTree& tree = context.m_tree;
+    DI::detail::NameCache& names = context.m_names;
     tree.AddProlog(utf16 ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
                          : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     if (!href.empty()) tree.AddProlog("<?xml-stylesheet type=\"text/xsl\" href=\"" + href + "\"?>");

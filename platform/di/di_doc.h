@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "platform/di/di_element.h"
-#include "platform/export.h"
+#include "../export.h"
+#include "di_element.h"
 
 class KCDiManager;
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/di/di_doc.h"
-#include "platform/export.h"
+#include "../export.h"
+#include "di_doc.h"
 
 class LKP_API KCDiDocMetadata : public KCDiDoc {
   public:

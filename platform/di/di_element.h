@@ -29,9 +29,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/di/di_shared_string.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "di_shared_string.h"
 
 class KCDiContext;
 struct KCDiAccess;

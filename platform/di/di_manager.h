@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/di/di_doc.h"
-#include "platform/export.h"
+#include "../export.h"
+#include "di_doc.h"
 
 namespace DI {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 class LKP_API KCDiSharedString {
   public:

@@ -5,7 +5,7 @@
 
 #include "platform/gen/utf.h"
 
-namespace di_detail {
+namespace DI::detail {
 namespace {
 
 std::size_t Hash(std::u16string_view text) {
@@ -30,4 +30,4 @@ NameCache::Slot& NameCache::Lookup(std::u16string_view text) {
     return slot;
 }
 
-}  // namespace di_detail
+}  // namespace DI::detail

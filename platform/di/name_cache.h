@@ -13,7 +13,7 @@
 #include <string_view>
 #include <unordered_set>
 
-namespace di_detail {
+namespace DI::detail {
 
 class NameCache {
   public:
@@ -59,4 +59,4 @@ class NameCache {
     std::unordered_set<std::string> m_setNames;  // node-based: addresses are stable
 };
 
-}  // namespace di_detail
+}  // namespace DI::detail

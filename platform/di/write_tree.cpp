@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-namespace di_detail {
+namespace DI::detail {
 namespace {
 
 // What a byte becomes in element text and in attribute values: 0 stays as it
@@ -182,4 +182,4 @@ bool WriteTree::Write(const std::function<bool(std::string_view)>& sink, std::si
     return text.ok;
 }
 
-}  // namespace di_detail
+}  // namespace DI::detail

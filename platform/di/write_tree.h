@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace di_detail {
+namespace DI::detail {
 
 struct WAttr {
     const std::string* name;
@@ -76,4 +76,4 @@ class WriteTree {
     std::vector<std::string> m_vecProlog;
 };
 
-}  // namespace di_detail
+}  // namespace DI::detail

@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 namespace Gen {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/export.h"
+#include "../export.h"
 
 namespace Gen {
 

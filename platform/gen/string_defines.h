@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 template <class C>
 struct KCGenStringDefinesTraits;

@@ -9,8 +9,8 @@
 #include <locale>
 #include <string>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 namespace kstringutil {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/export.h"
+#include "../export.h"
 
 namespace Gen {
 

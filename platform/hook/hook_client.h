@@ -22,9 +22,9 @@
 // threads create or destroy windows: its members go before the removal.
 #pragma once
 
-#include "platform/export.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../win32/winuser.h"
+#include "../wintypes.h"
 
 class KCHookRegistry;
 

@@ -16,9 +16,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/mfc/cstring.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "cstring.h"
 
 class CObject;
 struct CRuntimeClass;

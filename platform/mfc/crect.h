@@ -5,7 +5,7 @@
 //   pStore->Write(u"Rect", rc);     // rc.Width() == 100
 #pragma once
 
-#include "platform/wintypes.h"
+#include "../wintypes.h"
 
 class CRect : public RECT {
   public:

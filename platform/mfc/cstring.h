@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/wintypes.h"
+#include "../wintypes.h"
 
 class CString {
   public:

@@ -18,10 +18,10 @@
 // Handle map operations are thread safe; one CWnd object belongs to one thread.
 #pragma once
 
-#include "platform/export.h"
-#include "platform/mfc/cstring.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../win32/winuser.h"
+#include "../wintypes.h"
+#include "cstring.h"
 
 class LKP_API CWnd {
   public:

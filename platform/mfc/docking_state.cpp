@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/mfc/archive.h"
-#include "platform/mfc/settings_store_sp.h"
+#include "platform/mfc/csettings_store_sp.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/mfc/crect.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "crect.h"
 
 struct DockingPane {
     UINT id = 0;

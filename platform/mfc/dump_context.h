@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/export.h"
+#include "../export.h"
 
 class LKP_API CDumpContext {
   public:

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 class CObject;
 class CArchive;

@@ -20,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 namespace Registry {
 

@@ -165,7 +165,7 @@ std::vector<MonitorState> Monitors() {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     std::vector<MonitorState> out;
-    for (const MonitorRec& m : d.monitors) out.push_back({m.handle, m.rect, m.work, m.primary});
+    for (const MonitorRec& m : d.monitors) out.push_back({m.handle, m.rect, m.work, m.primary, m.dpi});
     return out;
 }
 

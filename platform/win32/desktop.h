@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/export.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "winuser.h"
 
 namespace win32sim {
 
@@ -63,6 +63,7 @@ struct MonitorState {
     RECT rect{};
     RECT work{};  // after the taskbar's share
     bool primary = false;
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;  // 96 is 100 %
 };
 
 // Removes every monitor (and the taskbar); windows stay where they are.
@@ -85,6 +86,9 @@ LKP_API bool SetMonitorRect(HMONITOR hMonitor, const RECT& rect,
 // (DockTaskbar) docks again to the new edge. False without a primary monitor.
 LKP_API bool SetPrimaryResolution(LONG cx, LONG cy);
 LKP_API HMONITOR PrimaryMonitor();
+// Sets a monitor's scale (GetDpiForMonitor); new monitors have 96 (100 %).
+// False for an unknown handle or a dpi of 0.
+LKP_API bool SetMonitorDpi(HMONITOR hMonitor, UINT dpi);
 // In the order they were added.
 LKP_API std::vector<MonitorState> Monitors();
 

@@ -55,6 +55,7 @@ struct MonitorRec {
     std::optional<RECT> baseWork;  // as given; the rectangle when not given
     RECT work{};                   // baseWork less the taskbar's share
     bool primary = false;
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;
 };
 
 struct HookRec {

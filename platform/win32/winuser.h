@@ -48,8 +48,8 @@
 
 #include <cstdint>
 
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
 
 using LPVOID = void*;
 using LPCVOID = const void*;
@@ -363,6 +363,53 @@ LKP_API int GetSystemMetrics(int nIndex);
 // ABM_GETTASKBARPOS fills rc and uEdge and returns non-zero; it returns 0 when
 // there is no taskbar or cbSize is too small. Other messages return 0.
 LKP_API UINT_PTR SHAppBarMessage(DWORD dwMessage, PAPPBARDATA pData);
+
+// ---------------------------------------------------------------------------
+// Window placement, monitor enumeration and scale (DPI)
+
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+using LPWINDOWPLACEMENT = WINDOWPLACEMENT*;
+
+inline constexpr UINT WPF_SETMINPOSITION = 0x0001;
+inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+
+// The restored rectangle of a top-level window is in workspace coordinates:
+// relative to the primary monitor's work area, so they equal screen
+// coordinates unless a taskbar sits at the primary monitor's left or top. A
+// child window's is relative to its parent's client area. showCmd is
+// SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED or SW_SHOWNORMAL; flags holds
+// WPF_RESTORETOMAXIMIZED for a window minimised from the maximised state.
+// FALSE for a handle that is not a window or a length other than
+// sizeof(WINDOWPLACEMENT).
+LKP_API BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
+// Sets the restored rectangle and carries out showCmd as ShowWindow does.
+LKP_API BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
+
+using HDC = struct HDC__*;
+using MONITORENUMPROC = BOOL (*)(HMONITOR hMonitor, HDC hdc, LPRECT lprcMonitor, LPARAM dwData);
+// Calls lpfnEnum for every monitor (hdc and lprcClip must be null here), in
+// the order they were plugged in; stops when it returns FALSE.
+LKP_API BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum,
+                                 LPARAM dwData);
+
+using HRESULT = std::int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
+enum MONITOR_DPI_TYPE { MDT_EFFECTIVE_DPI = 0, MDT_ANGULAR_DPI = 1, MDT_RAW_DPI = 2 };
+// The monitor's scale in dots per inch (96 is 100 %), the same both ways.
+LKP_API HRESULT GetDpiForMonitor(HMONITOR hmonitor, MONITOR_DPI_TYPE dpiType, UINT* dpiX,
+                                 UINT* dpiY);
+// The scale of the monitor the window is on (nearest); 0 for a handle that is
+// not a window.
+LKP_API UINT GetDpiForWindow(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // Hooks. Only WH_CBT is supported (other ids give null). dwThreadId 0 hooks

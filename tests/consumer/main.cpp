@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/layoutkeep_handler.h"
-#include "core/wnd_settings.h"
-#include "model/saved_settings.h"
-#include "model/setting_map.h"
-#include "platform/mfc/cwnd.h"
-#include "platform/version.h"
-#include "platform/win32/desktop.h"
-#include "platform/win32/winuser.h"
+#include <layoutkeep/core/layoutkeep_handler.h>
+#include <layoutkeep/core/wnd_settings.h>
+#include <layoutkeep/model/saved_settings.h>
+#include <layoutkeep/model/setting_map.h>
+#include <layoutkeep/platform/mfc/cwnd.h>
+#include <layoutkeep/platform/version.h>
+#include <layoutkeep/platform/win32/desktop.h>
+#include <layoutkeep/platform/win32/winuser.h>
 
 namespace {
 

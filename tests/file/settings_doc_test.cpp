@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "file/di_manager.h"
+#include "file/settings_file_manager.h"
 
 namespace {
 
@@ -176,6 +176,29 @@ TEST(SettingsDoc, RecordsOfNoWindowKindKeepTheListGoing) {
     EXPECT_TRUE(As<PersWndSetting>(back, 4).m_rcWindow == later.m_rcWindow);
 }
 
+// Writing only reads the map: a map attached as a const source writes the
+// same file as one attached for both directions, and reading with only a
+// source attached reads no settings.
+TEST(SettingsDoc, WritesFromAConstMap) {
+    KCLkpSettingMap map;
+    KCLkpDockedSavedSettings dock;
+    dock.m_nDockType = 5;
+    dock.m_mapTables[u"t"].m_mapRows[2] = {40, 1, false};
+    map.AddWndSettings(9, &dock);
+    const KCLkpSettingMap& source = map;
+    Lkp::ScreenResolution res{640, 480};
+
+    KCLkpDiManager manager(source, &res);
+    std::string bytes;
+    ASSERT_TRUE(manager.ExportComponentsToBuffer(&bytes, {0, 1}, false, DI::eTransformEncodingUTF8,
+                                                 u"", u""));
+    EXPECT_EQ(bytes, Write(&map, &res));
+
+    KCLkpDiManager reader(source, nullptr);
+    ASSERT_TRUE(reader.ImportComponentFromBuffer(bytes, 1));
+    EXPECT_EQ(map.Size(), 1u);
+}
+
 TEST(SettingsDoc, AttachmentsChooseTheSections) {
     KCLkpSettingMap empty;
     Lkp::ScreenResolution res{800, 600};
@@ -255,9 +278,13 @@ TEST(SettingsDoc, DockedDefaultsOfMissingValues) {
     ASSERT_TRUE(Read(
         Windows(
             Setting(1, "2", Rect(0, 0, 5, 5, "<LKP_POS2>8</LKP_POS2><LKP_SIZE1>0.25</LKP_SIZE1>")) +
-            Setting(2, "2", "")),
+            Setting(2, "2", "") +
+            Setting(3, "2", Rect(0, 0, 5, 5, "<LKP_DOCKTYPE>7</LKP_DOCKTYPE>")) +
+            Setting(4, "2", Rect(0, 0, 5, 5))),
         &map));
     EXPECT_EQ(As<KCLkpDockedSavedSettings>(map, 2).m_nDockType, 2);  // no LKP_RECT at all
+    EXPECT_EQ(As<KCLkpDockedSavedSettings>(map, 3).m_nDockType, 7);
+    EXPECT_EQ(As<KCLkpDockedSavedSettings>(map, 4).m_nDockType, 2);  // not the pane before's
     const auto& d = As<KCLkpDockedSavedSettings>(map, 1);
     EXPECT_EQ(d.GetType(), Lkp::eDocked);
     EXPECT_EQ(d.m_nDockType, 2);  // no LKP_DOCKTYPE

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/csettings_store_sp.h"
 #include "platform/mfc/registry.h"
-#include "platform/mfc/settings_store_sp.h"
 
 namespace {
 

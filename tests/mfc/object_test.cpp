@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/mfc/archive.h"
+#include "platform/mfc/csettings_store.h"
 #include "platform/mfc/dump_context.h"
-#include "platform/mfc/settings_store.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -127,6 +128,29 @@ TEST(SettingMap, DestroysWhatItOwns) {
         EXPECT_EQ(map.Size(), 0u);
         map.AddWndSettings(3, &rec);
         map.AddWndSettings(4, &rec);
+    }
+    EXPECT_EQ(CountedRecord::s_nLive, 0);
+}
+
+TEST(SettingMap, AdoptNewInsertsOnlyAndOwnsWhatItTakes) {
+    ASSERT_EQ(CountedRecord::s_nLive, 0);
+    {
+        KCLkpSettingMap map;
+        auto pFirst = std::make_unique<CountedRecord>();
+        pFirst->m_rcWindow.left = 1;
+        const KCLkpBaseSavedSettings* pHandedOver = pFirst.get();
+        EXPECT_TRUE(map.AdoptNewWndSettings(5, std::move(pFirst)));
+        EXPECT_EQ(map.GetWndSettings(5), pHandedOver);  // the record itself, not a clone
+        EXPECT_EQ(CountedRecord::s_nLive, 1);
+
+        auto pSecond = std::make_unique<CountedRecord>();
+        pSecond->m_rcWindow.left = 2;
+        EXPECT_FALSE(map.AdoptNewWndSettings(5, std::move(pSecond)));  // the first stays
+        EXPECT_EQ(LeftOf(map, 5), 1);
+        EXPECT_EQ(CountedRecord::s_nLive, 1);  // the refused one is destroyed
+
+        EXPECT_FALSE(map.AdoptNewWndSettings(6, nullptr));
+        EXPECT_EQ(map.Size(), 1u);
     }
     EXPECT_EQ(CountedRecord::s_nLive, 0);
 }

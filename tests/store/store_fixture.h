@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/mfc/csettings_store_sp.h"
 #include "platform/mfc/registry.h"
-#include "platform/mfc/settings_store_sp.h"
 #include "store/settings_store.h"
 #include "tests/support/scratch_dir.h"
 

@@ -5,9 +5,9 @@
 //   KCDiDoc* pMeta = manager.CreateComponent(0);  // a KCLkpDiDocMetadata
 #pragma once
 
-#include "platform/di/di_doc.h"
-#include "platform/di/di_doc_metadata.h"
-#include "platform/export.h"
+#include "../platform/di/di_doc.h"
+#include "../platform/di/di_doc_metadata.h"
+#include "../platform/export.h"
 
 class LKP_API KCLkpDiDocMetadata : public KCDiDocMetadata, public KCDiData {
   public:

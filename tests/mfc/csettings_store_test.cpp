@@ -1,15 +1,15 @@
 // CSettingsStore over the stand-in registry, the overloads built on the
 // virtual binary and DWORD ones, and the store-class selection of
 // CSettingsStoreSP.
-#include "platform/mfc/settings_store.h"
+#include "platform/mfc/csettings_store.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/mfc/archive.h"
+#include "platform/mfc/csettings_store_sp.h"
 #include "platform/mfc/registry.h"
-#include "platform/mfc/settings_store_sp.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/export.h"
-#include "platform/mfc/crect.h"
-#include "platform/mfc/cstring.h"
-#include "platform/mfc/object.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "crect.h"
+#include "cstring.h"
+#include "object.h"
 
 class LKP_API CSettingsStore : public CObject {
     DECLARE_DYNCREATE(CSettingsStore)

@@ -1,4 +1,4 @@
-#include "file/doc_metadata.h"
+#include "file/metadata_doc.h"
 
 #include "platform/gen/string_defines.h"
 

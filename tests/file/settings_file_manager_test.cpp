@@ -1,12 +1,12 @@
-#include "file/di_manager.h"
+#include "file/settings_file_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "file/doc_metadata.h"
 #include "file/factory.h"
+#include "file/metadata_doc.h"
 #include "file/settings_doc.h"
 
 namespace {

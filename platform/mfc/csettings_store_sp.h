@@ -10,9 +10,9 @@
 // the framework starts to use stores.
 #pragma once
 
-#include "platform/export.h"
-#include "platform/mfc/settings_store.h"
-#include "platform/wintypes.h"
+#include "../export.h"
+#include "../wintypes.h"
+#include "csettings_store.h"
 
 class LKP_API CSettingsStoreSP {
   public:

@@ -1,6 +1,6 @@
-#include "file/di_manager.h"
+#include "file/settings_file_manager.h"
 
-#include "file/doc_metadata.h"
+#include "file/metadata_doc.h"
 #include "file/settings_doc.h"
 
 namespace {
@@ -14,13 +14,22 @@ KCLkpDiManager::KCLkpDiManager(KCLkpSettingMap* pSettingMap, Lkp::ScreenResoluti
     m_factory.Register(kMetadataComponent, KCGenFactoryProductCreatorNew<KCLkpDiDocMetadata>());
 }
 
+KCLkpDiManager::KCLkpDiManager(const KCLkpSettingMap& source, Lkp::ScreenResolution* pResolution)
+    : KCLkpDiManager(static_cast<KCLkpSettingMap*>(nullptr), pResolution) {
+    m_pSourceMap = &source;
+}
+
 KCLkpDiManager::~KCLkpDiManager() = default;
 
 KCDiDoc* KCLkpDiManager::CreateComponent(int id) {
     KCDiDoc* pDoc = m_factory.Create(id);
     if (pDoc != nullptr && id == kSettingsComponent) {
         if (auto* pSettings = dynamic_cast<KCLkpDiDoc*>(pDoc)) {
-            pSettings->Attach(m_pSettingMap, m_pResolution);
+            if (m_pSourceMap != nullptr) {
+                pSettings->AttachSource(m_pSourceMap, m_pResolution);
+            } else {
+                pSettings->Attach(m_pSettingMap, m_pResolution);
+            }
         }
     }
     return pDoc;

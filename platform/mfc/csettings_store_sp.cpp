@@ -1,4 +1,4 @@
-#include "platform/mfc/settings_store_sp.h"
+#include "platform/mfc/csettings_store_sp.h"
 
 CRuntimeClass* CSettingsStoreSP::m_pRTIDefault = nullptr;
 

@@ -1,4 +1,4 @@
-#include "platform/mfc/settings_store.h"
+#include "platform/mfc/csettings_store.h"
 
 #include <cstring>
 #include <memory>

@@ -7,16 +7,19 @@
 //   bool bXml = manager.ImportComponent(path, 1);  // fills map
 #pragma once
 
-#include "file/factory.h"
-#include "file/screen_resolution.h"
-#include "model/setting_map.h"
-#include "platform/di/di_manager.h"
-#include "platform/export.h"
+#include "../model/setting_map.h"
+#include "../platform/di/di_manager.h"
+#include "../platform/export.h"
+#include "factory.h"
+#include "screen_resolution.h"
 
 class LKP_API KCLkpDiManager : public KCDiManager {
   public:
     // Neither pointer is owned; both may be null and must outlive the manager.
     KCLkpDiManager(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution);
+    // For writing only: the settings document writes from `source` and never
+    // changes it (KCLkpDiDoc::AttachSource).
+    KCLkpDiManager(const KCLkpSettingMap& source, Lkp::ScreenResolution* pResolution);
     ~KCLkpDiManager() override;
 
     // A new document for id 0 or 1 (the settings document attached to the
@@ -28,4 +31,5 @@ class LKP_API KCLkpDiManager : public KCDiManager {
     KCGenFactory<KCDiDoc*, int> m_factory;
     KCLkpSettingMap* m_pSettingMap;
     Lkp::ScreenResolution* m_pResolution;
+    const KCLkpSettingMap* m_pSourceMap = nullptr;
 };

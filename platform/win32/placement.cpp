@@ -1,0 +1,114 @@
+// Window placement, monitor enumeration and per-monitor scale of the
+// simulated desktop.
+#include <vector>
+
+#include "platform/win32/desktop_state.h"
+
+using namespace win32sim::detail;
+
+namespace {
+
+// The offset of workspace coordinates from screen coordinates: the primary
+// monitor's work area origin less its monitor origin.
+POINT WorkspaceOffset(const Desktop& d) {
+    const MonitorRec* pPrimary = PrimaryMonitor(d);
+    if (pPrimary == nullptr) return {0, 0};
+    return {Sub(pPrimary->work.left, pPrimary->rect.left),
+            Sub(pPrimary->work.top, pPrimary->rect.top)};
+}
+
+}  // namespace
+
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
+    if (lpwndpl == nullptr || lpwndpl->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    const WindowRec* pWnd = FindLive(d, hWnd);
+    if (pWnd == nullptr) return FALSE;
+    RECT normal = NormalRect(*pWnd);
+    if (!pWnd->child) {
+        const POINT off = WorkspaceOffset(d);
+        normal = Offset(normal, -off.x, -off.y);
+    }
+    lpwndpl->flags =
+        (pWnd->style & WS_MINIMIZE) && pWnd->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+    lpwndpl->showCmd = (pWnd->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                       : (pWnd->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                     : SW_SHOWNORMAL;
+    lpwndpl->ptMinPosition = {-1, -1};
+    lpwndpl->ptMaxPosition = {-1, -1};
+    lpwndpl->rcNormalPosition = normal;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
+    if (lpwndpl == nullptr || lpwndpl->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    WindowRec* pWnd = FindLive(d, hWnd);
+    if (pWnd == nullptr) return FALSE;
+    RECT normal = lpwndpl->rcNormalPosition;
+    if (!pWnd->child) {
+        const POINT off = WorkspaceOffset(d);
+        normal = Offset(normal, off.x, off.y);
+    }
+    if (pWnd->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
+        pWnd->normal = normal;
+    } else {
+        pWnd->rect = normal;
+    }
+    ApplyShow(d, *pWnd, static_cast<int>(lpwndpl->showCmd));
+    return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum, LPARAM dwData) {
+    if (hdc != nullptr || lprcClip != nullptr || lpfnEnum == nullptr) return FALSE;
+    std::vector<std::pair<HMONITOR, RECT>> monitors;
+    {
+        Desktop& d = State();
+        std::lock_guard lock(d.mutex);
+        for (const MonitorRec& m : d.monitors) monitors.emplace_back(m.handle, m.rect);
+    }
+    // The callback may call back into the desktop: it runs without the lock.
+    for (auto& [hMonitor, rc] : monitors) {
+        if (lpfnEnum(hMonitor, nullptr, &rc, dwData) == FALSE) break;
+    }
+    return TRUE;
+}
+
+HRESULT GetDpiForMonitor(HMONITOR hmonitor, MONITOR_DPI_TYPE dpiType, UINT* dpiX, UINT* dpiY) {
+    if (dpiX == nullptr || dpiY == nullptr || dpiType < MDT_EFFECTIVE_DPI ||
+        dpiType > MDT_RAW_DPI) {
+        return E_INVALIDARG;
+    }
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    const MonitorRec* p = FindMonitor(d, hmonitor);
+    if (p == nullptr) return E_INVALIDARG;
+    *dpiX = *dpiY = p->dpi;
+    return S_OK;
+}
+
+UINT GetDpiForWindow(HWND hwnd) {
+    const HMONITOR hMonitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+    if (hMonitor == nullptr) return 0;
+    UINT x = 0, y = 0;
+    return GetDpiForMonitor(hMonitor, MDT_EFFECTIVE_DPI, &x, &y) == S_OK ? x : 0;
+}
+
+namespace win32sim {
+
+bool SetMonitorDpi(HMONITOR hMonitor, UINT dpi) {
+    if (dpi == 0) return false;
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    for (MonitorRec& m : d.monitors) {
+        if (m.handle == hMonitor) {
+            m.dpi = dpi;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace win32sim

@@ -1,0 +1,147 @@
+// Two instances of an application saving one settings file: with merging on,
+// each keeps the other's changes; the same window changed by both ends as the
+// later save left it; off, the later save overwrites everything (as a plain
+// write must).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "../support/scratch_dir.h"
+#include "core/layoutkeep_handler.h"
+#include "model/saved_settings.h"
+#include "model/setting_map.h"
+#include "platform/win32/desktop.h"
+
+namespace {
+
+constexpr LONG kA = 1;
+constexpr LONG kB = 2;
+
+PersWndSetting At(LONG x) {
+    PersWndSetting rec;
+    rec.m_rcWindow = {x, x, x + 400, x + 300};
+    return rec;
+}
+
+LONG LeftIn(const std::filesystem::path& file, LONG lId) {
+    KCLkpSettingMap map;
+    map.ReadSettingsFile(file);
+    const KCLkpBaseSavedSettings* p = map.GetWndSettings(lId);
+    return p ? p->m_rcWindow.left : -1;
+}
+
+// Runs `other` in a forked copy of this process (the second instance, which
+// read the file when this one did) and waits for it.
+void InOtherInstance(const std::function<void()>& other) {
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        other();
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class MergeWriteTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        KCLkpSettingMap initial;
+        const PersWndSetting a = At(10), b = At(20);
+        initial.AddWndSettings(kA, &a);
+        initial.AddWndSettings(kB, &b);
+        initial.WriteSettingsFile(m_file, {});
+        m_handler.ReadSettingsFile(m_file);
+    }
+
+    win32sim::ScopedDesktop m_desktop;
+    lkptest::ScratchDir m_dir;
+    std::filesystem::path m_file = m_dir.path() / "settings.xml";
+    KCLkpLayoutkeepHandler m_handler;
+};
+
+TEST_F(MergeWriteTest, DifferentWindowsBothSurvive) {
+    m_handler.SetMergeOnWrite(true);
+    InOtherInstance([&] {
+        const PersWndSetting b = At(200);
+        m_handler.AddWndSettings(kB, &b);
+        m_handler.WriteSettingsFile(m_file);
+    });
+    const PersWndSetting a = At(100);
+    m_handler.AddWndSettings(kA, &a);
+    m_handler.WriteSettingsFile(m_file);
+    EXPECT_EQ(LeftIn(m_file, kA), 100);
+    EXPECT_EQ(LeftIn(m_file, kB), 200);
+    // The map now holds what was written, the other instance's change included.
+    EXPECT_EQ(m_handler.GetWndSettings(kB)->m_rcWindow.left, 200);
+}
+
+TEST_F(MergeWriteTest, SameWindowTheLaterSaveWins) {
+    m_handler.SetMergeOnWrite(true);
+    InOtherInstance([&] {
+        const PersWndSetting a = At(300);
+        m_handler.AddWndSettings(kA, &a);
+        m_handler.WriteSettingsFile(m_file);
+    });
+    const PersWndSetting a = At(400);
+    m_handler.AddWndSettings(kA, &a);
+    m_handler.WriteSettingsFile(m_file);
+    EXPECT_EQ(LeftIn(m_file, kA), 400);
+    EXPECT_EQ(LeftIn(m_file, kB), 20);
+}
+
+TEST_F(MergeWriteTest, RemovalTravelsAndUnchangedRecordsAreTheirs) {
+    m_handler.SetMergeOnWrite(true);
+    InOtherInstance([&] {
+        m_handler.RemoveWndSettings(kB);
+        m_handler.WriteSettingsFile(m_file);
+    });
+    // This instance still holds B as it read it, unchanged: the removal stands.
+    m_handler.WriteSettingsFile(m_file);
+    EXPECT_EQ(LeftIn(m_file, kB), -1);
+    EXPECT_EQ(LeftIn(m_file, kA), 10);
+}
+
+TEST_F(MergeWriteTest, WithoutMergingTheLaterSaveOverwrites) {
+    InOtherInstance([&] {
+        const PersWndSetting b = At(200);
+        m_handler.AddWndSettings(kB, &b);
+        m_handler.WriteSettingsFile(m_file);
+    });
+    m_handler.WriteSettingsFile(m_file);
+    EXPECT_EQ(LeftIn(m_file, kB), 20);  // the other instance's change is gone
+}
+
+// Two instances saving at the same time, again and again, each its own
+// window: under the lock no save loses the other's last change.
+TEST_F(MergeWriteTest, ConcurrentSavesLoseNothing) {
+    m_handler.SetMergeOnWrite(true);
+    constexpr int kRounds = 40;
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    auto loop = [&](LONG lId, LONG base) {
+        for (int i = 1; i <= kRounds; ++i) {
+            const PersWndSetting rec = At(base + i);
+            m_handler.AddWndSettings(lId, &rec);
+            m_handler.WriteSettingsFile(m_file);
+        }
+    };
+    if (pid == 0) {
+        loop(kB, 1000);
+        _exit(0);
+    }
+    loop(kA, 5000);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(LeftIn(m_file, kA), 5000 + kRounds);
+    EXPECT_EQ(LeftIn(m_file, kB), 1000 + kRounds);
+}
+
+}  // namespace
