@@ -12,7 +12,13 @@
 //   ids that become equal the first in table order stays;
 // - a table's column and row counts become the numbers of entries read;
 // - a NaN first docked size reads back as a NaN of the same sign (its payload
-//   bits are not written).
+//   bits are not written);
+// - a monitor-placed record's places are written whatever its type, but read
+//   only for a window: there, a place with a scale that is not a positive
+//   32-bit number (its own monitor's or one of the first 64 of its desk's), or
+//   with no monitor in its desk, is left out, a desk keeps its first 64
+//   monitors sorted, and at most 8 places are read; a window none of whose
+//   places is read is a plain window record.
 #pragma once
 
 #include <cmath>
@@ -24,10 +30,12 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
 #include "file/screen_resolution.h"
+#include "file/settings_file_manager.h"
+#include "model/monitor_placement.h"
 #include "model/saved_settings.h"
 #include "model/setting_map.h"
 #include "platform/di/di_manager.h"
@@ -84,10 +92,10 @@ inline Lkp::ScreenResolution ReadResolutionBytes(std::string_view bytes) {
 
 // The settings file's bytes for the whole map, as the file strategy writes them
 // (metadata, then settings).
-inline std::string WriteSettingsBytes(KCLkpSettingMap* pMap, Lkp::ScreenResolution resolution,
+inline std::string WriteSettingsBytes(const KCLkpSettingMap& map, Lkp::ScreenResolution resolution,
                                       DI::ETransformEncoding eEncoding) {
     std::string bytes;
-    KCLkpDiManager manager(pMap, &resolution);
+    KCLkpDiManager manager(map, &resolution);
     Check(manager.ExportComponentsToBuffer(&bytes, {0, kSettingsComponent}, false, eEncoding, u"",
                                            u""),
           "the export failed");
@@ -111,6 +119,33 @@ inline void CheckSameText(const std::u16string& want, const std::u16string& got,
 
 inline std::u16string CutAtNul(const std::u16string& s) { return s.substr(0, s.find(u'\0')); }
 
+// A scale reads back only as a positive 32-bit number.
+inline bool ScaleReads(UINT uDpi) { return uDpi > 0 && uDpi <= 0x7FFFFFFF; }
+
+// The places that reading keeps of the places written.
+inline std::vector<Lkp::ArrangementPlace> PlacesRead(
+    const std::vector<Lkp::ArrangementPlace>& written) {
+    std::vector<Lkp::ArrangementPlace> read;
+    for (const Lkp::ArrangementPlace& entry : written) {
+        if (read.size() == Lkp::kMaxArrangements) {
+            break;
+        }
+        Lkp::ArrangementPlace kept = entry;
+        if (kept.m_arrangement.size() > 64) {
+            kept.m_arrangement.resize(64);
+        }
+        bool bSound = ScaleReads(kept.m_place.m_monitor.m_uDpi) && !kept.m_arrangement.empty();
+        for (const Lkp::MonitorRef& monitor : kept.m_arrangement) {
+            bSound = bSound && ScaleReads(monitor.m_uDpi);
+        }
+        if (bSound) {
+            Lkp::SortArrangement(&kept.m_arrangement);
+            read.push_back(std::move(kept));
+        }
+    }
+    return read;
+}
+
 // The record that reading gives back for what writing makes of `pRecord`.
 inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
     const KCLkpBaseSavedSettings* pRecord) {
@@ -129,7 +164,18 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         }
         pOut = std::move(pDock);
     } else {
-        auto pWnd = std::make_unique<PersWndSetting>();
+        std::vector<Lkp::ArrangementPlace> places;
+        if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&rec)) {
+            places = PlacesRead(pPlaced->m_vecPlaces);
+        }
+        std::unique_ptr<PersWndSetting> pWnd;
+        if (places.empty()) {
+            pWnd = std::make_unique<PersWndSetting>();
+        } else {
+            auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
+            pPlaced->m_vecPlaces = std::move(places);
+            pWnd = std::move(pPlaced);
+        }
         if (rec.GetType() == Lkp::eWindow) {
             if (const auto* pSrc = dynamic_cast<const PersWndSetting*>(&rec)) {
                 pWnd->m_bMaximized = pSrc->m_bMaximized;
@@ -217,6 +263,10 @@ inline void CheckSameMaps(const KCLkpSettingMap& want, const KCLkpSettingMap& go
             const auto& pb = dynamic_cast<const PersWndSetting&>(b);
             Check(pa->m_bMaximized == pb.m_bMaximized, "maximised", lId);
         }
+        if (const auto* pa = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&a)) {
+            const auto& pb = dynamic_cast<const KCLkpMonitorPlacedSettings&>(b);
+            Check(pa->m_vecPlaces == pb.m_vecPlaces, "placements", lId);
+        }
         if (const auto* pa = dynamic_cast<const KCLkpDockedSavedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpDockedSavedSettings&>(b);
             Check(pa->m_bDocked == pb.m_bDocked, "docked", lId);
@@ -231,9 +281,9 @@ inline void CheckSameMaps(const KCLkpSettingMap& want, const KCLkpSettingMap& go
 
 // Writes `map` (with `resolution`) and reads it back in memory; the map read
 // must be what the reading rules make of `map`, and the resolution the same.
-inline void CheckRoundTrip(KCLkpSettingMap* pMap, Lkp::ScreenResolution resolution,
+inline void CheckRoundTrip(const KCLkpSettingMap& map, Lkp::ScreenResolution resolution,
                            DI::ETransformEncoding eEncoding) {
-    const std::string bytes = WriteSettingsBytes(pMap, resolution, eEncoding);
+    const std::string bytes = WriteSettingsBytes(map, resolution, eEncoding);
     g_written = bytes;
     KCLkpSettingMap back;
     {
@@ -242,7 +292,7 @@ inline void CheckRoundTrip(KCLkpSettingMap* pMap, Lkp::ScreenResolution resoluti
               "what was written does not read as a settings document");
     }
     KCLkpSettingMap want;
-    AfterRoundTrip(*pMap, &want);
+    AfterRoundTrip(map, &want);
     CheckSameMaps(want, back);
     const Lkp::ScreenResolution again = ReadResolutionBytes(bytes);
     Check(again.m_lX == resolution.m_lX && again.m_lY == resolution.m_lY, "resolution");

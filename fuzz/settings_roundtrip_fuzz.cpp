@@ -1,4 +1,5 @@
 // Builds a setting map from the input (records of every class and window type,
+// monitor-placed windows with their places included,
 // any ids, rectangles, names and table ids with NULs, XML-special characters
 // and unpaired surrogates, tables with columns and rows, docked values with
 // any float bits, null entries), writes it as a settings file in memory and
@@ -6,14 +7,15 @@
 // reading rules make (settings_check.h).
 //
 // Input, front to back (fuzz_input.h): the encoding, the resolution, then
-// records until the input ends: a kind byte, the id, the rectangle, the name,
-// the kind's values and the tables.
+// records until the input ends: the id, a kind byte, the rectangle, the name,
+// the kind's values, the tables and, for a monitor-placed window, its places.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/settings_check.h"
+#include "model/monitor_placement.h"
 
 namespace {
 
@@ -43,25 +45,62 @@ void ReadTables(fuzzinput::Reader& in, KCLkpBaseSavedSettings* pRecord) {
     }
 }
 
-// One record as the kind byte says: its class (base, window, docked, or a
-// null entry) and whether m_eType keeps the class's own type, names another
-// valid one or takes any number from the input.
+Lkp::MonitorRef ReadMonitor(fuzzinput::Reader& in) {
+    Lkp::MonitorRef monitor;
+    RECT& rc = monitor.m_rcMonitor;
+    rc.left = in.I32();
+    rc.top = in.I32();
+    rc.right = in.I32();
+    rc.bottom = in.I32();
+    // Mostly plausible scales, sometimes any 32 bits (0 and those above 2^31-1
+    // do not read back).
+    monitor.m_uDpi = in.Flag() ? in.U32() : in.U16();
+    return monitor;
+}
+
+// Up to 10 places (reading keeps 8), each with a desk of up to 3 monitors (a
+// desk of none is not read back).
+void ReadPlaces(fuzzinput::Reader& in, KCLkpMonitorPlacedSettings* pRecord) {
+    const int nPlaces = in.Byte() % 11;
+    for (int n = 0; n < nPlaces; ++n) {
+        Lkp::ArrangementPlace entry;
+        RECT& rc = entry.m_place.m_rcNormal;
+        rc.left = in.I32();
+        rc.top = in.I32();
+        rc.right = in.I32();
+        rc.bottom = in.I32();
+        entry.m_place.m_bMaximized = in.Flag();
+        entry.m_place.m_monitor = ReadMonitor(in);
+        const int nMonitors = in.Byte() % 4;
+        for (int m = 0; m < nMonitors; ++m) {
+            entry.m_arrangement.push_back(ReadMonitor(in));
+        }
+        pRecord->m_vecPlaces.push_back(std::move(entry));
+    }
+}
+
+// One record as the kind byte says: its class (base, window, docked, a null
+// entry, or a monitor-placed window) and whether m_eType keeps the class's
+// own type, names another valid one or takes any number from the input.
 std::unique_ptr<KCLkpBaseSavedSettings> ReadRecord(fuzzinput::Reader& in, bool* pbNull) {
     const std::uint8_t kind = in.Byte();
-    *pbNull = kind % 4 == 3;
+    *pbNull = kind % 5 == 3;
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
-    switch (kind % 4) {
+    switch (kind % 5) {
         case 1:
             pRecord = std::make_unique<PersWndSetting>();
             break;
         case 2:
             pRecord = std::make_unique<KCLkpDockedSavedSettings>();
             break;
+        case 4:
+            pRecord = std::make_unique<KCLkpMonitorPlacedSettings>();
+            break;
         default:
             pRecord = std::make_unique<KCLkpBaseSavedSettings>();
             break;
     }
-    switch ((kind >> 2) % 4) {
+    switch ((kind / 5) % 4) {
         case 1:
             pRecord->m_eType = static_cast<Lkp::EWindowType>((pRecord->m_eType + 1) % 3);
             break;
@@ -88,6 +127,9 @@ std::unique_ptr<KCLkpBaseSavedSettings> ReadRecord(fuzzinput::Reader& in, bool* 
         pDock->m_nSize2 = in.I32();
     }
     ReadTables(in, pRecord.get());
+    if (auto* pPlaced = dynamic_cast<KCLkpMonitorPlacedSettings*>(pRecord.get())) {
+        ReadPlaces(in, pPlaced);
+    }
     return pRecord;
 }
 
@@ -115,6 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             map.AddWndSettings(lId, pRecord.get());
         }
     }
-    fuzzcheck::CheckRoundTrip(&map, resolution, eEncoding);
+    fuzzcheck::CheckRoundTrip(map, resolution, eEncoding);
     return 0;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The last input byte picks the encoding, so both are written.
         const auto eEncoding =
             (data[size - 1] & 1) != 0 ? DI::eTransformEncodingUTF16 : DI::eTransformEncodingUTF8;
-        fuzzcheck::CheckRoundTrip(&map, resolution, eEncoding);
+        fuzzcheck::CheckRoundTrip(map, resolution, eEncoding);
     }
     return 0;
 }
