@@ -24,11 +24,11 @@
 
 #include <optional>
 
-#include "core/wnd_settings.h"
-#include "model/monitor_placement.h"
-#include "platform/export.h"
-#include "platform/win32/winuser.h"
-#include "platform/wintypes.h"
+#include "../model/monitor_placement.h"
+#include "../platform/export.h"
+#include "../platform/win32/winuser.h"
+#include "../platform/wintypes.h"
+#include "wnd_settings.h"
 
 class KCLkpLayoutkeepHandler;
 

@@ -15,9 +15,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/saved_settings.h"
-#include "platform/export.h"
-#include "platform/wintypes.h"
+#include "../platform/export.h"
+#include "../platform/wintypes.h"
+#include "saved_settings.h"
 
 namespace Lkp {
 

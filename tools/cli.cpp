@@ -1,6 +1,7 @@
 #include "tools/cli.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -34,6 +35,17 @@ struct CommandLine {
 
 using Action = std::function<int(Console&)>;
 
+// A CLI11 check that runs one of the layout parsers.
+template <class Parse>
+CLI::Validator SyntaxCheck(Parse parse, const char* syntax) {
+    return CLI::Validator(
+        [parse, syntax](std::string& text) -> std::string {
+            return parse(text) ? std::string()
+                               : "expected " + std::string(syntax) + ", got '" + text + "'";
+        },
+        "SPEC");
+}
+
 void AddFileCommands(CLI::App& app, CommandLine& line, Action& action) {
     CLI::App* show = app.add_subcommand(
         "show", "List the screen resolution and every saved window of a settings file");
@@ -51,12 +63,21 @@ void AddFileCommands(CLI::App& app, CommandLine& line, Action& action) {
     convert->add_option("IN", line.convert.in, "an XML or legacy text settings file")->required();
     convert->add_option("OUT", line.convert.out, "the XML file to write (may be IN itself)")
         ->required();
-    convert->add_flag("--partial", line.convert.partial,
-                      "convert a damaged legacy file: only the windows before the damage");
+    convert->add_flag("--force,--partial", line.convert.force,
+                      "convert a damaged file anyway: only the windows read before the damage\n"
+                      "(IN is first kept as IN.damaged when OUT is IN itself)");
+    convert
+        ->add_option("--monitor", line.convert.monitors,
+                     "a monitor WxH[+X+Y] of the desk the file came from; repeat for more,\n"
+                     "the first is the primary")
+        ->check(SyntaxCheck(ParseMonitorSpec, kMonitorSyntax));
     convert->footer(
-        "OUT is replaced in one step: it is either complete or left as it was. A legacy\n"
-        "file cut off or damaged partway is refused unless --partial is given.\n"
-        "Example: layoutkeep convert positions.txt positions.xml");
+        "OUT is replaced in one step: it is either complete or left as it was. A file cut\n"
+        "off or damaged partway is refused unless --force is given. A legacy file's windows\n"
+        "that lie on no monitor of the desk (by default one monitor of the file's own\n"
+        "resolution; --monitor as for render) are moved to (100, 100) and listed.\n"
+        "Example: layoutkeep convert positions.txt positions.xml --monitor 1920x1080\n"
+        "         --monitor 1280x1024-1280+0");
     convert->callback([&] { action = [&](Console& c) { return RunConvert(line.convert, c); }; });
 }
 
@@ -83,17 +104,6 @@ void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
         "Example: layoutkeep store upgrade docking.dat");
     upgrade->callback(
         [&] { action = [&](Console& c) { return RunStoreUpgrade(line.storeUpgrade, c); }; });
-}
-
-// A CLI11 check that runs one of the layout parsers.
-template <class Parse>
-CLI::Validator SyntaxCheck(Parse parse, const char* syntax) {
-    return CLI::Validator(
-        [parse, syntax](std::string& text) -> std::string {
-            return parse(text) ? std::string()
-                               : "expected " + std::string(syntax) + ", got '" + text + "'";
-        },
-        "SPEC");
 }
 
 void AddRenderCommand(CLI::App& app, CommandLine& line, Action& action) {
@@ -162,6 +172,27 @@ std::string SelectedCommand(const CLI::App& app) {
     return command;
 }
 
+// The command word the line names that is no command ("bogus", "store bogus"),
+// following the line down through commands that have commands of their own.
+std::optional<std::string> UnknownCommand(const CLI::App& app,
+                                          const std::vector<std::string>& args) {
+    const CLI::App* current = &app;
+    std::string path;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word.empty() || word[0] == '-') continue;  // the top levels have flags only
+        path += (path.empty() ? "" : " ") + word;
+        const CLI::App* next = nullptr;
+        for (const CLI::App* sub : current->get_subcommands({})) {
+            if (sub->get_name() == word) next = sub;
+        }
+        if (next == nullptr) return path;
+        if (next->get_subcommands({}).empty()) return std::nullopt;
+        current = next;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -193,6 +224,9 @@ int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
+        if (auto unknown = UnknownCommand(app, args)) {
+            return ReportUsageError(err, "unknown command '" + *unknown + "'");
+        }
         return ReportUsageError(err, e.what(), SelectedCommand(app));
     }
     Console console{out, err};

@@ -2,7 +2,11 @@
 #   cmake -DTOOL=<exe> -DARGS=<a|b|c> -DSTATUS=<n>
 #         [-DOUT_CONTAINS=<text@@text>] [-DERR_CONTAINS=<text@@text>] [-DERR_LINES=<n>]
 #         [-DEMPTY_OUT=ON] [-DXML_FILES=<f@@f>] [-DXMLLINT=<exe>] [-DFRESH_DIR=<dir>]
+#         [-DCOPY=<from@@to>] [-DSAME_FILES=<a@@b>] [-DOUT_FILE=<file>]
 #         -P cli_check.cmake
+# COPY puts a fixture in place first (after FRESH_DIR); SAME_FILES checks that
+# two files hold the same bytes afterwards; OUT_FILE sends standard output to
+# a file (such as /dev/full) instead of keeping it.
 # Arguments are separated by "|", texts and files by "@@"; texts are plain
 # substrings, not expressions. XML_FILES must be well-formed (xmllint --noout).
 cmake_minimum_required(VERSION 3.25)
@@ -12,9 +16,22 @@ if(DEFINED FRESH_DIR)
   file(MAKE_DIRECTORY "${FRESH_DIR}")
 endif()
 
+if(DEFINED COPY)
+  string(REPLACE "@@" ";" copy "${COPY}")
+  list(GET copy 0 copyFrom)
+  list(GET copy 1 copyTo)
+  file(COPY_FILE "${copyFrom}" "${copyTo}")
+endif()
+
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND "${TOOL}" ${args}
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED OUT_FILE)
+  set(out "")
+  execute_process(COMMAND "${TOOL}" ${args}
+    RESULT_VARIABLE status OUTPUT_FILE "${OUT_FILE}" ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND "${TOOL}" ${args}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 
 set(failures "")
 if(NOT status STREQUAL "${STATUS}")
@@ -60,6 +77,17 @@ if(DEFINED XML_FILES)
       endif()
     endif()
   endforeach()
+endif()
+
+if(DEFINED SAME_FILES)
+  string(REPLACE "@@" ";" same "${SAME_FILES}")
+  list(GET same 0 sameA)
+  list(GET same 1 sameB)
+  file(SHA256 "${sameA}" hashA)
+  file(SHA256 "${sameB}" hashB)
+  if(NOT hashA STREQUAL hashB)
+    string(APPEND failures "${sameA} and ${sameB} differ\n")
+  endif()
 endif()
 
 if(NOT failures STREQUAL "")

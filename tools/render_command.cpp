@@ -8,54 +8,14 @@
 #include "platform/gen/utf.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
-#include "tools/desktop_layout.h"
-#include "tools/settings_file_probe.h"
+#include "tools/output_target.h"
+#include "tools/screen_setup.h"
+#include "tools/settings_source.h"
 #include "tools/window_report.h"
 
 namespace lkptool {
 
 namespace {
-
-// Lays out the simulated desktop; the error text of a bad specification.
-std::optional<std::string> SetUpDesktop(const RenderOptions& options,
-                                        const Lkp::ScreenResolution& resolution) {
-    std::vector<MonitorSpec> specs;
-    for (const std::string& text : options.monitors) {
-        const std::optional<MonitorSpec> spec = ParseMonitorSpec(text);
-        if (!spec)
-            return "--monitor: expected " + std::string(kMonitorSyntax) + ", got '" + text + "'";
-        specs.push_back(*spec);
-    }
-    std::optional<TaskbarSpec> taskbar;
-    if (options.taskbar) {
-        taskbar = ParseTaskbarSpec(*options.taskbar);
-        if (!taskbar) {
-            return "--taskbar: expected " + std::string(kTaskbarSyntax) + ", got '" +
-                   *options.taskbar + "'";
-        }
-    }
-    if (specs.empty()) {
-        const bool usable = IsUsableResolution(resolution);
-        specs.push_back(
-            {usable ? resolution.m_lX : 1920, usable ? resolution.m_lY : 1080, POINT{0, 0}});
-    }
-
-    win32sim::Reset();
-    win32sim::RemoveAllMonitors();
-    const std::vector<RECT> rects = LayOutMonitors(specs);
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        win32sim::AddMonitor(rects[i], i == 0);
-    }
-    if (taskbar) {
-        if (taskbar->rect) {
-            win32sim::SetTaskbar(*taskbar->rect);
-        } else {
-            static constexpr UINT kEdges[] = {ABE_BOTTOM, ABE_TOP, ABE_LEFT, ABE_RIGHT};
-            win32sim::DockTaskbar(kEdges[static_cast<int>(*taskbar->edge)], taskbar->thickness);
-        }
-    }
-    return std::nullopt;
-}
 
 // Opens the window of one saved record the way an application would: a
 // window-settings object registered for the id, then the window created.
@@ -86,24 +46,30 @@ WindowReport OpenSavedWindow(KCLkpLayoutkeepHandler& handler, LONG id,
 }  // namespace
 
 int RunRender(const RenderOptions& options, Console& console) {
-    const SettingsProbe probe = ProbeSettingsFile(options.file);
-    if (probe.error) return ReportFileError(console.err, options.file, *probe.error);
-    if (auto problem = SetUpDesktop(options, probe.resolution)) {
+    SettingsSource source;
+    if (auto problem = OpenSettingsFile(options.file, &source)) {
+        return ReportFileError(console.err, options.file, *problem);
+    }
+    if (auto problem = UseDesk(options.monitors, options.taskbar, source.resolution)) {
         return ReportUsageError(console.err, *problem, "render");
     }
+    if (auto problem = OutputProblem(options.output)) {
+        return ReportFileError(console.err, options.output, *problem);
+    }
+    // Read on the pictured desktop: a legacy file's off-screen correction
+    // then sees these monitors, as an application would.
+    ReadSettingsRecords(&source);
 
     std::vector<WindowReport> windows;
     std::size_t docked = 0;
     try {
-        // Read on the pictured desktop: a legacy file's off-screen
-        // correction then sees these monitors, as an application would.
-        // The handler's map cannot be walked, so the ids come from a second
-        // reading into a map of the tool's own.
+        // The handler gets the records the tool read (its own map cannot be
+        // walked for the ids), as its ReadSettingsFile would have put them.
         KCLkpLayoutkeepHandler handler;
-        handler.ReadSettingsFile(options.file);
-        KCLkpSettingMap records;
-        records.ReadSettingsFile(options.file);
-        for (const auto& [id, record] : records.m_mapSettings) {
+        for (const auto& [id, record] : source.map.m_mapSettings) {
+            handler.AddWndSettings(id, record);
+        }
+        for (const auto& [id, record] : source.map.m_mapSettings) {
             if (const auto* window = dynamic_cast<const PersWndSetting*>(record)) {
                 windows.push_back(OpenSavedWindow(handler, id, *window));
             } else {
@@ -131,12 +97,9 @@ int RunRender(const RenderOptions& options, Console& console) {
                     << " not drawn: docked panes are placed by their application)\n";
     }
     console.out << "Picture written to " << options.output.string() << '\n';
-    // Checked on the pictured desktop too, where the reading above ended.
-    const std::optional<Lkp::LegacyReadResult> legacy = CheckLegacy(options.file, probe.format);
-    if (legacy && !legacy->complete) {
-        return ReportFileError(
-            console.err, options.file,
-            LegacyDamageText(*legacy) + "; the windows read before it are drawn");
+    if (source.Damaged()) {
+        return ReportFileError(console.err, options.file,
+                               source.DamageText() + "; the windows read before it are drawn");
     }
     return kExitOk;
 }

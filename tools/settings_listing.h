@@ -3,7 +3,7 @@
 // rectangle with its size, maximised or docked values and tables, as text for
 // people or as JSON for scripts (the JSON layout is in docs/tool.md).
 //
-//   SettingsListing listing{path, probe.format, probe.resolution, &map, true};
+//   SettingsListing listing{path, source.format, source.resolution, &source.map, true};
 //   PrintListingText(listing, std::cout);
 #pragma once
 
@@ -14,7 +14,7 @@
 #include "file/legacy_check.h"
 #include "file/screen_resolution.h"
 #include "model/setting_map.h"
-#include "tools/settings_file_probe.h"
+#include "tools/settings_source.h"
 
 namespace lkptool {
 

@@ -12,8 +12,10 @@
 #include "store/settings_store.h"
 #include "store/store_file.h"
 #include "tools/file_bytes.h"
+#include "tools/file_kind.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
+#include "tools/settings_source.h"
 #include "tools/text_table.h"
 
 namespace lkptool {
@@ -31,23 +33,46 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::str
 // The file's entries, or the one-line problem that stops the command.
 struct LoadedStore {
     std::optional<std::string> problem;
+    std::string bytes;  // the whole file
     Lkp::StoreFileContent content;
 };
 
-LoadedStore LoadStoreFile(const std::filesystem::path& path) {
+LoadedStore ParseLoaded(std::string bytes) {
     LoadedStore loaded;
-    std::string problem;
-    const std::optional<std::string> bytes = ReadBytes(path, &problem);
-    if (!bytes) {
-        loaded.problem = problem;
-        return loaded;
+    loaded.bytes = std::move(bytes);
+    switch (SniffFileKind(loaded.bytes)) {
+        case FileKind::kEmpty:
+            loaded.problem = "is empty (0 bytes), not a store file";
+            return loaded;
+        case FileKind::kXml:
+        case FileKind::kLegacy:
+            if (const auto format = SettingsFormatOf(loaded.bytes)) {
+                loaded.problem = std::string("is a settings file (") + FormatName(*format) +
+                                 "); use 'layoutkeep show'";
+                return loaded;
+            }
+            break;
+        default:
+            break;
     }
-    loaded.content = Lkp::ParseStoreFile(*bytes);
+    loaded.content = Lkp::ParseStoreFile(loaded.bytes);
     if (!loaded.content.ok()) {
         loaded.problem = "damaged store file: " + loaded.content.error->what + " at byte " +
                          std::to_string(loaded.content.error->offset);
     }
     return loaded;
+}
+
+// Reads the file once and parses it.
+LoadedStore LoadStoreFile(const std::filesystem::path& path) {
+    std::string problem;
+    std::optional<std::string> bytes = ReadBytes(path, &problem);
+    if (!bytes) {
+        LoadedStore loaded;
+        loaded.problem = problem;
+        return loaded;
+    }
+    return ParseLoaded(std::move(*bytes));
 }
 
 DWORD NumberOf(const std::string& bytes) {
@@ -311,12 +336,15 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     if (staging.path().empty()) {
         return ReportFileError(console.err, options.file, "cannot make a temporary folder");
     }
+    // The copy is written from the bytes read above: the file is read once.
     const std::filesystem::path staged = staging.path() / "store.dat";
-    std::filesystem::copy_file(options.file, staged, ec);
-    if (ec) return ReportFileError(console.err, options.file, "cannot copy: " + ec.message());
-    std::filesystem::permissions(
-        staged, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-        std::filesystem::perm_options::add, ec);
+    std::filesystem::path stagedTemp = staged;
+    stagedTemp += ".tmp";
+    if (!Gen::WriteFileAtomicallyWithMode(staged, loaded.bytes, stagedTemp, 0600)) {
+        return ReportFileError(
+            console.err, options.file,
+            "cannot upgrade: cannot write a working copy in " + staging.path().string());
+    }
     if (!RewriteThroughStore(staged)) {
         return ReportFileError(console.err, options.file,
                                "cannot upgrade: the store could not save it");
@@ -328,11 +356,9 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
             console.err, options.file,
             "cannot upgrade: the store did not load the whole file; left as it is");
     }
-    std::string problem;
-    const std::optional<std::string> image = ReadBytes(staged, &problem);
     std::filesystem::path temp = options.file;
     temp += ".tmp";
-    if (!image || !Gen::WriteFileAtomically(options.file, *image, temp)) {
+    if (!Gen::WriteFileAtomically(options.file, after.bytes, temp)) {
         return ReportFileError(console.err, options.file,
                                "cannot write the upgraded file; left as it is");
     }

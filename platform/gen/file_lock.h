@@ -14,7 +14,7 @@
 
 #include <filesystem>
 
-#include "platform/export.h"
+#include "../export.h"
 
 namespace Gen {
 

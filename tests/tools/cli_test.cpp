@@ -1,9 +1,13 @@
 // The command line itself: help, version, exit statuses and the one-line
 // error rule, and the id commands.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/version.h"
 #include "tool_test_support.h"
+#include "tools/output_stream.h"
 
 namespace lkptool {
 namespace {
@@ -66,6 +70,59 @@ TEST(Cli, UsageErrorsExitTwoWithOneLine) {
         EXPECT_EQ(run.err.rfind("layoutkeep: ", 0), 0u) << run.err;
         EXPECT_TRUE(run.out.empty()) << joined;
     }
+}
+
+TEST(Cli, UnknownCommandsAreNamed) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"bogus"}, "layoutkeep: unknown command 'bogus' (see 'layoutkeep --help')\n"},
+        {{"bogus", "settings.xml"},
+         "layoutkeep: unknown command 'bogus' (see 'layoutkeep --help')\n"},
+        {{"store", "bogus", "docking.dat"},
+         "layoutkeep: unknown command 'store bogus' (see 'layoutkeep --help')\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.status, 2) << args.front();
+        EXPECT_EQ(run.err, message);
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+// Standard output that cannot take the output (a full disk) is an error with
+// the system's reason, not a silent success.
+TEST(Cli, AFailedWriteOnStandardOutputIsAnError) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    {
+        FdOutputBuffer buffer(full);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        const int status = RunLayoutkeep({"layoutkeep", "id", "abc"}, out, err);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(FinishOutput(out, buffer, status, err), 1);
+        EXPECT_EQ(err.str(),
+                  "layoutkeep: standard output: cannot write: No space left on device\n");
+        // A command that failed keeps its own status.
+        EXPECT_EQ(FinishOutput(out, buffer, 2, err), 2);
+    }
+    ::close(full);
+
+    // Output larger than the buffer, to a file that takes it, arrives whole.
+    lkptest::ScratchDir dir;
+    const auto file = dir / "out.txt";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string big(100000, 'x');
+    {
+        FdOutputBuffer buffer(fd);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        out << "head " << big << '\n';
+        EXPECT_EQ(FinishOutput(out, buffer, 0, err), 0);
+        EXPECT_TRUE(err.str().empty());
+    }
+    ::close(fd);
+    EXPECT_EQ(lkptest::ReadAll(file), "head " + big + "\n");
 }
 
 TEST(IdCommands, HashIdOfNamesAndNumbers) {

@@ -1,6 +1,8 @@
 // `show` and `convert` on settings files: the committed fixtures (an XML file
 // written by the library, a legacy text file) and files that are not
 // settings.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/gen/file_ops.h"
@@ -162,7 +164,7 @@ TEST_F(SettingsCommands, CutOffLegacyFileIsListedAndReportedAsDamaged) {
     EXPECT_EQ(xml.count("legacy"), 0u);
 }
 
-TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessPartial) {
+TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessForced) {
     const auto file = m_dir / "positions.txt";
     std::filesystem::copy_file(FixturePath("legacy-cut.txt"), file);
     const std::string before = ReadFileBytes(file);
@@ -172,19 +174,23 @@ TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessPartial) {
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(LineCount(run.err), 1u) << run.err;
-        EXPECT_TRUE(Contains(run.err, "damaged legacy file") && Contains(run.err, "--partial"))
+        EXPECT_TRUE(Contains(run.err, "damaged legacy file") && Contains(run.err, "--force"))
             << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(ReadFileBytes(file), before);
 
-    const auto run = RunTool({"convert", "--partial", file.string(), out.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.out, "legacy text, 2 windows, damaged: the rest is dropped"))
-        << run.out;
-    const auto tree = ParseJson(RunTool({"show", "--json", out.string()}).out);
-    EXPECT_EQ(tree.get<std::string>("format"), "xml");
-    EXPECT_EQ(tree.get_child("windows").size(), 2u);
+    // --partial, the option's older name, does the same as --force.
+    for (const char* force : {"--force", "--partial"}) {
+        std::filesystem::remove(out);
+        const auto run = RunTool({"convert", force, file.string(), out.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, "legacy text, 2 windows, damaged: the rest is dropped"))
+            << run.out;
+        const auto tree = ParseJson(RunTool({"show", "--json", out.string()}).out);
+        EXPECT_EQ(tree.get<std::string>("format"), "xml");
+        EXPECT_EQ(tree.get_child("windows").size(), 2u);
+    }
 }
 
 TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
@@ -192,15 +198,19 @@ TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {m_dir / "missing.xml", "cannot open"},
         {m_dir.path(), "folder"},
-        {m_dir / "empty.xml", "not a settings file"},
+        {m_dir / "empty.xml", "is empty (0 bytes), not a settings file"},
         {FixturePath("notes.txt"), "not a settings file"},
         {FixturePath("damaged.xml"), "not a settings file"},
         {FixturePath("foreign.xml"), "not a settings file"},
+        {FixturePath("store-v2.dat"), "is a store file; use 'layoutkeep store dump'"},
     };
     for (const auto& [file, problem] : cases) {
-        for (const char* command : {"show", "convert"}) {
+        for (const char* command : {"show", "convert", "render"}) {
             std::vector<std::string> args = {command, file.string()};
             if (std::string(command) == "convert") args.push_back((m_dir / "out.xml").string());
+            if (std::string(command) == "render") {
+                args.insert(args.end(), {"-o", (m_dir / "out.svg").string()});
+            }
             const auto run = RunTool(args);
             EXPECT_EQ(run.status, 1) << command << " " << file;
             EXPECT_TRUE(run.out.empty()) << command << " " << file;
@@ -210,6 +220,7 @@ TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out.xml"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.svg"));
 }
 
 TEST_F(SettingsCommands, ConvertWritesTheLegacySettingsAsXml) {
@@ -260,6 +271,95 @@ TEST_F(SettingsCommands, ConvertFailureLeavesOutputAsItWas) {
         RunTool({"convert", FixturePath("settings.xml").string(), intoMissingFolder.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(intoMissingFolder));
+}
+
+// Each command reads its input once and hands the bytes to the library's
+// readers (the legacy path used to open the file seven times for `show`).
+TEST_F(SettingsCommands, EachInputIsReadOnce) {
+    for (const char* name : {"settings.xml", "legacy.txt", "legacy-cut.txt"}) {
+        const auto file = m_dir / name;
+        std::filesystem::copy_file(FixturePath(name), file);
+        const std::vector<std::vector<std::string>> commands = {
+            {"show", file.string()},
+            {"show", "--json", "--tables", file.string()},
+            {"render", file.string(), "-o", (m_dir / "desk.svg").string()},
+            {"convert", "--force", file.string(), (m_dir / "out.xml").string()},
+        };
+        for (const auto& args : commands) {
+            int status = -1;
+            const int opens = testing::CountOpens(file, [&] { status = RunTool(args).status; });
+            EXPECT_NE(status, 2) << args.front() << " " << name;
+            EXPECT_EQ(opens, 1) << args.front() << " " << name;
+        }
+    }
+}
+
+// The off-screen correction of a legacy file moves windows that lie on no
+// monitor of the desk it is read on; convert says which, and --monitor gives
+// the desk the file came from so that they keep their places.
+TEST_F(SettingsCommands, ConvertReportsWindowsMovedOnScreenAndTakesTheDesk) {
+    const auto out = m_dir / "positions.xml";
+    const auto moved = RunTool({"convert", FixturePath("legacy.txt").string(), out.string()});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_TRUE(Contains(moved.out,
+                         "1 window lies on no monitor of the desk it was read on (one monitor "
+                         "1280 x 1024) and was moved to (100, 100); --monitor gives the desk the "
+                         "file came from:\n"
+                         "  window -12 (0xFFFFFFF4) (no name): from (-1100, 200) to (100, 100), "
+                         "600 x 400\n"))
+        << moved.out;
+
+    const auto kept = RunTool({"convert", FixturePath("legacy.txt").string(), out.string(),
+                               "--monitor", "1280x1024", "--monitor", "1280x1024-1280+0"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_FALSE(Contains(kept.out, "moved")) << kept.out;
+    const auto tree = ParseJson(RunTool({"show", "--json", out.string()}).out);
+    EXPECT_EQ(tree.get<int>("resolution.width"), 1280);
+    int left = 0;
+    for (const auto& item : tree.get_child("windows")) {
+        if (item.second.get<long long>("id") == -12) left = item.second.get<int>("rect.left");
+    }
+    EXPECT_EQ(left, -1100);
+
+    const auto bad =
+        RunTool({"convert", FixturePath("legacy.txt").string(), out.string(), "--monitor", "1280"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(LineCount(bad.err), 1u) << bad.err;
+}
+
+// An output that is not a regular file the user may write is never replaced
+// by one: a FIFO, a device, a folder and a read-only file stay as they are.
+TEST_F(SettingsCommands, OutputsThatAreNotWritableFilesAreLeftAlone) {
+    const auto fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto readOnly = m_dir / "read-only.xml";
+    WriteFileBytes(readOnly, "previous content");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    const auto link = m_dir / "link.xml";
+    std::filesystem::create_symlink(readOnly, link);
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {fifo, "is a FIFO, not a regular file; it is not replaced, nothing written"},
+        {"/dev/null",
+         "is a character device, not a regular file; it is not replaced, nothing written"},
+        {m_dir.path(), "is a folder; nothing written"},
+        {readOnly, "is read-only; left as it is, nothing written"},
+        {link, "is read-only; left as it is, nothing written"},
+    };
+    for (const auto& [target, problem] : cases) {
+        const auto type = std::filesystem::symlink_status(target).type();
+        const std::vector<std::vector<std::string>> commands = {
+            {"convert", FixturePath("settings.xml").string(), target.string()},
+            {"render", FixturePath("settings.xml").string(), "-o", target.string()},
+        };
+        for (const auto& args : commands) {
+            const auto run = RunTool(args);
+            EXPECT_EQ(run.status, 1) << args.front() << " " << target;
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            EXPECT_EQ(run.err, "layoutkeep: " + target.string() + ": " + problem + "\n");
+            EXPECT_EQ(std::filesystem::symlink_status(target).type(), type) << target;
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), "previous content");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
         {badEnd,
          "end marker 0x00001234 instead of 0x00009F70 at byte " + std::to_string(endOffset)},
         {FixturePath("store-truncated.dat"), " at byte "},
-        {FixturePath("settings.xml"), "damaged store file"},
+        {FixturePath("foreign.xml"), "damaged store file: "},
         {dir / "missing.dat", "cannot open"},
         {dir.path(), "folder"},
     };
@@ -122,6 +122,25 @@ TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
             if (!before.empty()) {
                 EXPECT_EQ(ReadFileBytes(file), before) << file;
             }
+        }
+    }
+}
+
+// A file of another kind is named for what it is, with the command that reads it.
+TEST(StoreDump, FilesOfAnotherKindSayWhichKindTheyAre) {
+    ScratchDir dir;
+    testing::WriteFileBytes(dir / "empty.dat", "");
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {FixturePath("settings.xml"), "is a settings file (XML); use 'layoutkeep show'"},
+        {FixturePath("legacy.txt"), "is a settings file (legacy text); use 'layoutkeep show'"},
+        {dir / "empty.dat", "is empty (0 bytes), not a store file"},
+    };
+    for (const auto& [file, problem] : cases) {
+        for (const char* command : {"dump", "upgrade"}) {
+            const auto run = RunTool({"store", command, file.string()});
+            EXPECT_EQ(run.status, 1) << command << " " << file;
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            EXPECT_EQ(run.err, "layoutkeep: " + file.string() + ": " + problem + "\n");
         }
     }
 }

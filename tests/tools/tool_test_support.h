@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +61,15 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
     lkptest::WriteAll(path, bytes);
 }
+
+// Runs `layoutkeep ARGS...` in a child process that first calls `setup` (to
+// set a resource limit, say), so nothing it changes reaches the test.
+ToolRun RunToolInChild(std::vector<std::string> args, const std::function<void()>& setup);
+
+// How many times `file` was opened while `run` ran, as the system saw it
+// (inotify). Each open must be closed before the next one is counted apart,
+// which is how the tool reads files.
+int CountOpens(const std::filesystem::path& file, const std::function<void()>& run);
 
 // The folder of the committed fixtures.
 std::filesystem::path FixturePath(const std::string& name);

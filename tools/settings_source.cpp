@@ -1,0 +1,106 @@
+#include "tools/settings_source.h"
+
+#include "file/di_manager.h"
+#include "file/legacy_reader.h"
+#include "tools/file_bytes.h"
+#include "tools/file_kind.h"
+
+namespace lkptool {
+
+namespace {
+
+constexpr int kSettingsComponent = 1;
+
+const std::string& NotSettingsText() {
+    static const std::string text =
+        "not a settings file (neither Layoutkeep XML nor the legacy \"" +
+        std::string(Lkp::kLegacyHeader) + "\" text)";
+    return text;
+}
+
+}  // namespace
+
+const char* FormatName(SettingsFormat format) {
+    return format == SettingsFormat::kXml ? "XML" : "legacy text";
+}
+
+bool IsUsableResolution(const Lkp::ScreenResolution& resolution) {
+    return resolution.m_lX > 0 && resolution.m_lY > 0 && resolution.m_lX <= 100000 &&
+           resolution.m_lY <= 100000;
+}
+
+bool SettingsSource::Damaged() const { return legacy && !legacy->complete; }
+
+std::string SettingsSource::DamageText() const {
+    if (!Damaged()) return {};
+    return std::string("damaged legacy file: ") + Lkp::LegacyStopText(legacy->stop) + " at byte " +
+           std::to_string(legacy->stopOffset) + " (" + std::to_string(legacy->records) +
+           " of the " + std::to_string(legacy->announced) + " windows it announces read)";
+}
+
+std::optional<SettingsFormat> SettingsFormatOf(const std::string& bytes) {
+    switch (SniffFileKind(bytes)) {
+        case FileKind::kXml: {
+            Lkp::ScreenResolution ignored;
+            KCLkpDiManager manager(nullptr, &ignored);
+            if (manager.ImportComponentFromBuffer(bytes, kSettingsComponent)) {
+                return SettingsFormat::kXml;
+            }
+            return std::nullopt;
+        }
+        case FileKind::kLegacy:
+            return SettingsFormat::kLegacy;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
+                                            SettingsSource* source) {
+    source->path = path;
+    std::string problem;
+    std::optional<std::string> bytes = ReadFileBytes(path, &problem);
+    if (!bytes) {
+        if (problem == "is a folder" || problem == "is not a regular file") {
+            problem += ", not a settings file";
+        }
+        return problem;
+    }
+    source->bytes = std::move(*bytes);
+    source->map.Clear();
+    source->legacy.reset();
+    switch (SniffFileKind(source->bytes)) {
+        case FileKind::kEmpty:
+            return "is empty (0 bytes), not a settings file";
+        case FileKind::kStore:
+            return "is a store file; use 'layoutkeep store dump'";
+        case FileKind::kLegacy:
+            source->format = SettingsFormat::kLegacy;
+            source->resolution =
+                Lkp::ReadLegacyResolution(source->bytes).value_or(Lkp::ScreenResolution{});
+            return std::nullopt;
+        case FileKind::kXml:
+            break;
+        case FileKind::kOther:
+            return NotSettingsText();
+    }
+    source->format = SettingsFormat::kXml;
+    try {
+        KCLkpDiManager manager(&source->map, &source->resolution);
+        if (manager.ImportComponentFromBuffer(source->bytes, kSettingsComponent)) {
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        return std::string("cannot read: ") + e.what();
+    }
+    source->map.Clear();
+    return NotSettingsText();
+}
+
+void ReadSettingsRecords(SettingsSource* source) {
+    if (source->format != SettingsFormat::kLegacy) return;
+    source->map.Clear();
+    source->legacy = Lkp::ReadLegacySettings(source->bytes, &source->map);
+}
+
+}  // namespace lkptool
