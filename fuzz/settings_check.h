@@ -285,16 +285,17 @@ inline void CheckRoundTrip(const KCLkpSettingMap& map, Lkp::ScreenResolution res
                            DI::ETransformEncoding eEncoding) {
     const std::string bytes = WriteSettingsBytes(map, resolution, eEncoding);
     g_written = bytes;
+    // One reading for both: the map and the resolution attached together.
     KCLkpSettingMap back;
+    Lkp::ScreenResolution again;
     {
-        KCLkpDiManager manager(&back, nullptr);
+        KCLkpDiManager manager(&back, &again);
         Check(manager.ImportComponentFromBuffer(bytes, kSettingsComponent),
               "what was written does not read as a settings document");
     }
     KCLkpSettingMap want;
     AfterRoundTrip(map, &want);
     CheckSameMaps(want, back);
-    const Lkp::ScreenResolution again = ReadResolutionBytes(bytes);
     Check(again.m_lX == resolution.m_lX && again.m_lY == resolution.m_lY, "resolution");
     g_written = {};
 }

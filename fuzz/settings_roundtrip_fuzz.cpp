@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::size_t kMaxRecords = 64;
+// Enough for every rule to meet every other; more only makes each input slower.
+constexpr std::size_t kMaxRecords = 16;
 constexpr std::size_t kMaxText = 24;
 
 void ReadTables(fuzzinput::Reader& in, KCLkpBaseSavedSettings* pRecord) {
