@@ -1,10 +1,9 @@
 // Window tracking costs.
 //
 // Notification/N: one creation and one destruction notification for a window
-// that none of N registered objects has: a walk of the registered list. The
-// baseline, Baseline_HandleScan/N, is a bare linear scan of N handles in a
-// vector; the ratio of the two is the cost of the list and of asking each
-// object for its handle.
+// that none of N registered objects has, beside the baseline of two linear
+// scans of a std::vector<HWND> holding the N registered windows' handles, in
+// the same run. x_scan is ours over the scan; it should stay flat as N grows.
 //
 // Cycle: register a window-settings object, create its window (placed from a
 // record with one 50-column table) and destroy it (saved back into the map).
@@ -15,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/paired.h"
 #include "core/layoutkeep_handler.h"
 #include "core/wnd_settings.h"
 #include "model/saved_settings.h"
@@ -35,6 +35,7 @@ void BM_Notification(benchmark::State& state) {
     KCLkpLayoutkeepHandler handler;
     std::vector<std::unique_ptr<CWnd>> windows;
     std::vector<std::unique_ptr<KCLkpWndSettings>> settings;
+    std::vector<HWND> handles;
     for (std::size_t i = 0; i < nRegistered; ++i) {
         windows.push_back(std::make_unique<CWnd>());
         windows.back()->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200, nullptr,
@@ -42,39 +43,30 @@ void BM_Notification(benchmark::State& state) {
         settings.push_back(std::make_unique<KCLkpWndSettings>(&handler));
         settings.back()->CreateWndSetting(windows.back().get(), static_cast<LONG>(i), false, false,
                                           false);
+        handles.push_back(windows.back()->m_hWnd);
     }
     const HWND hStranger = CreateStranger();
     CREATESTRUCTW cs{};
     CBT_CREATEWNDW cbt{&cs, nullptr};
-    for (auto _ : state) {
-        handler.OnCreateWindow(hStranger, &cbt);
-        handler.OnDestroyWindow(hStranger);
-        benchmark::ClobberMemory();
-    }
-    state.SetComplexityN(state.range(0));
+    lkp_bench::Paired(
+        state, 256,
+        [&] {
+            handler.OnCreateWindow(hStranger, &cbt);
+            handler.OnDestroyWindow(hStranger);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            // Two scans, as for the two notifications.
+            benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
+            benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
+            benchmark::ClobberMemory();
+        },
+        "x_scan");
     settings.clear();
     windows.clear();
     win32sim::Reset();
 }
-BENCHMARK(BM_Notification)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
-
-void BM_Baseline_HandleScan(benchmark::State& state) {
-    win32sim::Reset();
-    std::vector<HWND> handles;
-    for (std::int64_t i = 0; i < state.range(0); ++i) {
-        handles.push_back(CreateStranger());
-    }
-    const HWND hStranger = CreateStranger();
-    for (auto _ : state) {
-        // Two scans, as for the two notifications above.
-        benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
-        benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
-        benchmark::ClobberMemory();
-    }
-    state.SetComplexityN(state.range(0));
-    win32sim::Reset();
-}
-BENCHMARK(BM_Baseline_HandleScan)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_Notification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
 
 constexpr LONG kCycleId = 4711;
 

@@ -1,14 +1,15 @@
 // Reading and writing settings files of 1,000 to 100,000 windows (one table of
-// 20 columns and 5 rows each), beside pugixml alone on the same files:
-//   Read/N          KCLkpSettingMap::ReadSettingsFile
-//   PugiRead/N      pugixml parses the file and visits every element and attribute
-//   Write/N         KCLkpSettingMap::WriteSettingsFile
-//   PugiWritePlain/N    pugixml builds the same tree and saves it
-//   PugiWriteDurable/N  the same, saved through Gen::WriteFileAtomically (fsync, rename)
-// Each of ours reports x_pugixml, its time per iteration over the baseline's
-// fastest (the baselines run first); Write also x_pugixml_durable. Run with
-// --benchmark_repetitions=5 and read the "_min" rows on a busy machine. PeakRss/100000 reads the
-// largest file in a child process of its own and reports the child's peak resident set size.
+// 20 columns and 5 rows each), each beside its baseline in the same run
+// (alternating, see bench/paired.h):
+//   Read/N   KCLkpSettingMap::ReadSettingsFile, against pugixml loading the
+//            file and walking it into a std::map of the same records
+//            (x_pugixml; ns_per_window is ours per window)
+//   Write/N  KCLkpSettingMap::WriteSettingsFile, against pugixml building the
+//            same tree and saving it through Gen::WriteFileAtomically (fsync,
+//            rename) like our writer (x_pugixml_durable)
+// Run with --benchmark_repetitions=7 and read the medians. PeakRss/100000 reads
+// the largest file in a child process of its own, ours and pugixml's walk in
+// turn, and reports each child's peak resident set size and their ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,8 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired.h"
 #include "model/setting_map.h"
 #include "platform/gen/file_ops.h"
+#include "platform/gen/utf.h"
 #include "platform/win32/winuser.h"
 
 extern char** environ;
@@ -83,83 +86,93 @@ const fs::path& InputFile(int nWindows) {
     return it->second;
 }
 
-// Baseline seconds per iteration, by benchmark family and size.
-std::map<std::pair<std::string, int>, double>& Baselines() {
-    static std::map<std::pair<std::string, int>, double> s_map;
-    return s_map;
+LONG Long(pugi::xml_node node) {
+    LONG v = 0;
+    const char* text = node.child_value();
+    std::from_chars(text, text + std::strlen(text), v);
+    return v;
 }
 
-// Keeps the fastest run of a baseline, so that with repetitions the "_min"
-// rows compare best with best, which a loaded machine disturbs least.
-void Record(const std::string& family, const benchmark::State& state, double dSeconds) {
-    const std::pair<std::string, int> key{family, static_cast<int>(state.range(0))};
-    auto [it, bNew] = Baselines().try_emplace(key, dSeconds);
-    if (!bNew && dSeconds < it->second) {
-        it->second = dSeconds;
-    }
+LONG LongAttribute(pugi::xml_node node, const char* name) {
+    LONG v = 0;
+    const char* text = node.attribute(name).value();
+    std::from_chars(text, text + std::strlen(text), v);
+    return v;
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+bool Flag(pugi::xml_node node) { return std::strcmp(node.child_value(), "true") == 0; }
 
-using Clock = std::chrono::steady_clock;
-
-// Runs the body per iteration, recording seconds per iteration.
-template <class Body>
-double Timed(benchmark::State& state, Body body) {
-    double dTotal = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        body();
-        dTotal += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    return state.iterations() > 0 ? dTotal / static_cast<double>(state.iterations()) : 0;
-}
-
-void Report(benchmark::State& state, const std::string& family, double dOurs) {
-    for (const auto& [suffix, counter] :
-         {std::pair{"", "x_pugixml"}, std::pair{"Durable", "x_pugixml_durable"}}) {
-        const auto it = Baselines().find({family + suffix, static_cast<int>(state.range(0))});
-        if (it != Baselines().end() && it->second > 0) {
-            state.counters[counter] = dOurs / it->second;
+// The baseline's walk: what a program using pugixml alone would write to get
+// the same records (top-level windows, as the bench files hold) into a
+// std::map, names and table ids as UTF-16.
+std::map<LONG, PersWndSetting> PugiWalk(const pugi::xml_document& doc) {
+    std::map<LONG, PersWndSetting> out;
+    pugi::xml_node root;
+    for (pugi::xml_node c = doc.child("DI_COMPONENTS").child("DI_COMPONENT"); c;
+         c = c.next_sibling("DI_COMPONENT")) {
+        if (std::strcmp(c.attribute("id").value(), "1") == 0) {
+            root = c.child("LKP");
         }
     }
-    state.counters["windows_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsRate);
-}
-
-std::size_t Visit(pugi::xml_node node) {
-    std::size_t n = std::strlen(node.name()) + std::strlen(node.value());
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        n += std::strlen(a.name()) + std::strlen(a.value());
-    }
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        n += Visit(c);
-    }
-    return n;
-}
-
-void PugiRead(benchmark::State& state) {
-    const fs::path& file = InputFile(static_cast<int>(state.range(0)));
-    const double d = Timed(state, [&] {
-        pugi::xml_document doc;
-        if (!doc.load_file(file.c_str())) {
-            state.SkipWithError("parse failed");
+    for (pugi::xml_node s = root.child("LKP_WINDOWS").child("LKP_SETTING"); s;
+         s = s.next_sibling("LKP_SETTING")) {
+        PersWndSetting rec;
+        rec.m_eType = static_cast<Lkp::EWindowType>(LongAttribute(s, "windowtype"));
+        rec.m_strWindowName = Gen::Utf8ToUtf16(s.attribute("windowname").value());
+        const pugi::xml_node r = s.child("LKP_RECT");
+        rec.m_rcWindow = {Long(r.child("LKP_LEFT")), Long(r.child("LKP_TOP")),
+                          Long(r.child("LKP_RIGHT")), Long(r.child("LKP_BOTTOM"))};
+        rec.m_bMaximized = Flag(r.child("LKP_MAXIMIZED"));
+        for (pugi::xml_node t = s.child("LKP_TABLE"); t; t = t.next_sibling("LKP_TABLE")) {
+            Lkp::TableInfo info;
+            for (pugi::xml_node c = t.child("LKP_COLUMN"); c; c = c.next_sibling("LKP_COLUMN")) {
+                info.m_mapColumns.try_emplace(
+                    static_cast<ULONG>(LongAttribute(c, "columnid")),
+                    Lkp::ColumnInfo{Long(c.child("LKP_WIDTH")), Long(c.child("LKP_COLPOSITION")),
+                                    Flag(c.child("LKP_VISIBLE"))});
+            }
+            for (pugi::xml_node w = t.child("LKP_ROW"); w; w = w.next_sibling("LKP_ROW")) {
+                info.m_mapRows.try_emplace(
+                    static_cast<ULONG>(LongAttribute(w, "rowid")),
+                    Lkp::RowInfo{Long(w.child("LKP_HEIGHT")), Long(w.child("LKP_ROWPOSITION")),
+                                 Flag(w.child("LKP_VISIBLE"))});
+            }
+            info.m_nColumns = static_cast<ULONG>(info.m_mapColumns.size());
+            info.m_nRows = static_cast<ULONG>(info.m_mapRows.size());
+            rec.m_mapTables.try_emplace(Gen::Utf8ToUtf16(t.attribute("tableid").value()),
+                                        std::move(info));
         }
-        benchmark::DoNotOptimize(Visit(doc));
-    });
-    Record("Read", state, d);
+        out.try_emplace(LongAttribute(s, "windowid"), std::move(rec));
+    }
+    return out;
 }
 
 void Read(benchmark::State& state) {
     const fs::path& file = InputFile(static_cast<int>(state.range(0)));
-    const double d = Timed(state, [&] {
-        KCLkpSettingMap map;
-        map.ReadSettingsFile(file);
-        if (map.Size() != static_cast<std::uint64_t>(state.range(0))) {
-            state.SkipWithError("wrong number of windows read");
-        }
-    });
-    Report(state, "Read", d);
+    const auto nWindows = static_cast<std::size_t>(state.range(0));
+    const lkp_bench::PairedTimes t = lkp_bench::Paired(
+        state, 1,
+        [&] {
+            KCLkpSettingMap map;
+            map.ReadSettingsFile(file);
+            if (map.Size() != nWindows) {
+                state.SkipWithError("wrong number of windows read");
+            }
+        },
+        [&] {
+            pugi::xml_document doc;
+            if (!doc.load_file(file.c_str())) {
+                state.SkipWithError("parse failed");
+            }
+            if (PugiWalk(doc).size() != nWindows) {
+                state.SkipWithError("wrong number of windows walked");
+            }
+        },
+        "x_pugixml");
+    if (state.iterations() > 0) {
+        state.counters["ns_per_window"] =
+            t.dOurs / static_cast<double>(state.iterations()) / static_cast<double>(nWindows) * 1e9;
+    }
 }
 
 // Text of a number, as the library writes it (plain decimal).
@@ -243,40 +256,30 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
-// Saved as a plain file (save_file), and, durable, through the same
-// write-to-temporary, fsync and rename that our writer uses.
-void PugiWrite(benchmark::State& state, bool bDurable) {
-    KCLkpSettingMap map;
-    FillMap(&map, static_cast<int>(state.range(0)));
-    const fs::path file = Folder() / "out-pugi.xml";
-    const fs::path temp = Folder() / "out-pugi.xml.tmp";
-    const double d = Timed(state, [&] {
-        pugi::xml_document doc;
-        BuildTree(doc, map);
-        bool bSaved = false;
-        if (bDurable) {
-            StringWriter writer;
-            doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-            bSaved = Gen::WriteFileAtomically(file, writer.bytes, temp);
-        } else {
-            bSaved = doc.save_file(file.c_str(), "\t", pugi::format_indent, pugi::encoding_utf8);
-        }
-        if (!bSaved) {
-            state.SkipWithError("save failed");
-        }
-    });
-    Record(bDurable ? "WriteDurable" : "Write", state, d);
+// pugixml's tree saved the way our writer saves: to a temporary file in the
+// same folder, flushed, synced and renamed over the old one.
+bool PugiWriteDurable(const KCLkpSettingMap& map, const fs::path& file, const fs::path& temp) {
+    pugi::xml_document doc;
+    BuildTree(doc, map);
+    StringWriter writer;
+    doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return Gen::WriteFileAtomically(file, writer.bytes, temp);
 }
-
-void PugiWritePlain(benchmark::State& state) { PugiWrite(state, false); }
-void PugiWriteDurable(benchmark::State& state) { PugiWrite(state, true); }
 
 void Write(benchmark::State& state) {
     KCLkpSettingMap map;
     FillMap(&map, static_cast<int>(state.range(0)));
     const fs::path file = Folder() / "out-ours.xml";
-    const double d = Timed(state, [&] { map.WriteSettingsFile(file, {}); });
-    Report(state, "Write", d);
+    const fs::path pugiFile = Folder() / "out-pugi.xml";
+    const fs::path pugiTemp = Folder() / "out-pugi.xml.tmp";
+    lkp_bench::Paired(
+        state, 1, [&] { map.WriteSettingsFile(file, {}); },
+        [&] {
+            if (!PugiWriteDurable(map, pugiFile, pugiTemp)) {
+                state.SkipWithError("save failed");
+            }
+        },
+        "x_pugixml_durable");
 }
 
 // The child of PeakRss: reads the file its environment names, writes its own
@@ -311,7 +314,7 @@ void RssChild(benchmark::State& state) {
         } else if (spec.rfind("pugixml:", 0) == 0) {
             pugi::xml_document doc;
             doc.load_file(path.c_str());
-            benchmark::DoNotOptimize(Visit(doc));
+            benchmark::DoNotOptimize(PugiWalk(doc).size());
         }
         if (std::FILE* f = std::fopen(std::getenv(kResultVariable), "w")) {
             std::fprintf(f, "%ld\n", PeakRssKiB());
@@ -383,39 +386,17 @@ void PeakRss(benchmark::State& state) {
     state.counters["ours_MiB"] = dOurs;
     state.counters["pugixml_MiB"] = dPugi;
     state.counters["idle_MiB"] = dIdle;
+    state.counters["x_pugixml"] = dOurs / dPugi;
     state.counters["file_MiB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
 }
 
 }  // namespace
 
-BENCHMARK(PugiRead)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Min);
-BENCHMARK(Read)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Min);
-BENCHMARK(PugiWritePlain)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Min);
-BENCHMARK(PugiWriteDurable)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Min);
+BENCHMARK(Read)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Write)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Min);
+    ->UseManualTime();
 BENCHMARK(PeakRss)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

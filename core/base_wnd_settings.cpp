@@ -5,31 +5,17 @@
 
 #include "core/layoutkeep_handler.h"
 #include "core/manager_lifetime.h"
+#include "platform/gen/hash_combine.h"
 #include "platform/mfc/cwnd.h"
 
 const LONG KCLkpBaseWndSettings::ms_clInvalidID;
 
 namespace {
 
-// The 64-bit hash-combine step (MurmurHash2-64 constants) that older Boost
-// releases used for hash_combine. Newer Boost computes something else, so the
-// step is spelled out: ids in stored files depend on it.
-constexpr std::uint64_t kHashMul = 0xC6A4A7935BD1E995ULL;
-
-constexpr std::uint64_t HashCombine(std::uint64_t h, std::uint64_t c) {
-    std::uint64_t k = c * kHashMul;
-    k ^= k >> 47;
-    k *= kHashMul;
-    h ^= k;
-    h *= kHashMul;
-    h += 0xE6546B64ULL;
-    return h;
-}
-
 std::uint64_t HashUnits(const std::u16string& str) {
     std::uint64_t h = 0;
     for (char16_t c : str) {
-        h = HashCombine(h, static_cast<std::uint16_t>(c));
+        h = Gen::HashCombine(h, static_cast<std::uint16_t>(c));
     }
     return h;
 }
@@ -93,7 +79,7 @@ ULONG KCLkpBaseWndSettings::HashID(const std::u16string& str) {
 }
 
 ULONG KCLkpBaseWndSettings::HashID(const std::u16string& str, const ULONG& n) {
-    return static_cast<ULONG>(HashCombine(HashUnits(str), n));
+    return static_cast<ULONG>(Gen::HashCombine(HashUnits(str), n));
 }
 
 KCLkpLayoutkeepHandler* KCLkpBaseWndSettings::GetPersHandler() {

@@ -82,7 +82,7 @@ class LKP_API KCLkpBaseWndSettings {
     // Table layouts in the held record. They act only while the object is
     // registered: before and after, the getters return false and leave info
     // untouched, and the savers do nothing. An unsaved column or row gives the
-    // default layout (width 50 / height 30, position = id, visible) and false.
+    // layout of an unsaved entry (Lkp::ColumnInfo::Unsaved, Lkp::RowInfo::Unsaved) and false.
     bool GetColumnInfo(ULONG ulColumn, Lkp::ColumnInfo& info, std::u16string strTableId);
     void SaveColumnInfo(ULONG ulColumn, const Lkp::ColumnInfo& info, std::u16string strTableId);
     bool GetRowInfo(ULONG ulRow, Lkp::RowInfo& info, std::u16string strTableId);
@@ -109,6 +109,9 @@ class LKP_API KCLkpBaseWndSettings {
     bool m_bDefaultUpdate = false;
 
   private:
+    // The handler's index files objects under their CWnd.
+    friend class RegisteredWindows;
+
     // The handler to use for a call that must not create the manager: the
     // given handler, or the manager only while it exists.
     KCLkpLayoutkeepHandler* ExistingHandler() const;

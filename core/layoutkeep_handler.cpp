@@ -1,6 +1,6 @@
 #include "core/layoutkeep_handler.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "core/base_wnd_settings.h"
 #include "store/settings_store.h"
@@ -9,6 +9,7 @@ KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
 
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
+    m_index.Clear();
     m_lstRegistered.clear();
 }
 
@@ -17,19 +18,25 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
     // here so that every entry of the list is an object.
     if (pSettings != nullptr) {
         m_lstRegistered.push_back(pSettings);
+        try {
+            m_index.Add(std::prev(m_lstRegistered.end()));
+        } catch (...) {
+            m_lstRegistered.pop_back();  // the list stays as it was
+            throw;
+        }
     }
 }
 
 void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {
-    auto it = std::find(m_lstRegistered.begin(), m_lstRegistered.end(), pSettings);
-    if (it != m_lstRegistered.end()) {
+    RegisteredList::iterator it;
+    if (m_index.FirstOf(pSettings, &it)) {
         SaveSettingsAndRemove(it);
     }
 }
 
 bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const {
-    return std::find(m_lstRegistered.begin(), m_lstRegistered.end(), pSettings) !=
-           m_lstRegistered.end();
+    RegisteredList::iterator it;
+    return m_index.FirstOf(pSettings, &it);
 }
 
 void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
@@ -58,7 +65,7 @@ void KCLkpLayoutkeepHandler::SaveDockedWndSettings() {
             pSettings != nullptr ? pSettings->GetSavedWndSetting() : nullptr;
         if (pRecord != nullptr && pRecord->GetType() == Lkp::eDocked) {
             pSettings->SaveWindowPosition();
-            it = m_lstRegistered.erase(it);
+            EraseEntry(it++);
         } else {
             ++it;
         }
@@ -113,25 +120,31 @@ void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
 }
 
 void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
-    m_lstRegistered.remove(const_cast<KCLkpBaseWndSettings*>(pSettings));
+    for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
+        if (*it == pSettings) {
+            EraseEntry(it++);
+        } else {
+            ++it;
+        }
+    }
 }
 
 KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWindowW(HWND hWnd) {
-    // A null handle is no window: objects whose CWnd has no window yet must
-    // not match it.
-    if (hWnd == nullptr) {
-        return m_lstRegistered.end();
-    }
-    return std::find_if(m_lstRegistered.begin(), m_lstRegistered.end(),
-                        [hWnd](const KCLkpBaseWndSettings* pSettings) {
-                            return pSettings != nullptr && pSettings->GetHandle() == hWnd;
-                        });
+    // A null handle is no window (the index never matches it): objects whose
+    // CWnd has no window yet must not match it.
+    RegisteredList::iterator it;
+    return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
 }
 
 void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) {
     KCLkpBaseWndSettings* pSettings = *it;
     pSettings->SaveWindowPosition();
     UpdateDefault(pSettings);
+    EraseEntry(it);
+}
+
+void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
+    m_index.Erase(it);
     m_lstRegistered.erase(it);
 }
 

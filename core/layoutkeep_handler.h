@@ -24,6 +24,7 @@
 #include "../platform/hook/hook_client.h"
 #include "../platform/win32/winuser.h"
 #include "../platform/wintypes.h"
+#include "registered_windows.h"
 
 class KCLkpBaseWndSettings;
 
@@ -76,13 +77,17 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     const KCLkpBaseSavedSettings* GetWndSettings(LONG lId) const;
     void RemoveWndSettings(LONG lId);
 
-    // Hook notifications. A window that no registered object has costs one
-    // walk of the list and allocates nothing.
+    // Hook notifications. The object is found through an index, in a time
+    // that does not grow with the number registered; a window that no
+    // registered object has allocates nothing.
     void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override;
     void OnDestroyWindow(HWND hWnd) override;
 
   private:
-    using RegisteredList = std::list<KCLkpBaseWndSettings*>;
+    using RegisteredList = RegisteredWindows::List;
+
+    // Erases one entry from the list and from the index.
+    void EraseEntry(RegisteredList::iterator it);
 
     // Drops every entry of pSettings unsaved; for an object being destroyed.
     friend class KCLkpBaseWndSettings;
@@ -105,6 +110,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     RegisteredList m_lstRegistered;
     std::map<LONG, bool> m_mapChanged;
     bool m_bMergeOnWrite = false;
+    // m_lstRegistered's entries by window; see registered_windows.h.
+    RegisteredWindows m_index;
 };
 
 // The process-wide handler, used by every window-settings object that was not

@@ -1,5 +1,5 @@
 // The table-layout operations of KCLkpBaseWndSettings. Columns and rows follow
-// the same rules and differ only in their maps, counts and default size, so
+// the same rules and differ only in their maps and counts, so
 // both go through one pair of templates over TableTraits.
 #include <map>
 #include <utility>
@@ -17,10 +17,6 @@ struct TableTraits<Lkp::ColumnInfo> {
     static auto& Entries(Lkp::TableInfo& table) { return table.m_mapColumns; }
     static const auto& Entries(const Lkp::TableInfo& table) { return table.m_mapColumns; }
     static ULONG& Count(Lkp::TableInfo& table) { return table.m_nColumns; }
-    // Width 50, displayed at its own id, shown.
-    static Lkp::ColumnInfo Default(ULONG ulId) {
-        return Lkp::ColumnInfo{50, static_cast<LONG>(ulId), true};
-    }
 };
 
 template <>
@@ -28,10 +24,6 @@ struct TableTraits<Lkp::RowInfo> {
     static auto& Entries(Lkp::TableInfo& table) { return table.m_mapRows; }
     static const auto& Entries(const Lkp::TableInfo& table) { return table.m_mapRows; }
     static ULONG& Count(Lkp::TableInfo& table) { return table.m_nRows; }
-    // Height 30, displayed at its own id, shown.
-    static Lkp::RowInfo Default(ULONG ulId) {
-        return Lkp::RowInfo{30, static_cast<LONG>(ulId), true};
-    }
 };
 
 // Reads one entry; a missing table or entry gives the default and false.
@@ -49,7 +41,7 @@ bool GetEntry(const KCLkpBaseSavedSettings& record, ULONG ulId, Info& info,
             return true;
         }
     }
-    info = Traits::Default(ulId);
+    info = Info::Unsaved(ulId);
     return false;
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Where a window opens when its saved position is not on any work area.
-constexpr LONG kFallbackPos = 100;
 // Offset of each further window of a family, and the margin that keeps a
 // cascaded window inside the primary screen.
 constexpr LONG kCascadeStep = 30;
@@ -70,8 +68,14 @@ RECT CascadedRect(const RECT& rc, LONG lScreenCx, LONG lScreenCy) {
     return RECT{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
 }
 
-bool HasStyle(CWnd* pWnd, DWORD dwStyle) {
-    return pWnd != nullptr && (static_cast<DWORD>(pWnd->GetStyle()) & dwStyle) != 0;
+DWORD StyleOf(CWnd* pWnd) { return pWnd != nullptr ? static_cast<DWORD>(pWnd->GetStyle()) : 0; }
+
+// Whether a window of this style under hParent keeps its rectangle in the
+// parent's client coordinates: a child window (WS_CHILD, not WS_POPUP) with a
+// parent. Every other window, an owned overlapped or popup window among them
+// (whose hParent is its owner), keeps screen coordinates.
+bool KeepsParentClientCoordinates(DWORD dwStyle, HWND hParent) {
+    return hParent != nullptr && (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0;
 }
 
 }  // namespace
@@ -128,8 +132,8 @@ void KCLkpWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) {
         pCs->x = rc.left;
         pCs->y = rc.top;
     } else {
-        pCs->x = kFallbackPos;
-        pCs->y = kFallbackPos;
+        pCs->x = Lkp::g_ptFallbackPos.x;
+        pCs->y = Lkp::g_ptFallbackPos.y;
     }
     if (!SavePositonOnly()) {
         pCs->cx = Width(rc);
@@ -157,11 +161,13 @@ void KCLkpWndSettings::SaveWindowPosition() {
     rec->m_bMaximized = IsZoomed(hWnd) != FALSE;
 
     bool bValid = false;
-    if (HasStyle(m_pWnd, WS_POPUP)) {
+    const DWORD dwStyle = StyleOf(m_pWnd);
+    if ((dwStyle & WS_POPUP) != 0) {
         // Kept in screen coordinates; any monitor showing part of it will do.
         bValid = MonitorFromWindow(hWnd, MONITOR_DEFAULTTONULL) != nullptr;
     } else {
-        if (const HWND hParent = GetParent(hWnd)) {
+        const HWND hParent = GetParent(hWnd);
+        if (KeepsParentClientCoordinates(dwStyle, hParent)) {
             POINT ptTopLeft{rec->m_rcWindow.left, rec->m_rcWindow.top};
             POINT ptBottomRight{rec->m_rcWindow.right, rec->m_rcWindow.bottom};
             ScreenToClient(hParent, &ptTopLeft);
@@ -209,9 +215,9 @@ bool KCLkpWndSettings::HasValidPosition(HWND hWnd, const PersWndSetting& rec) co
     if (rec.m_bMaximized) {
         return true;
     }
-    // A non-popup window with a parent keeps parent-client coordinates.
-    if (hWnd != nullptr && m_pWnd != nullptr && !HasStyle(m_pWnd, WS_POPUP)) {
-        if (const HWND hParent = GetParent(hWnd)) {
+    if (hWnd != nullptr) {
+        const HWND hParent = GetParent(hWnd);
+        if (KeepsParentClientCoordinates(StyleOf(m_pWnd), hParent)) {
             RECT rcClient{};
             GetClientRect(hParent, &rcClient);
             return Intersects(rec.m_rcWindow, rcClient);
@@ -276,8 +282,7 @@ bool KCLkpWndSettings::HasValidRect(const RECT& rc) {
 bool KCLkpWndSettings::HasValidCreatePosition(const CREATESTRUCTW& cs, const RECT& rc) {
     // A child window's rectangle is relative to its parent: judge it against
     // the parent's client area, as when it is saved, not against the monitors.
-    const DWORD dwStyle = static_cast<DWORD>(cs.style);
-    if (cs.hwndParent != nullptr && (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0) {
+    if (KeepsParentClientCoordinates(static_cast<DWORD>(cs.style), cs.hwndParent)) {
         RECT rcClient{};
         if (GetClientRect(cs.hwndParent, &rcClient) != FALSE) {
             return Intersects(rc, rcClient);

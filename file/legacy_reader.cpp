@@ -194,21 +194,22 @@ bool CorrectOffScreen(PersWndSetting* pRecord) {
     if (pRecord->m_bMaximized || MonitorFromRect(&rc, MONITOR_DEFAULTTONULL) != nullptr) {
         return true;
     }
+    const POINT pt = Lkp::g_ptFallbackPos;
     if (rc.right == 0 && rc.bottom == 0) {
-        rc.left = 100;
-        rc.top = 100;
+        rc.left = pt.x;
+        rc.top = pt.y;
         return true;
     }
     if (rc.bottom <= rc.top || rc.right <= rc.left) {
         return false;
     }
     // 64-bit arithmetic: a far-away rectangle may not fit 32 bits once moved.
-    const std::int64_t nRight = std::int64_t{rc.right} + 100 - rc.left;
-    const std::int64_t nBottom = std::int64_t{rc.bottom} + 100 - rc.top;
+    const std::int64_t nRight = std::int64_t{rc.right} + pt.x - rc.left;
+    const std::int64_t nBottom = std::int64_t{rc.bottom} + pt.y - rc.top;
     if (nRight > INT32_MAX || nBottom > INT32_MAX) {
         return false;
     }
-    rc = RECT{100, 100, static_cast<LONG>(nRight), static_cast<LONG>(nBottom)};
+    rc = RECT{pt.x, pt.y, static_cast<LONG>(nRight), static_cast<LONG>(nBottom)};
     return true;
 }
 

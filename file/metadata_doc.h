@@ -2,7 +2,7 @@
 // written file with the application name "Layoutkeep" and format "1".
 //
 //   KCLkpDiManager manager(&map, &resolution);
-//   KCDiDoc* pMeta = manager.CreateComponent(0);  // a KCLkpDiDocMetadata
+//   KCDiDoc* pMeta = manager.CreateComponent(KCLkpDiManager::ms_nMetadataComponent);
 #pragma once
 
 #include "../platform/di/di_doc.h"

@@ -9,11 +9,6 @@
 #include "platform/gen/string_defines.h"
 #include "platform/win32/winuser.h"
 
-namespace {
-constexpr int kMetadataComponent = 0;
-constexpr int kSettingsComponent = 1;
-}  // namespace
-
 KCLkpPersistenceStrategy::~KCLkpPersistenceStrategy() = default;
 
 KCLkpFilePersistenceStrategy::KCLkpFilePersistenceStrategy(std::filesystem::path const& pthFile)
@@ -27,7 +22,7 @@ void KCLkpFilePersistenceStrategy::Read(KCLkpSettingMap* pMap) {
     }
     if (KCGenFileUtils::FileExists(m_pthFile, true)) {
         KCLkpDiManager manager(pMap, nullptr);
-        if (manager.ImportComponent(m_pthFile, kSettingsComponent)) {
+        if (manager.ImportComponent(m_pthFile, KCLkpDiManager::ms_nSettingsComponent)) {
             return;
         }
     }
@@ -57,15 +52,16 @@ void KCLkpFilePersistenceStrategy::Write(KCLkpSettingMap const* pMap,
     // A failed export leaves the old file as it was; the map's API reports
     // nothing, so the result is not looked at.
     manager.ExportComponents(
-        m_pthFile, {kMetadataComponent, kSettingsComponent}, false, DI::eTransformEncodingUTF8,
-        KCGenStringDefinesTraits<WCHAR>::ms_strEmpty, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
+        m_pthFile, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent},
+        false, DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
+        KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
 }
 
 Lkp::ScreenResolution KCLkpFilePersistenceStrategy::ReadResolution() {
     Lkp::ScreenResolution resolution;
     if (KCGenFileUtils::FileExists(m_pthFile, true)) {
         KCLkpDiManager manager(nullptr, &resolution);
-        if (manager.ImportComponent(m_pthFile, kSettingsComponent)) {
+        if (manager.ImportComponent(m_pthFile, KCLkpDiManager::ms_nSettingsComponent)) {
             return resolution;
         }
     }

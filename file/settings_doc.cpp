@@ -129,7 +129,6 @@ struct EntryNames {
     std::u16string_view size;
     std::u16string_view position;
     LONG Info::*pSize;
-    LONG nDefaultSize;
 };
 
 // Takes the n-th element until there is none; the first entry of an id
@@ -144,10 +143,7 @@ void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
             break;
         }
         ReadAttribute(pEntry, *names.pIdAttribute, plId, pScratch);
-        Info work{};
-        work.*names.pSize = names.nDefaultSize;
-        work.m_nPosition = *plId;
-        work.m_bVisible = true;
+        Info work = Info::Unsaved(static_cast<ULONG>(*plId));
         ReadValue(pEntry, names.size, &(work.*names.pSize));
         ReadValue(pEntry, names.position, &work.m_nPosition);
         ReadValue(pEntry, kVisible, &work.m_bVisible);
@@ -335,10 +331,10 @@ void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock)
 }
 
 void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord) {
-    const EntryNames<Lkp::ColumnInfo> columns{
-        kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, 50};
-    const EntryNames<Lkp::RowInfo> rows{
-        kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, 30};
+    const EntryNames<Lkp::ColumnInfo> columns{kColumn, &names.columnId, kWidth, kColPosition,
+                                              &Lkp::ColumnInfo::m_nWidth};
+    const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
+                                        &Lkp::RowInfo::m_nHeight};
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pTable = Child(pSetting, kTable, n);
         if (pTable == nullptr) {
@@ -429,10 +425,10 @@ void KCLkpDiDoc::WriteDocked(KCDiElement* pRect, const KCLkpDockedSavedSettings&
 
 void KCLkpDiDoc::WriteTables(KCDiElement* pSetting, Names& names,
                              const KCLkpBaseSavedSettings& record) {
-    const EntryNames<Lkp::ColumnInfo> columns{
-        kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, 50};
-    const EntryNames<Lkp::RowInfo> rows{
-        kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, 30};
+    const EntryNames<Lkp::ColumnInfo> columns{kColumn, &names.columnId, kWidth, kColPosition,
+                                              &Lkp::ColumnInfo::m_nWidth};
+    const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
+                                        &Lkp::RowInfo::m_nHeight};
     int n = 0;
     for (const auto& [strTableId, info] : record.m_mapTables) {
         KCDiElement* pTable = Child(pSetting, kTable, n++);

@@ -3,15 +3,10 @@
 #include "file/metadata_doc.h"
 #include "file/settings_doc.h"
 
-namespace {
-constexpr int kMetadataComponent = 0;
-constexpr int kSettingsComponent = 1;
-}  // namespace
-
 KCLkpDiManager::KCLkpDiManager(KCLkpSettingMap* pSettingMap, Lkp::ScreenResolution* pResolution)
     : m_pSettingMap(pSettingMap), m_pResolution(pResolution) {
-    m_factory.Register(kSettingsComponent, KCGenFactoryProductCreatorNew<KCLkpDiDoc>());
-    m_factory.Register(kMetadataComponent, KCGenFactoryProductCreatorNew<KCLkpDiDocMetadata>());
+    m_factory.Register(ms_nSettingsComponent, KCGenFactoryProductCreatorNew<KCLkpDiDoc>());
+    m_factory.Register(ms_nMetadataComponent, KCGenFactoryProductCreatorNew<KCLkpDiDocMetadata>());
 }
 
 KCLkpDiManager::KCLkpDiManager(const KCLkpSettingMap& source, Lkp::ScreenResolution* pResolution)
@@ -23,7 +18,7 @@ KCLkpDiManager::~KCLkpDiManager() = default;
 
 KCDiDoc* KCLkpDiManager::CreateComponent(int id) {
     KCDiDoc* pDoc = m_factory.Create(id);
-    if (pDoc != nullptr && id == kSettingsComponent) {
+    if (pDoc != nullptr && id == ms_nSettingsComponent) {
         if (auto* pSettings = dynamic_cast<KCLkpDiDoc*>(pDoc)) {
             if (m_pSourceMap != nullptr) {
                 pSettings->AttachSource(m_pSourceMap, m_pResolution);

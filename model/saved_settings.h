@@ -34,6 +34,11 @@ using TableMap = std::map<std::u16string, TableInfo>;
 // The table id applications use when a window shows only one table: "default".
 extern LKP_API const std::u16string g_strDefault;
 
+// Where a window whose saved place is on no monitor opens (its top-left
+// corner; it keeps its saved size), and where the legacy reader moves such a
+// window.
+inline constexpr POINT g_ptFallbackPos{100, 100};
+
 }  // namespace Lkp
 
 // Base record; concrete: it can be built and cloned by itself (type eBase).

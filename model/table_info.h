@@ -11,19 +11,32 @@
 
 namespace Lkp {
 
-// One saved column. Applications brace-initialise it in field order; the
-// table-layout code fills width 50, position = id, visible for unsaved columns.
+// One saved column. Applications brace-initialise it in field order.
 struct ColumnInfo {
     LONG m_nWidth = 0;
     LONG m_nPosition = 0;
     bool m_bVisible = false;
+
+    static constexpr LONG ms_nUnsavedWidth = 50;
+    // The layout of a column that has no saved entry, and of a saved entry's
+    // missing values: width 50, displayed at its own id, visible.
+    static constexpr ColumnInfo Unsaved(ULONG ulId) {
+        return ColumnInfo{ms_nUnsavedWidth, static_cast<LONG>(ulId), true};
+    }
 };
 
-// One saved row; unsaved rows get height 30, position = id, visible.
+// One saved row. Applications brace-initialise it in field order.
 struct RowInfo {
     LONG m_nHeight = 0;
     LONG m_nPosition = 0;
     bool m_bVisible = false;
+
+    static constexpr LONG ms_nUnsavedHeight = 30;
+    // The layout of a row that has no saved entry, and of a saved entry's
+    // missing values: height 30, displayed at its own id, visible.
+    static constexpr RowInfo Unsaved(ULONG ulId) {
+        return RowInfo{ms_nUnsavedHeight, static_cast<LONG>(ulId), true};
+    }
 };
 
 // The layout of one table. m_nColumns / m_nRows are kept by their writers (one

@@ -1,10 +1,12 @@
 #include "store/settings_store.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/gen/string_defines.h"
 #include "platform/gen/string_util.h"
 #include "store/product_key.h"
+#include "store/store_codec.h"
 #include "store/store_file.h"
 
 using Lkp::detail::RewriteProductKey;
@@ -18,7 +20,8 @@ bool KCLkpSettingsStore::ms_bDirty = false;
 
 namespace {
 
-constexpr std::size_t kMaxValueBytes = 0x20000;
+// The longest value name, in UTF-16 units.
+constexpr std::size_t kMaxNameUnits = 1024;
 
 std::u16string_view Text(LPCTSTR psz) { return psz != nullptr ? std::u16string_view(psz) : u""; }
 
@@ -140,7 +143,7 @@ void KCLkpSettingsStore::SetCurKey(const std::u16string& key) {
 
 bool KCLkpSettingsStore::GetCurrentStoreKey(std::u16string* out,
                                             const std::u16string_view& name) const {
-    if (out == nullptr || name.empty() || name.back() == u'\\' || name.size() > 1024) {
+    if (out == nullptr || name.empty() || name.back() == u'\\' || name.size() > kMaxNameUnits) {
         return false;
     }
     out->reserve(m_strCurKey.size() + name.size());
@@ -258,14 +261,14 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
         return CSettingsStore::Read(pszKey, dwVal);
     }
     std::string bytes;
-    if (!GetCurrentStoreValue(&bytes, Text(pszKey)) || bytes.size() != 4) {
+    if (!GetCurrentStoreValue(&bytes, Text(pszKey))) {
         return FALSE;
     }
-    DWORD n = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        n |= static_cast<DWORD>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    const std::optional<DWORD> n = Lkp::detail::ReadNumberValue(bytes);
+    if (!n) {
+        return FALSE;
     }
-    dwVal = n;
+    dwVal = *n;
     return TRUE;
 }
 
@@ -274,20 +277,14 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
         return CSettingsStore::Read(pszKey, sVal);
     }
     std::string bytes;
-    if (!GetCurrentStoreValue(&bytes, Text(pszKey)) || bytes.size() % 2 != 0 ||
-        bytes[bytes.size() - 1] != 0 || bytes[bytes.size() - 2] != 0) {
+    if (!GetCurrentStoreValue(&bytes, Text(pszKey))) {
         return FALSE;
     }
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        if (unit == u'\0') {
-            break;
-        }
-        text.push_back(unit);
+    const std::optional<std::u16string> text = Lkp::detail::ReadTextValue(bytes);
+    if (!text) {
+        return FALSE;
     }
-    sVal.SetString(text.c_str());
+    sVal.SetString(text->c_str());
     return TRUE;
 }
 
@@ -315,16 +312,11 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
     }
     const std::u16string_view text = Text(lpszVal);
     std::u16string storeKey;
-    if (!GetCurrentStoreKey(&storeKey, Text(pszKey)) || 2 * (text.size() + 1) > kMaxValueBytes) {
+    if (!GetCurrentStoreKey(&storeKey, Text(pszKey)) ||
+        Lkp::detail::TextValueSize(text.size()) > Lkp::kStoreFileMaxValueBytes) {
         return FALSE;
     }
-    std::string bytes;
-    bytes.reserve(2 * (text.size() + 1));
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    bytes.append(2, '\0');
+    std::string bytes = Lkp::detail::TextValue(text);
     // An entry found in another spelling keeps its spelling.
     ms_umapKey.insert_or_assign(std::move(storeKey), std::move(bytes));
     ms_bDirty = true;
@@ -339,10 +331,7 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
     if (!GetCurrentStoreKey(&storeKey, Text(pszKey))) {
         return FALSE;
     }
-    std::string bytes(4, '\0');
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>((dwVal >> (8 * i)) & 0xFF);
-    }
+    std::string bytes = Lkp::detail::NumberValue(dwVal);
     // An entry found in another spelling keeps its spelling.
     ms_umapKey.insert_or_assign(std::move(storeKey), std::move(bytes));
     ms_bDirty = true;
@@ -354,7 +343,7 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) {
         return CSettingsStore::Write(pszKey, pData, nBytes);
     }
     std::u16string storeKey;
-    if (!GetCurrentStoreKey(&storeKey, Text(pszKey)) || nBytes > kMaxValueBytes ||
+    if (!GetCurrentStoreKey(&storeKey, Text(pszKey)) || nBytes > Lkp::kStoreFileMaxValueBytes ||
         (pData == nullptr && nBytes != 0)) {
         return FALSE;
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gen/convert.h"
+#include "store/store_codec.h"
 
 namespace Lkp {
 namespace {
@@ -26,13 +27,8 @@ class Reader {
         if (m_bytes.size() - m_nPos < nBytes) {
             return false;
         }
-        std::uint32_t n = 0;
-        for (std::size_t i = 0; i < nBytes; ++i) {
-            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_bytes[m_nPos + i]))
-                 << (8 * i);
-        }
+        *out = detail::GetLittleEndian(m_bytes.substr(m_nPos), nBytes);
         m_nPos += nBytes;
-        *out = n;
         return true;
     }
 
@@ -41,10 +37,9 @@ class Reader {
             return false;
         }
         out->resize(nUnits);
+        const std::string_view units = m_bytes.substr(m_nPos, 2 * nUnits);
         for (std::size_t i = 0; i < nUnits; ++i) {
-            const auto lo = static_cast<unsigned char>(m_bytes[m_nPos + 2 * i]);
-            const auto hi = static_cast<unsigned char>(m_bytes[m_nPos + 2 * i + 1]);
-            (*out)[i] = static_cast<char16_t>(lo | (hi << 8));
+            (*out)[i] = detail::GetUnit(units, i);
         }
         m_nPos += 2 * nUnits;
         return true;
@@ -63,12 +58,6 @@ class Reader {
     std::string_view m_bytes;
     std::size_t m_nPos = 0;
 };
-
-void PutNumber(std::string* out, std::uint32_t n, std::size_t nBytes) {
-    for (std::size_t i = 0; i < nBytes; ++i) {
-        out->push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-    }
-}
 
 }  // namespace
 
@@ -115,7 +104,8 @@ StoreFileContent ParseStoreFile(std::string_view bytes) {
             return fail(entry() + "file ends inside the key length", at);
         }
         if (keyLength == 0 || keyLength > kStoreFileMaxKeyUnits) {
-            return fail(entry() + "key length " + std::to_string(keyLength) + " outside 1 to 1024",
+            return fail(entry() + "key length " + std::to_string(keyLength) + " outside 1 to " +
+                            std::to_string(kStoreFileMaxKeyUnits),
                         at);
         }
         at = in.Offset();
@@ -158,7 +148,8 @@ StoreFileContent ParseStoreFile(std::string_view bytes) {
             return fail(entry() + "file ends inside the value length", at);
         }
         if (valueLength > kStoreFileMaxValueBytes) {
-            return fail(entry() + "value length " + std::to_string(valueLength) + " above 131072",
+            return fail(entry() + "value length " + std::to_string(valueLength) + " above " +
+                            std::to_string(kStoreFileMaxValueBytes),
                         at);
         }
         at = in.Offset();
@@ -174,7 +165,7 @@ StoreFileContent ParseStoreFile(std::string_view bytes) {
         return fail("file ends before the end marker", at);
     }
     if (marker != kStoreFileEndMarker) {
-        return fail("end marker " + Hex(marker) + " instead of 0x00009F70", at);
+        return fail("end marker " + Hex(marker) + " instead of " + Hex(kStoreFileEndMarker), at);
     }
     return content;
 }
@@ -184,12 +175,13 @@ StoreFileEncoder::StoreFileEncoder(std::size_t nEntries, std::size_t nReserveByt
     : m_bytes(std::move(buffer)), m_nEntries(nEntries) {
     m_bytes.clear();
     if (nEntries > kStoreFileMaxEntries) {
-        Fail(std::to_string(nEntries) + " entries, more than 65535");
+        Fail(std::to_string(nEntries) + " entries, more than " +
+             std::to_string(kStoreFileMaxEntries));
         return;
     }
     m_bytes.reserve(nReserveBytes > 10 ? nReserveBytes : 10);
-    PutNumber(&m_bytes, kStoreFileVersionBase + kStoreFileCurrentVersion, 4);
-    PutNumber(&m_bytes, static_cast<std::uint32_t>(nEntries), 2);
+    detail::PutLittleEndian(&m_bytes, kStoreFileVersionBase + kStoreFileCurrentVersion, 4);
+    detail::PutLittleEndian(&m_bytes, static_cast<std::uint32_t>(nEntries), 2);
 }
 
 void StoreFileEncoder::Fail(std::string what) {
@@ -208,11 +200,13 @@ bool StoreFileEncoder::Add(const std::u16string& key, std::string_view value) {
         return false;
     }
     if (key.empty() || key.size() > kStoreFileMaxKeyUnits) {
-        Fail(entry() + "key of " + std::to_string(key.size()) + " units, outside 1 to 1024");
+        Fail(entry() + "key of " + std::to_string(key.size()) + " units, outside 1 to " +
+             std::to_string(kStoreFileMaxKeyUnits));
         return false;
     }
     if (value.size() > kStoreFileMaxValueBytes) {
-        Fail(entry() + "value of " + std::to_string(value.size()) + " bytes, above 131072");
+        Fail(entry() + "value of " + std::to_string(value.size()) + " bytes, above " +
+             std::to_string(kStoreFileMaxValueBytes));
         return false;
     }
     const std::u16string text = Gen::convert2kstringw(key);
@@ -221,12 +215,12 @@ bool StoreFileEncoder::Add(const std::u16string& key, std::string_view value) {
         return false;
     }
     const std::size_t shared = m_nAdded == 0 ? 0 : CommonPrefixLength(m_strPrevKey, key);
-    PutNumber(&m_bytes, static_cast<std::uint32_t>(key.size()), 2);
-    PutNumber(&m_bytes, static_cast<std::uint32_t>(shared), 2);
+    detail::PutLittleEndian(&m_bytes, static_cast<std::uint32_t>(key.size()), 2);
+    detail::PutLittleEndian(&m_bytes, static_cast<std::uint32_t>(shared), 2);
     for (std::size_t i = shared; i < text.size(); ++i) {
-        PutNumber(&m_bytes, text[i], 2);
+        detail::PutLittleEndian(&m_bytes, text[i], 2);
     }
-    PutNumber(&m_bytes, static_cast<std::uint32_t>(value.size()), 4);
+    detail::PutLittleEndian(&m_bytes, static_cast<std::uint32_t>(value.size()), 4);
     m_bytes.append(value);
     m_strPrevKey = key;
     ++m_nAdded;
@@ -241,7 +235,7 @@ std::optional<std::string> StoreFileEncoder::Finish() {
     if (m_error) {
         return std::nullopt;
     }
-    PutNumber(&m_bytes, kStoreFileEndMarker, 4);
+    detail::PutLittleEndian(&m_bytes, kStoreFileEndMarker, 4);
     return std::move(m_bytes);
 }
 

@@ -183,6 +183,8 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
             << kDemoStoreFile << " holds " << StoreSummary(files.store) << "\n";
     }
 
+    if (auto problem = RunLaptopDemo(dir, out, &result->laptopRuns)) return problem;
+
     out << "\nLook at the files with:\n"
         << "  layoutkeep show --tables " << files.settings.string() << "\n"
         << "  layoutkeep store dump " << files.store.string() << "\n"

@@ -4,7 +4,8 @@
 // saved, and its user moves, resizes and maximises windows; run 2 finds every
 // window where it was left; before run 3 the second monitor is unplugged, and
 // the windows that were on it open at (100, 100). Each run prints a table and
-// writes a picture.
+// writes a picture. Then a laptop is docked and undocked four times with the
+// monitor-aware window class (laptop_demo.h).
 //
 //   DemoResult result;
 //   RunDemoScenario("/tmp/demo", std::cout, &result);   // result.runs[2].opened ...
@@ -19,6 +20,7 @@
 #include "platform/mfc/docking_state.h"
 #include "tools/demo_app.h"
 #include "tools/diagnostics.h"
+#include "tools/laptop_demo.h"
 #include "tools/window_report.h"
 
 namespace lkptool {
@@ -37,6 +39,7 @@ struct DemoRunResult {
 
 struct DemoResult {
     std::vector<DemoRunResult> runs;
+    std::vector<LaptopRun> laptopRuns;  // the monitor-aware part (laptop_demo.h)
 };
 
 // Runs the three runs in `dir` (which must exist), printing as it goes. The

@@ -4,11 +4,13 @@
 #include <ostream>
 
 #include "core/layoutkeep_handler.h"
+#include "core/monitor_aware_wnd_settings.h"
 #include "core/wnd_settings.h"
 #include "platform/gen/utf.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
 #include "tools/output_target.h"
+#include "tools/placement_report.h"
 #include "tools/screen_setup.h"
 #include "tools/settings_source.h"
 #include "tools/window_report.h"
@@ -18,7 +20,8 @@ namespace lkptool {
 namespace {
 
 // Opens the window of one saved record the way an application would: a
-// window-settings object registered for the id, then the window created.
+// window-settings object registered for the id, then the window created. A
+// record written for a monitor-aware window is opened through that class.
 WindowReport OpenSavedWindow(KCLkpLayoutkeepHandler& handler, LONG id,
                              const PersWndSetting& record) {
     WindowReport report;
@@ -27,19 +30,26 @@ WindowReport OpenSavedWindow(KCLkpLayoutkeepHandler& handler, LONG id,
     report.saved = record.m_rcWindow;
     report.savedOnScreen = record.m_rcWindow;
     report.savedMaximized = record.m_bMaximized;
+    const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record);
+    if (pPlaced != nullptr) DescribeMonitorAwarePlace(*pPlaced, &report);
 
     CWnd window;
-    KCLkpWndSettings settings(&handler);
-    settings.CreateWndSetting(&window, id, false, false, false);
+    std::unique_ptr<KCLkpWndSettings> settings =
+        pPlaced != nullptr ? std::make_unique<KCLkpMonitorAwareWndSettings>(&handler)
+                           : std::make_unique<KCLkpWndSettings>(&handler);
+    settings->CreateWndSetting(&window, id, false, false, false);
     window.CreateEx(0, u"LayoutkeepWindow", report.name.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
     win32sim::PumpMessages();
     if (const auto state = win32sim::Window(window.m_hWnd)) {
         report.opened = state->rect;
         report.maximized = state->maximized;
+        if (state->maximized) report.normal = state->normalRect;
     }
     window.DestroyWindow();
-    ExplainPlacement(&report, PlaceSource::kOwn);
+    if (pPlaced == nullptr || pPlaced->m_vecPlaces.empty()) {
+        ExplainPlacement(&report, PlaceSource::kOwn);
+    }
     return report;
 }
 

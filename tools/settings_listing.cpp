@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/gen/utf.h"
+#include "tools/diagnostics.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
 
@@ -158,6 +159,21 @@ void WriteRecordJson(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
     json.EndObject();
 }
 
+// One problem of a reading: what, where (line, column, byte, record) and the
+// field and value concerned, each only when known.
+void WriteIssueJson(const Gen::FileIssue& issue, JsonWriter& json) {
+    json.BeginObject();
+    json.Key("problem").Utf8String(Gen::FileProblemText(issue.what));
+    json.Key("detail").Utf8String(issue.detail);
+    if (issue.line) json.Key("line").Int(*issue.line);
+    if (issue.column) json.Key("column").Int(*issue.column);
+    if (issue.offset) json.Key("offset").Int(static_cast<std::int64_t>(*issue.offset));
+    if (issue.record) json.Key("record").Int(static_cast<std::int64_t>(*issue.record));
+    if (!issue.field.empty()) json.Key("field").Utf8String(issue.field);
+    if (!issue.field.empty()) json.Key("value").Utf8String(issue.value);
+    json.EndObject();
+}
+
 }  // namespace
 
 const char* RecordKindName(const KCLkpBaseSavedSettings& record) {
@@ -180,6 +196,11 @@ void PrintListingText(const SettingsListing& listing, std::ostream& out) {
             << listing.legacy->stopOffset << "; the windows read before it are listed ("
             << listing.legacy->records << " of the " << listing.legacy->announced
             << " the file announces)\n";
+    }
+    if (listing.xml) {
+        for (const Gen::FileIssue& issue : listing.xml->issues) {
+            out << "Damaged: " << OneLine(issue.Describe()) << '\n';
+        }
     }
     for (const auto& [id, record] : listing.map->m_mapSettings) {
         out << '\n';
@@ -210,6 +231,11 @@ void PrintListingJson(const SettingsListing& listing, std::ostream& out) {
             json.Key("offset").Int(static_cast<std::int64_t>(check.stopOffset));
         }
         json.EndObject();
+    }
+    if (listing.xml && !listing.xml->ok()) {
+        json.Key("problems").BeginArray();
+        for (const Gen::FileIssue& issue : listing.xml->issues) WriteIssueJson(issue, json);
+        json.EndArray();
     }
     json.Key("windows").BeginArray();
     for (const auto& [id, record] : listing.map->m_mapSettings) {

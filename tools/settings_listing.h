@@ -27,6 +27,8 @@ struct SettingsListing {
     // For a legacy file, how its reading went; an incomplete one is listed
     // with where and why the reading ended.
     std::optional<Lkp::LegacyReadResult> legacy;
+    // For an XML file, what its reading met; each problem is listed.
+    const Gen::FileResult* xml = nullptr;
 };
 
 void PrintListingText(const SettingsListing& listing, std::ostream& out);

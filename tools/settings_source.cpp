@@ -1,15 +1,13 @@
 #include "tools/settings_source.h"
 
-#include "file/di_manager.h"
 #include "file/legacy_reader.h"
+#include "file/settings_file_manager.h"
 #include "tools/file_bytes.h"
 #include "tools/file_kind.h"
 
 namespace lkptool {
 
 namespace {
-
-constexpr int kSettingsComponent = 1;
 
 const std::string& NotSettingsText() {
     static const std::string text =
@@ -29,9 +27,18 @@ bool IsUsableResolution(const Lkp::ScreenResolution& resolution) {
            resolution.m_lY <= 100000;
 }
 
-bool SettingsSource::Damaged() const { return legacy && !legacy->complete; }
+bool SettingsSource::Damaged() const { return (legacy && !legacy->complete) || !xml.ok(); }
 
 std::string SettingsSource::DamageText() const {
+    if (!xml.ok()) {
+        std::string text = "damaged settings file: " + xml.First()->Describe();
+        if (xml.issues.size() > 1) {
+            const std::size_t more = xml.issues.size() - 1;
+            text += " (and " + std::to_string(more) +
+                    (more == 1 ? " more problem)" : " more problems)");
+        }
+        return text;
+    }
     if (!Damaged()) return {};
     return std::string("damaged legacy file: ") + Lkp::LegacyStopText(legacy->stop) + " at byte " +
            std::to_string(legacy->stopOffset) + " (" + std::to_string(legacy->records) +
@@ -43,7 +50,7 @@ std::optional<SettingsFormat> SettingsFormatOf(const std::string& bytes) {
         case FileKind::kXml: {
             Lkp::ScreenResolution ignored;
             KCLkpDiManager manager(nullptr, &ignored);
-            if (manager.ImportComponentFromBuffer(bytes, kSettingsComponent)) {
+            if (manager.ImportComponentFromBuffer(bytes, KCLkpDiManager::ms_nSettingsComponent)) {
                 return SettingsFormat::kXml;
             }
             return std::nullopt;
@@ -69,6 +76,7 @@ std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
     source->bytes = std::move(*bytes);
     source->map.Clear();
     source->legacy.reset();
+    source->xml = Gen::FileResult{};
     switch (SniffFileKind(source->bytes)) {
         case FileKind::kEmpty:
             return "is empty (0 bytes), not a settings file";
@@ -87,7 +95,8 @@ std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
     source->format = SettingsFormat::kXml;
     try {
         KCLkpDiManager manager(&source->map, &source->resolution);
-        if (manager.ImportComponentFromBuffer(source->bytes, kSettingsComponent)) {
+        if (manager.ImportComponentFromBuffer(source->bytes,
+                                              KCLkpDiManager::ms_nSettingsComponent)) {
             return std::nullopt;
         }
     } catch (const std::exception& e) {

@@ -20,6 +20,7 @@
 #include "file/legacy_check.h"
 #include "file/screen_resolution.h"
 #include "model/setting_map.h"
+#include "platform/gen/file_result.h"
 
 namespace lkptool {
 
@@ -36,12 +37,17 @@ struct SettingsSource {
     KCLkpSettingMap map;
     // For a legacy file, once read: how far the reading went.
     std::optional<Lkp::LegacyReadResult> legacy;
+    // For an XML file: what the reading met that departs from the format (a
+    // record it stopped at or skipped, a value that did not parse); the map
+    // holds what could be read. Empty when the file read whole.
+    Gen::FileResult xml;
 
-    // Whether the reading stopped before the end of the file: the records
-    // before the damage are in the map, the rest is lost.
+    // Whether the file did not read whole: the records read are in the map,
+    // the rest is lost or read otherwise than written.
     bool Damaged() const;
     // What is damaged and where, as "damaged legacy file: the file ends early
-    // at byte 412 (2 of the 5 windows it announces read)"; empty when sound.
+    // at byte 412 (2 of the 5 windows it announces read)" or "damaged settings
+    // file: line 30, column 5, record 0, windowtype \"7\": ..."; empty when sound.
     std::string DamageText() const;
 };
 

@@ -9,7 +9,9 @@
 
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
+#include "store/product_key.h"
 #include "store/settings_store.h"
+#include "store/store_codec.h"
 #include "store/store_file.h"
 #include "tools/file_bytes.h"
 #include "tools/file_kind.h"
@@ -21,8 +23,6 @@
 namespace lkptool {
 
 namespace {
-
-constexpr const char16_t* kVirtualRoot = u"HKEY_KARVEX_VIRTUAL_STORE";
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::string* problem) {
     std::optional<std::string> bytes = ReadFileBytes(path, problem);
@@ -73,25 +73,6 @@ LoadedStore LoadStoreFile(const std::filesystem::path& path) {
         return loaded;
     }
     return ParseLoaded(std::move(*bytes));
-}
-
-DWORD NumberOf(const std::string& bytes) {
-    return static_cast<DWORD>(static_cast<unsigned char>(bytes[0])) |
-           static_cast<DWORD>(static_cast<unsigned char>(bytes[1])) << 8 |
-           static_cast<DWORD>(static_cast<unsigned char>(bytes[2])) << 16 |
-           static_cast<DWORD>(static_cast<unsigned char>(bytes[3])) << 24;
-}
-
-// The UTF-16 units of the bytes, little-endian, without the last unit (the
-// NUL of a text value).
-std::u16string TextOf(const std::string& bytes) {
-    std::u16string text;
-    const std::size_t units = bytes.size() / 2;
-    for (std::size_t u = 0; u + 1 < units; ++u) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * u]) |
-                                             static_cast<unsigned char>(bytes[2 * u + 1]) << 8));
-    }
-    return text;
 }
 
 bool IsPrintableText(const std::u16string& text) {
@@ -160,12 +141,12 @@ void PrintDumpText(const std::filesystem::path& file, const Lkp::StoreFileConten
                 value = "(no bytes: reads as absent)";
                 break;
             case StoreValueKind::kNumber: {
-                const DWORD number = NumberOf(entry.value);
+                const DWORD number = *Lkp::detail::ReadNumberValue(entry.value);
                 value = std::to_string(number) + " (" + HexText(number) + ")";
                 break;
             }
             case StoreValueKind::kText:
-                value = JsonQuote(TextOf(entry.value));
+                value = JsonQuote(*Lkp::detail::ReadTextValue(entry.value));
                 break;
             case StoreValueKind::kBinary:
                 value = ShortHex(entry.value);
@@ -196,8 +177,10 @@ void PrintDumpJson(const std::filesystem::path& file, const Lkp::StoreFileConten
         json.Key("key").String(entry.key);
         json.Key("kind").Utf8String(KindName(kind));
         json.Key("bytes").Int(static_cast<std::int64_t>(entry.value.size()));
-        if (kind == StoreValueKind::kNumber) json.Key("value").Int(NumberOf(entry.value));
-        if (kind == StoreValueKind::kText) json.Key("value").String(TextOf(entry.value));
+        if (kind == StoreValueKind::kNumber)
+            json.Key("value").Int(*Lkp::detail::ReadNumberValue(entry.value));
+        if (kind == StoreValueKind::kText)
+            json.Key("value").String(*Lkp::detail::ReadTextValue(entry.value));
         json.Key("hex").Utf8String(FullHex(entry.value));
         json.EndObject();
     }
@@ -277,11 +260,11 @@ StoreValueKind ClassifyStoreValue(const std::u16string& key, const std::string& 
         return !key.empty() && key.back() == u'\\' ? StoreValueKind::kKey : StoreValueKind::kEmpty;
     }
     if (bytes.size() == 4) return StoreValueKind::kNumber;
-    if (bytes.size() % 2 == 0 && bytes[bytes.size() - 1] == 0 && bytes[bytes.size() - 2] == 0) {
-        const std::u16string text = TextOf(bytes);
-        if (text.find(u'\0') == std::u16string::npos && IsPrintableText(text)) {
-            return StoreValueKind::kText;
-        }
+    // A text value with a NUL inside is not shown as text: it would not read back whole.
+    const std::optional<std::u16string> text = Lkp::detail::ReadTextValue(bytes);
+    if (text && Lkp::detail::TextValueSize(text->size()) == bytes.size() &&
+        IsPrintableText(*text)) {
+        return StoreValueKind::kText;
     }
     return StoreValueKind::kBinary;
 }
@@ -340,10 +323,13 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     const std::filesystem::path staged = staging.path() / "store.dat";
     std::filesystem::path stagedTemp = staged;
     stagedTemp += ".tmp";
+    errno = 0;
     if (!Gen::WriteFileAtomicallyWithMode(staged, loaded.bytes, stagedTemp, 0600)) {
-        return ReportFileError(
-            console.err, options.file,
-            "cannot upgrade: cannot write a working copy in " + staging.path().string());
+        const int error = errno;
+        return ReportFileError(console.err, options.file,
+                               "cannot upgrade: cannot write a working copy in " +
+                                   staging.path().string() +
+                                   (error != 0 ? " (" + ErrnoText(error) + ")" : std::string()));
     }
     if (!RewriteThroughStore(staged)) {
         return ReportFileError(console.err, options.file,
@@ -372,7 +358,8 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
                 << before.version.value_or(0) << " to version " << Lkp::kStoreFileCurrentVersion
                 << ": " << after.content.entries.size() << " entries";
     if (before.version == 0u) {
-        console.out << ", " << moved << " keys moved onto " << Gen::Utf16ToUtf8(kVirtualRoot);
+        console.out << ", " << moved << " keys moved onto "
+                    << Gen::Utf16ToUtf8(Lkp::detail::g_strVirtualRoot);
         if (merged > 0) console.out << ", " << merged << " merged into a key of the same name";
     }
     console.out << '\n';

@@ -1,6 +1,7 @@
 // A plain-text table for the console: columns padded to their widest cell
-// (counted in characters, not bytes, so UTF-8 names line up), a header row and
-// a rule under it.
+// (counted in terminal columns, not bytes: a wide CJK letter takes two, a
+// combining mark none, so names in any script line up), a header row and a
+// rule under it.
 //
 //   TextTable table({"window", "opened at"});
 //   table.AddRow({"Main frame", "(100, 100)"});  table.Print(std::cout, "  ");
@@ -26,7 +27,7 @@ class TextTable {
     std::vector<std::vector<std::string>> m_rows;
 };
 
-// Characters in a UTF-8 text (continuation bytes are not counted).
+// Terminal columns a UTF-8 text takes (wcwidth of each character).
 std::size_t DisplayWidth(std::string_view utf8);
 
 }  // namespace lkptool

@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 
+#include "model/saved_settings.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
 #include "platform/win32/desktop.h"
@@ -47,7 +48,26 @@ constexpr const char* kStyles[] = {
     ".badge-window-number, .badge-maximized-number, .badge-child-number, .badge-moved-number "
     "{ fill: #ffffff; font-weight: bold; }",
     ".badge-saved-number { fill: #c05010; font-weight: bold; }",
+    ".unplugged { fill: #f7f7f7; fill-opacity: 0.6; stroke: #9aa3ad; stroke-width: 4; "
+    "stroke-dasharray: 24 12; }",
+    ".unplugged-label { fill: #9aa3ad; }",
+    ".normal { fill: none; stroke: #5e35a8; stroke-width: 3; stroke-dasharray: 10 6; }",
+    ".place { fill: none; stroke: #7a8594; stroke-width: 3; stroke-dasharray: 4 6; }",
 };
+
+// Monitors the windows' records refer to that the desk does not have now.
+std::vector<RECT> UnpluggedMonitors(const std::vector<win32sim::MonitorState>& monitors,
+                                    const std::vector<WindowReport>& windows) {
+    std::vector<RECT> out;
+    for (const WindowReport& w : windows) {
+        for (const RECT& rc : w.referencedMonitors) {
+            const bool present = std::any_of(monitors.begin(), monitors.end(),
+                                             [&](const auto& m) { return m.rect == rc; });
+            if (!present && std::find(out.begin(), out.end(), rc) == out.end()) out.push_back(rc);
+        }
+    }
+    return out;
+}
 
 RECT Union(const RECT& a, const RECT& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -68,6 +88,7 @@ RECT PictureArea(const std::vector<win32sim::MonitorState>& monitors,
     for (const WindowReport& w : windows) {
         area = Union(area, w.opened);
         if (w.savedOnScreen) area = Union(area, *w.savedOnScreen);
+        for (const RECT& rc : w.referencedMonitors) area = Union(area, rc);
     }
     const LONG padX = static_cast<LONG>(std::min<long long>(RectWidth(desk), 100000));
     const LONG padY = static_cast<LONG>(std::min<long long>(RectHeight(desk), 100000));
@@ -304,22 +325,28 @@ void ExplainPlacement(WindowReport* report, PlaceSource source) {
         return;
     }
     report->moved = true;
-    report->why =
-        std::string(from) + "saved place is outside every work area: falls back to (100, 100)";
+    report->why = std::string(from) + "saved place is outside every work area: falls back to (" +
+                  std::to_string(Lkp::g_ptFallbackPos.x) + ", " +
+                  std::to_string(Lkp::g_ptFallbackPos.y) + ")";
 }
 
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
                       std::string_view indent) {
-    TextTable table({"window", "saved", "opened at", "why"});
+    TextTable table({"window", "id", "saved", "opened at", "why"});
     for (const WindowReport& w : windows) {
         std::string saved = "-";
-        if (w.saved) saved = w.savedMaximized ? "maximised" : PlaceText(*w.saved);
+        if (w.saved) {
+            saved = !w.savedMaximized ? PlaceText(*w.saved)
+                    : w.savedNormal   ? "maximised, normal " + PlaceText(*w.saved)
+                                      : "maximised";
+        }
         if (w.saved && w.child) saved += " in parent";
         if (w.saved && !w.savedNote.empty()) saved = w.savedNote + " " + saved;
         std::string opened = w.child       ? PlaceText(w.openedInParent) + " in parent"
                              : w.maximized ? "maximised " + PlaceText(w.opened)
                                            : PlaceText(w.opened);
-        table.AddRow({Gen::Utf16ToUtf8(w.name), saved, opened, (w.moved ? "* " : "") + w.why});
+        table.AddRow({Gen::Utf16ToUtf8(w.name), std::to_string(w.id), saved, opened,
+                      (w.moved ? "* " : "") + w.why});
     }
     table.Print(out, indent);
     if (std::any_of(windows.begin(), windows.end(),
@@ -353,6 +380,14 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
                     "monitor-label", size * 0.8);
     }
     if (const std::optional<RECT> taskbar = win32sim::Taskbar()) svg.AddRect(*taskbar, "taskbar");
+    for (const RECT& rc : UnpluggedMonitors(monitors, windows)) {
+        svg.AddRect(rc, "unplugged", u"a monitor the saved places refer to, not plugged in now");
+        const std::string label = "unplugged: " + std::to_string(RectWidth(rc)) + " x " +
+                                  std::to_string(RectHeight(rc)) + " at (" +
+                                  std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")";
+        svg.AddText({rc.left + line / 3, rc.bottom - line / 3}, Utf16(label), "unplugged-label",
+                    size * 0.8);
+    }
 
     // Windows overlap, so on the desktop each one carries only a numbered
     // badge in its top-left corner; the legend below says what the number is.
@@ -367,6 +402,17 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
         }
     }
 
+    // Places kept for other desks, and the normal rectangle a maximised
+    // window restores to, as outlines under the windows.
+    for (const WindowReport& w : windows) {
+        for (const RECT& rc : w.otherPlaces) {
+            svg.AddRect(rc, "place",
+                        u"place of " + w.name + u" on another arrangement of monitors");
+        }
+        if (w.maximized && w.normal) {
+            svg.AddRect(*w.normal, "normal", u"normal rectangle of " + w.name);
+        }
+    }
     // Saved outlines go under the windows: they show where a window is not.
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (savedBadges[i]) {

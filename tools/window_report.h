@@ -26,6 +26,8 @@ struct WindowReport {
     // parent's client area for a child window); nothing without a record.
     std::optional<RECT> saved;
     bool savedMaximized = false;
+    // `saved` is the normal rectangle of a place saved maximised.
+    bool savedNormal = false;
     // Where the saved place came from when it is not the window's own
     // record, e.g. "family default" or "cascaded"; shown before it.
     std::string savedNote;
@@ -42,6 +44,13 @@ struct WindowReport {
     // The saved rectangle in screen coordinates, for the picture's outline.
     std::optional<RECT> savedOnScreen;
     std::string why;
+    // A maximised window's normal-state rectangle (what restoring gives).
+    std::optional<RECT> normal;
+    // Monitor-aware records: the places kept for the other arrangements of
+    // monitors, and every monitor the record refers to (drawn as unplugged
+    // where the desk lacks it).
+    std::vector<RECT> otherPlaces;
+    std::vector<RECT> referencedMonitors;
 };
 
 // Which saved record placed a window, as known before it was created.

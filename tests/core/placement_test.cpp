@@ -272,6 +272,33 @@ TEST_F(PlacementTest, ChildIsSavedAndReopenedRelativeToItsParent) {
     EXPECT_EQ(rcInParent.bottom - rcInParent.top, 20);
 }
 
+// An owned overlapped window is created with its owner as parent but is no
+// child: it keeps screen coordinates when saved and when placed, so it opens
+// at its saved place though that lies outside its owner's client area.
+TEST_F(PlacementTest, OwnedOverlappedWindowKeepsScreenCoordinates) {
+    CWnd owner;
+    Create(owner, {100, 100, 500, 400});
+    const LONG lOwnedId = 18;
+    const RECT rcSaved{1200, 300, 1700, 700};
+    {
+        CWnd owned;
+        KCLkpWndSettings settings(&m_handler);
+        settings.CreateWndSetting(&owned, lOwnedId, false, false, false);
+        Create(owned, rcSaved, WS_OVERLAPPEDWINDOW, owner.m_hWnd);
+        owned.DestroyWindow();
+    }
+    const PersWndSetting* pStored = StoredWindow(m_handler, lOwnedId);
+    ASSERT_NE(pStored, nullptr);
+    EXPECT_EQ(pStored->m_rcWindow, rcSaved);
+
+    CWnd owned;
+    KCLkpWndSettings settings(&m_handler);
+    settings.CreateWndSetting(&owned, lOwnedId, false, false, false);
+    Create(owned, {10, 10, 50, 50}, WS_OVERLAPPEDWINDOW, owner.m_hWnd);
+    EXPECT_EQ(WindowRect(owned.m_hWnd), rcSaved);
+    EXPECT_TRUE(settings.HasValidSavedPosition());
+}
+
 TEST_F(PlacementTest, ChildOutsideItsParentsClientAreaIsNotSaved) {
     CWnd frame;
     Create(frame, {300, 200, 1100, 800});

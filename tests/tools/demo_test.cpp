@@ -144,3 +144,56 @@ TEST_F(Demo, WritesWellFormedPicturesAndTellsWhereTheyAre) {
 
 }  // namespace
 }  // namespace lkptool
+
+namespace lkptool {
+namespace {
+
+bool RectInside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+const WindowReport& FindIn(const LaptopRun& run, const std::u16string& name) {
+    for (const WindowReport& w : run.opened) {
+        if (w.name == name) return w;
+    }
+    throw std::runtime_error("no window of that name in the laptop run");
+}
+
+// Docked, undocked, docked, undocked: the windows of the external monitor
+// are fitted onto the laptop while it is away and come back with it; the
+// place the user chose on the laptop alone comes back when it is alone again.
+TEST_F(Demo, LaptopWindowsFollowTheDock) {
+    ASSERT_EQ(m_result.laptopRuns.size(), 4u);
+    const LaptopRun& undocked = m_result.laptopRuns[1];
+    EXPECT_FALSE(undocked.docked);
+    EXPECT_TRUE(FindIn(undocked, u"Editor").maximized);
+    EXPECT_EQ(FindIn(undocked, u"Editor").opened, kLaptopScreen);
+    EXPECT_TRUE(FindIn(undocked, u"Mail").moved);
+    EXPECT_TRUE(RectInside(FindIn(undocked, u"Mail").opened, kLaptopScreen));
+    EXPECT_EQ(FindIn(undocked, u"Mail").referencedMonitors.size(), 2u);
+
+    const LaptopRun& docked = m_result.laptopRuns[2];
+    EXPECT_TRUE(FindIn(docked, u"Editor").maximized);
+    EXPECT_EQ(FindIn(docked, u"Editor").opened, kExternalMonitor);
+    ASSERT_TRUE(FindIn(docked, u"Editor").normal);
+    EXPECT_EQ(*FindIn(docked, u"Editor").normal, (RECT{2200, 200, 3400, 1000}));
+    EXPECT_EQ(FindIn(docked, u"Mail").opened, (RECT{2600, 300, 3800, 1200}));
+    EXPECT_EQ(FindIn(docked, u"Chat").opened, (RECT{200, 150, 800, 850}));
+
+    const LaptopRun& again = m_result.laptopRuns[3];
+    EXPECT_EQ(FindIn(again, u"Mail").opened, (RECT{300, 100, 1500, 900}));
+    EXPECT_FALSE(FindIn(again, u"Mail").moved);
+
+    // The undocked picture draws the external monitor as unplugged.
+    pugi::xml_document svg;
+    ASSERT_TRUE(svg.load_file((m_dir.path() / "laptop-2-undocked.svg").c_str()));
+    EXPECT_TRUE(svg.select_node("//*[@class='unplugged']"));
+    pugi::xml_document svgDocked;
+    ASSERT_TRUE(svgDocked.load_file((m_dir.path() / "laptop-3-docked.svg").c_str()));
+    EXPECT_FALSE(svgDocked.select_node("//*[@class='unplugged']"));
+    EXPECT_TRUE(svgDocked.select_node("//*[@class='normal']"));
+}
+
+}  // namespace
+}  // namespace lkptool

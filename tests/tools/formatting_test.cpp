@@ -196,3 +196,34 @@ TEST(TextTable, PadsByCharactersNotBytes) {
 
 }  // namespace
 }  // namespace lkptool
+
+namespace {
+
+// Wide CJK letters take two columns, combining marks none, so the columns
+// after a name in any script start at the same place on the terminal.
+TEST(TextTable, PadsByDisplayColumns) {
+    struct Case {
+        const char* utf8;
+        std::size_t columns;
+    } cases[] = {
+        {"Main", 4},
+        {"\xe6\x96\x87\xe6\x9b\xb8", 4},  // 文書: two wide letters
+        {"e\xcc\x81", 1},                 // e + combining acute
+        {"\xf0\x9f\x98\x80", 2},          // an emoji outside the BMP
+        {"Fen\xc3\xaatre", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lkptool::DisplayWidth(c.utf8), c.columns) << c.utf8;
+
+    lkptool::TextTable table({"window", "id"});
+    table.AddRow({"\xe6\x96\x87\xe6\x9b\xb8 1", "7"});
+    table.AddRow({"Doc 1", "8"});
+    std::ostringstream out;
+    table.Print(out);
+    EXPECT_EQ(out.str(),
+              "window  id\n"
+              "----------\n"
+              "\xe6\x96\x87\xe6\x9b\xb8 1  7\n"
+              "Doc 1   8\n");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "model/monitor_placement.h"
 #include "model/setting_map.h"
 #include "platform/gen/utf.h"
 #include "platform/win32/desktop.h"
@@ -26,12 +27,17 @@ struct DrawnRect {
     RECT rect;
 };
 
-// Every rectangle of the picture whose tooltip or class names the window.
-std::vector<DrawnRect> RectsOf(const pugi::xml_document& svg, const std::string& name) {
+// Every rectangle of the picture whose tooltip names the window: its saved
+// outline and the window itself. The outlines of its normal rectangle and of
+// its places on other desks come with `outlines`.
+std::vector<DrawnRect> RectsOf(const pugi::xml_document& svg, const std::string& name,
+                               bool outlines = false) {
     std::vector<DrawnRect> found;
     for (const pugi::xml_node rect : svg.child("svg").children("rect")) {
         const std::string title = rect.child("title").text().get();
         if (title.find(name) == std::string::npos) continue;
+        const std::string cssClass = rect.attribute("class").value();
+        if (!outlines && (cssClass == "normal" || cssClass == "place")) continue;
         const LONG x = rect.attribute("x").as_int();
         const LONG y = rect.attribute("y").as_int();
         found.push_back(
@@ -226,8 +232,12 @@ TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
     ASSERT_EQ(dialog.size(), 1u);
     EXPECT_EQ(dialog[0].cssClass, "window");
     EXPECT_EQ(dialog[0].rect, (RECT{-1100, 200, -500, 600}));
-    // Maximised onto the primary monitor's work area, above the taskbar.
+    // Maximised onto the primary monitor's work area, above the taskbar, with
+    // the outline of the rectangle it restores to.
     EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{0, 0, 1920, 1040}));
+    const auto outlines = RectsOf(svg, "Report", true);
+    EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(),
+                            [](const DrawnRect& r) { return r.cssClass == "normal"; }));
 
     std::vector<RECT> monitors;
     RECT taskbar{};
@@ -322,6 +332,51 @@ TEST_F(RenderCommand, Errors) {
     EXPECT_NE(unwritable.err.find(noFolder.string()), std::string::npos) << unwritable.err;
     EXPECT_EQ(LineCount(unwritable.err), 1u);
     EXPECT_FALSE(std::filesystem::exists(svg));
+}
+
+}  // namespace
+}  // namespace lkptool
+
+namespace lkptool {
+namespace {
+
+// A record of the monitor-aware class whose monitor is not on the pictured
+// desk: opened through that class (fitted, not at (100, 100)), its monitor
+// drawn as unplugged and its place on the other desk as an outline.
+TEST_F(RenderCommand, MonitorAwareRecordShowsItsMonitorsAndPlaces) {
+    const RECT rcRight = {1920, 0, 3840, 1080};
+    const Lkp::Arrangement twoDesk = {{{0, 0, 1920, 1080}, 96}, {rcRight, 96}};
+    const Lkp::Arrangement otherDesk = {{{0, 0, 2560, 1440}, 96}};
+    KCLkpMonitorPlacedSettings rec;
+    rec.m_strWindowName = u"Editor";
+    rec.m_rcWindow = {2000, 100, 2800, 700};
+    rec.Remember(otherDesk, {{500, 500, 900, 900}, false, otherDesk[0]});
+    rec.Remember(twoDesk, {{2000, 100, 2800, 700}, false, {rcRight, 96}});
+    KCLkpSettingMap map;
+    map.AddWndSettings(9, &rec);
+    const auto file = m_dir / "aware.xml";
+    map.WriteSettingsFile(file, {});
+
+    std::string out;
+    const auto svg = Render({file.string(), "--monitor", "1920x1080"}, &out);
+    EXPECT_NE(out.find("its monitor (1920 x 1080 at (1920, 0)) is not plugged in"),
+              std::string::npos)
+        << out;
+    const auto editor = RectsOf(svg, "Editor", true);
+    const auto drawn = std::find_if(editor.begin(), editor.end(),
+                                    [](const DrawnRect& r) { return r.cssClass == "moved"; });
+    ASSERT_NE(drawn, editor.end());
+    EXPECT_EQ(drawn->rect, (RECT{80, 100, 880, 700}));
+    EXPECT_TRUE(std::any_of(editor.begin(), editor.end(),
+                            [](const DrawnRect& r) { return r.cssClass == "place"; }));
+    std::vector<RECT> unplugged;
+    for (const pugi::xml_node r : svg.child("svg").children("rect")) {
+        if (std::string(r.attribute("class").value()) != "unplugged") continue;
+        const LONG x = r.attribute("x").as_int(), y = r.attribute("y").as_int();
+        unplugged.push_back(
+            {x, y, x + r.attribute("width").as_int(), y + r.attribute("height").as_int()});
+    }
+    EXPECT_EQ(unplugged, (std::vector<RECT>{rcRight, {0, 0, 2560, 1440}}));
 }
 
 }  // namespace

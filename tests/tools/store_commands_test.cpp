@@ -2,6 +2,10 @@
 // damaged ones.
 #include "tools/store_commands.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "platform/mfc/cstring.h"
@@ -214,6 +218,26 @@ TEST(StoreUpgrade, ReadOnlyFileIsLeftAlone) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "read-only")) << run.err;
     EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(FixturePath("store-v0.dat")));
+}
+
+// A write the system refuses is reported with the system's reason: here a
+// file-size limit (with SIGXFSZ ignored, the write fails with EFBIG).
+TEST(StoreUpgrade, AFailedWriteNamesTheSystemsReason) {
+    ScratchDir dir;
+    const auto file = dir / "docking.dat";
+    std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
+    const std::string before = ReadFileBytes(file);
+    const auto run = testing::RunToolInChild({"store", "upgrade", file.string()}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_TRUE(Contains(run.err, "layoutkeep: " + file.string() + ": ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "File too large")) << run.err;
+    EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 }  // namespace
