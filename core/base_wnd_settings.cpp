@@ -1,5 +1,6 @@
 #include "core/base_wnd_settings.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,13 @@ std::uint64_t HashUnits(const std::u16string& str) {
         h = Gen::HashCombine(h, static_cast<std::uint16_t>(c));
     }
     return h;
+}
+
+// The held record, which a concrete derived class makes in its constructor
+// and which is then replaced clone-first, so it is never null.
+const KCLkpBaseSavedSettings& HeldRecord(const KCLkpBaseSavedSettings* pHeld) {
+    assert(pHeld != nullptr && "the derived class's constructor makes the held record");
+    return *pHeld;
 }
 
 }  // namespace
@@ -43,8 +51,7 @@ void KCLkpBaseWndSettings::CreateWndSetting(CWnd* pWnd, LONG lId, bool bSavePosi
     KCLkpLayoutkeepHandler* pHandler = GetPersHandler();
     const KCLkpBaseSavedSettings* pStored =
         pHandler != nullptr ? pHandler->GetWndSettings(lId) : nullptr;
-    if (pStored != nullptr && m_pSavedSetting != nullptr &&
-        pStored->GetType() == m_pSavedSetting->GetType()) {
+    if (pStored != nullptr && pStored->GetType() == HeldRecord(m_pSavedSetting).GetType()) {
         ReplaceHeld(*pStored);
     }
     m_bSavedSettingSet = false;
@@ -60,8 +67,7 @@ void KCLkpBaseWndSettings::Destroy() {
 }
 
 void KCLkpBaseWndSettings::SetSavedWndSetting(const KCLkpBaseSavedSettings* pSettings) {
-    if (pSettings == nullptr || m_pSavedSetting == nullptr ||
-        pSettings->GetType() != m_pSavedSetting->GetType()) {
+    if (pSettings == nullptr || pSettings->GetType() != HeldRecord(m_pSavedSetting).GetType()) {
         return;
     }
     ReplaceHeld(*pSettings);

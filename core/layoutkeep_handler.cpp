@@ -61,9 +61,7 @@ void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path
 void KCLkpLayoutkeepHandler::SaveDockedWndSettings() {
     for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
         KCLkpBaseWndSettings* pSettings = *it;
-        const KCLkpBaseSavedSettings* pRecord =
-            pSettings != nullptr ? pSettings->GetSavedWndSetting() : nullptr;
-        if (pRecord != nullptr && pRecord->GetType() == Lkp::eDocked) {
+        if (pSettings->GetSavedWndSetting()->GetType() == Lkp::eDocked) {
             pSettings->SaveWindowPosition();
             EraseEntry(it++);
         } else {
@@ -150,14 +148,12 @@ void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
 
 void KCLkpLayoutkeepHandler::SaveAllWindowPositions() {
     for (KCLkpBaseWndSettings* pSettings : m_lstRegistered) {
-        if (pSettings != nullptr) {
-            pSettings->SaveWindowPosition();
-        }
+        pSettings->SaveWindowPosition();
     }
 }
 
 void KCLkpLayoutkeepHandler::UpdateDefault(KCLkpBaseWndSettings* pSettings) {
-    if (pSettings == nullptr || !pSettings->IsDefaultUpdate() ||
+    if (!pSettings->IsDefaultUpdate() ||
         pSettings->GetDefaultId() == KCLkpBaseWndSettings::ms_clInvalidID) {
         return;
     }

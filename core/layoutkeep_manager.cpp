@@ -1,8 +1,9 @@
+// KCLkpLayoutkeepManager, the process-wide handler. It is declared beside its
+// base in layoutkeep_handler.h, which applications include for both.
 #include "core/layoutkeep_handler.h"
 #include "core/manager_lifetime.h"
 
 KCLkpLayoutkeepManager::KCLkpLayoutkeepManager() {
-    Lkp::detail::CountManagerConstruction();
     Lkp::detail::SetManagerState(Lkp::detail::ManagerState::eAlive);
 }
 

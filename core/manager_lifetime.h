@@ -22,8 +22,4 @@ enum class ManagerState : int {
 ManagerState GetManagerState();
 void SetManagerState(ManagerState eState);
 
-// How many times the manager has been constructed (at most once per process).
-int ManagerConstructionCount();
-void CountManagerConstruction();
-
 }  // namespace Lkp::detail

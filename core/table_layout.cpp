@@ -1,6 +1,7 @@
 // The table-layout operations of KCLkpBaseWndSettings. Columns and rows follow
 // the same rules and differ only in their maps and counts, so
 // both go through one pair of templates over TableTraits.
+// Members declared in base_wnd_settings.h.
 #include <map>
 #include <utility>
 
@@ -86,5 +87,6 @@ void KCLkpBaseWndSettings::SaveRowInfo(ULONG ulRow, const Lkp::RowInfo& info,
 
 bool KCLkpBaseWndSettings::IsRegisteredNow() const {
     const KCLkpLayoutkeepHandler* pHandler = ExistingHandler();
-    return pHandler != nullptr && m_pSavedSetting != nullptr && pHandler->IsRegisteredWindow(this);
+    // Registered objects hold a record (CreateWndSetting asserts it).
+    return pHandler != nullptr && pHandler->IsRegisteredWindow(this);
 }

@@ -6,6 +6,8 @@
 //
 //   Lkp::LegacyReadResult check = Lkp::CheckLegacySettingsFile(path);
 //   if (check.header && !check.complete) { /* damaged at byte check.stopOffset */ }
+//
+// Defined in legacy_reader.cpp, beside the reader whose findings it reports.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // The store file side of KCLkpSettingsStore: naming the file, loading it,
 // saving the map over it, and upgrading keys of the oldest file version.
+// Members of KCLkpSettingsStore, declared in settings_store.h.
 #include <sys/stat.h>
 
 #include <cstdio>

@@ -4,6 +4,9 @@
 // level, reused as a document walks on (see di_element.h), and text changes
 // between UTF-8 and UTF-16 only where a document touches it. The layout is in
 // docs/component-file.md.
+//
+// Defines the import and export members of KCDiManager (di_manager.h) and
+// the members of KCDiElement (di_element.h), which wrap this file's nodes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

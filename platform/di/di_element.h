@@ -23,6 +23,8 @@
 // values round-trip unit for unit (line ends, control characters and unpaired
 // surrogates included, in UTF-8 files), except that a value is cut at a NUL
 // unit, which XML cannot hold.
+//
+// Defined in component_file.cpp: an element wraps a node of the file being read or written.
 #pragma once
 
 #include <string>

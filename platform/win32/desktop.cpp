@@ -126,9 +126,11 @@ bool RemoveMonitor(HMONITOR hMonitor) {
                            [hMonitor](const MonitorRec& m) { return m.handle == hMonitor; });
     if (it == d.monitors.end()) return false;
     const bool bWasPrimary = it->primary;
+    const RECT rcRemoved = it->rect;
     d.monitors.erase(it);
     if (bWasPrimary && !d.monitors.empty()) d.monitors.front().primary = true;
     Redock(d);
+    detail::RehomeWindows(d, rcRemoved);
     return true;
 }
 
@@ -165,7 +167,8 @@ std::vector<MonitorState> Monitors() {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     std::vector<MonitorState> out;
-    for (const MonitorRec& m : d.monitors) out.push_back({m.handle, m.rect, m.work, m.primary, m.dpi});
+    for (const MonitorRec& m : d.monitors)
+        out.push_back({m.handle, m.rect, m.work, m.primary, m.dpi});
     return out;
 }
 

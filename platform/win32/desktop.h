@@ -74,8 +74,13 @@ LKP_API void RemoveAllMonitors();
 // says. Handles are never reused.
 LKP_API HMONITOR AddMonitor(const RECT& rect, bool primary = false);
 LKP_API HMONITOR AddMonitor(const RECT& rect, const RECT& work, bool primary = false);
-// Unplugs a monitor; windows on it stay where they are. When it was primary,
-// the first remaining monitor becomes primary. False for an unknown handle.
+// Unplugs a monitor. As on Windows, a top-level window left on no monitor
+// (judged by its normal rectangle) moves onto the primary one: it keeps its
+// offset from the unplugged monitor's corner, measured from the primary work
+// area's corner, and is pulled inside that work area; a maximised window is
+// maximised there. Child windows move with their parents. When it was
+// primary, the first remaining monitor becomes primary. False for an unknown
+// handle.
 LKP_API bool RemoveMonitor(HMONITOR hMonitor);
 // Moves or resizes a monitor; its work area becomes `work` or the whole
 // rectangle (less the taskbar's share, as always).

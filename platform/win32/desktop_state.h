@@ -124,6 +124,9 @@ UINT TaskbarEdge(const RECT& bar, const RECT& monitor);
 RECT DockedBarRect(const RECT& monitor, UINT edge, LONG thickness);
 // One primary monitor (0, 0, 1920, 1080), no taskbar.
 void SetDefaultMonitors(Desktop& d);
+// After the monitor at rcRemoved was unplugged: moves every top-level window
+// that is left on no monitor onto the primary one, as Windows does.
+void RehomeWindows(Desktop& d, const RECT& rcRemoved);
 
 // --- Calls made without the mutex ---------------------------------------
 

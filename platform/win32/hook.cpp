@@ -5,6 +5,7 @@
 // survives hooks being installed or removed while it runs: the next hook is
 // looked up by installation number each time, under the lock, never through
 // a stored iterator.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
 #include <atomic>
 #include <limits>

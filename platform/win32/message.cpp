@@ -1,4 +1,5 @@
 // Sent and posted messages, the default window procedure and the queue.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
 #include <optional>
 

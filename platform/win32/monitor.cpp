@@ -1,4 +1,5 @@
 // The monitor, system-metrics and taskbar calls of the simulated desktop.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
 #include <string>
 

@@ -1,5 +1,6 @@
 // Window placement, monitor enumeration and per-monitor scale of the
 // simulated desktop.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <vector>
 
 #include "platform/win32/desktop_state.h"
@@ -95,6 +96,39 @@ UINT GetDpiForWindow(HWND hwnd) {
     UINT x = 0, y = 0;
     return GetDpiForMonitor(hMonitor, MDT_EFFECTIVE_DPI, &x, &y) == S_OK ? x : 0;
 }
+
+namespace win32sim::detail {
+
+void RehomeWindows(Desktop& d, const RECT& rcRemoved) {
+    const MonitorRec* pPrimary = PrimaryMonitor(d);
+    if (pPrimary == nullptr) return;
+    const RECT work = pPrimary->work;
+    for (auto& [hWnd, w] : d.windows) {
+        if (w.child || w.life != Life::alive) continue;
+        const RECT normal = NormalRect(w);
+        if (MonitorForRect(d, normal, MONITOR_DEFAULTTONULL) != nullptr) continue;
+        RECT moved = Offset(normal, Sub(work.left, rcRemoved.left), Sub(work.top, rcRemoved.top));
+        // Pulled inside the work area where it fits, its top-left corner kept inside otherwise.
+        const LONG dx = moved.right > work.right ? Sub(work.right, moved.right) : 0;
+        const LONG dy = moved.bottom > work.bottom ? Sub(work.bottom, moved.bottom) : 0;
+        moved = Offset(moved, dx, dy);
+        if (moved.left < work.left) moved = Offset(moved, Sub(work.left, moved.left), 0);
+        if (moved.top < work.top) moved = Offset(moved, 0, Sub(work.top, moved.top));
+        if (w.style & WS_MAXIMIZE) {
+            const DWORD visible = w.style & WS_VISIBLE;
+            w.style &= ~WS_MAXIMIZE;
+            w.rect = moved;
+            ApplyShow(d, w, SW_MAXIMIZE);
+            w.style = (w.style & ~WS_VISIBLE) | visible;
+        } else if (w.style & WS_MINIMIZE) {
+            w.normal = moved;
+        } else {
+            w.rect = moved;
+        }
+    }
+}
+
+}  // namespace win32sim::detail
 
 namespace win32sim {
 

@@ -2,6 +2,7 @@
 // (right and bottom are outside it) and empty when it has no width or no
 // height. Moved and inflated edges saturate at the 32-bit limits rather than
 // overflow, since the rectangles may come from files.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
 
 #include "platform/win32/desktop_state.h"

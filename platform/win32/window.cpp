@@ -1,5 +1,6 @@
 // Queries and changes of existing windows: rectangles, coordinates, show
 // state, styles, titles.
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
 
 #include "platform/win32/desktop_state.h"

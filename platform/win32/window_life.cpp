@@ -1,5 +1,6 @@
 // Creation and destruction of windows, with the CBT notifications around
 // them (see winuser.h for the order of events).
+// Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
 #include <vector>
 

@@ -44,6 +44,9 @@
 //   notification on with CallNextHookEx. Hooks run on the thread that creates
 //   or destroys the window, with no desktop lock held, so they may call back.
 // - Every call is safe from any thread.
+//
+// The bodies are split by area: window_life.cpp, window.cpp, message.cpp, hook.cpp,
+// monitor.cpp, placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Window ids made from names and from a family's group and index. The values
-// are keys of stored settings files, so they are pinned exactly.
+// are keys of stored settings files, so they are pinned exactly; the table of
+// docs/window-ids.md gives the same ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,8 @@ TEST_P(HashIdTest, NameGivesPinnedId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownValues, HashIdTest,
-                         testing::Values(HashCase{u"", 0x00000000U},
-                                         HashCase{u"abc", 0x15E44A7BU}));
+                         testing::Values(HashCase{u"", 0x00000000U}, HashCase{u"abc", 0x15E44A7BU},
+                                         HashCase{u"Main frame", 0x62D0E7C8U}));
 
 struct NumberedCase {
     std::u16string strName;
@@ -38,7 +39,8 @@ TEST_P(NumberedHashIdTest, NameAndNumberGivePinnedId) {
 
 INSTANTIATE_TEST_SUITE_P(KnownValues, NumberedHashIdTest,
                          testing::Values(NumberedCase{u"abc", 1U, 0x2AAC41A7U},
-                                         NumberedCase{u"", 0U, 0xE6546B64U}));
+                                         NumberedCase{u"", 0U, 0xE6546B64U},
+                                         NumberedCase{u"Document", 2U, 0x877CE762U}));
 
 TEST(HashId, NoCaseFolding) {
     EXPECT_NE(KCLkpBaseWndSettings::HashID(u"ABC"), KCLkpBaseWndSettings::HashID(u"abc"));

@@ -12,6 +12,7 @@
 #include "core/layoutkeep_handler.h"
 #include "core/manager_lifetime.h"
 #include "core/wnd_settings.h"
+#include "platform/hook/hook_registry.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
 
@@ -59,6 +60,9 @@ CWnd g_exitWnd;
 ExitProbe g_exitProbe;
 
 TEST(Manager, ConcurrentFirstUseBuildsOneManager) {
+    // The manager is a hook client: building it adds one client to the hook.
+    const bool bFirstUse = Lkp::detail::GetManagerState() == Lkp::detail::ManagerState::eNotCreated;
+    const std::size_t nClientsBefore = KCHookRegistry::Instance().ClientCount();
     constexpr int kThreads = 8;
     std::vector<KCLkpLayoutkeepManager*> seen(kThreads, nullptr);
     std::latch start(kThreads);
@@ -77,7 +81,7 @@ TEST(Manager, ConcurrentFirstUseBuildsOneManager) {
         EXPECT_EQ(p, seen[0]);
     }
     EXPECT_EQ(KCLkpLayoutkeepManager::Instance(), seen[0]);
-    EXPECT_EQ(Lkp::detail::ManagerConstructionCount(), 1);
+    EXPECT_EQ(KCHookRegistry::Instance().ClientCount(), nClientsBefore + (bFirstUse ? 1 : 0));
 }
 
 TEST(Manager, SettingsWithoutHandlerUseTheManager) {

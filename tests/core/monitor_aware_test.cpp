@@ -389,3 +389,30 @@ TEST_F(MonitorAwareFileTest, UnreadablePlaceIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The monitor is unplugged while the window is open: Windows moves it onto
+// the laptop, the window is saved there for the one-monitor desk, and the
+// place on the two-monitor desk comes back when the monitor does.
+TEST_F(MonitorAwareTest, UnpluggedWhileOpenComesBackWithTheMonitor) {
+    using S = KCLkpMonitorAwareWndSettings;
+    AppRun<S>(m_handler, kSideBySide, kOnRight, Exit::Normal);
+    {
+        Lay(kSideBySide);
+        CWnd wnd;
+        S settings(&m_handler);
+        settings.CreateWndSetting(&wnd, kId, false, false, false);
+        ASSERT_TRUE(wnd.CreateEx(0, u"Frame", u"Window", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                 nullptr, nullptr));
+        win32sim::PumpMessages();
+        ASSERT_EQ(MonitorOf(wnd.m_hWnd), kRight);
+        HMONITOR hRight = MonitorFromWindow(wnd.m_hWnd, MONITOR_DEFAULTTONULL);
+        ASSERT_TRUE(win32sim::RemoveMonitor(hRight));
+        EXPECT_EQ(MonitorOf(wnd.m_hWnd), kPrimary);
+        DestroyWindow(wnd.m_hWnd);
+    }
+    EXPECT_EQ(AppRun<S>(m_handler, kSideBySide, std::nullopt, Exit::Normal).normal, kOnRight);
+}
+
+}  // namespace
