@@ -55,14 +55,25 @@ KCDiElement* Child(KCDiElement* pParent, std::u16string_view name, int index = 0
     return p;
 }
 
-// Reading. Each routine does nothing on a null element and leaves the field
-// as it was when the value is absent or does not convert.
-
-void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField,
-                   std::u16string* pScratch) {
+// Reading. An element that holds others is handed out without its text,
+// which the walk never reads.
+KCDiElement* Container(KCDiElement* pParent, std::u16string_view name, int index = 0) {
+    KCDiElement* p = pParent;
     if (p != nullptr) {
-        p->GetAttribute(name, pScratch);
-        Gen::convert(*pScratch, pField);
+        DI::DX::DXchildNoText(name, &p, index);
+    }
+    return p;
+}
+
+// Each routine does nothing on a null element and leaves the field
+// as it was when the value is absent or does not convert. Numbers and flags
+// are parsed from the file's own UTF-8 text; only texts that are kept become
+// UTF-16.
+
+void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField) {
+    std::string_view text;
+    if (p != nullptr && p->GetAttributeUtf8(name, &text)) {
+        Gen::convert(text, pField);
     }
 }
 
@@ -74,9 +85,10 @@ void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, std::u16s
 }
 
 template <class T>
-void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField) {
-    if (KCDiElement* p = Child(pParent, name)) {
-        Gen::convert(p->m_strText, pField);
+void ReadValue(const KCDiElement* pParent, std::u16string_view name, T* pField) {
+    std::string_view text;
+    if (DI::DX::DXchildText(name, pParent, 0, &text)) {
+        Gen::convert(text, pField);
     }
 }
 
@@ -136,13 +148,13 @@ struct EntryNames {
 // id (size, position = id, visible).
 template <class Info>
 void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
-                 std::map<ULONG, Info>* pMap, std::u16string* pScratch) {
+                 std::map<ULONG, Info>* pMap) {
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pEntry = Child(pTable, names.element, n);
+        KCDiElement* pEntry = Container(pTable, names.element, n);
         if (pEntry == nullptr) {
             break;
         }
-        ReadAttribute(pEntry, *names.pIdAttribute, plId, pScratch);
+        ReadAttribute(pEntry, *names.pIdAttribute, plId);
         Info work = Info::Unsaved(static_cast<ULONG>(*plId));
         ReadValue(pEntry, names.size, &(work.*names.pSize));
         ReadValue(pEntry, names.position, &work.m_nPosition);
@@ -177,7 +189,6 @@ struct KCLkpDiDoc::Names {
     KCDiSharedString tableId{u"tableid"};
     KCDiSharedString columnId{u"columnid"};
     KCDiSharedString rowId{u"rowid"};
-    std::u16string scratch;  // attribute text being converted
 };
 
 KCLkpDiDoc::KCLkpDiDoc() {
@@ -246,7 +257,7 @@ std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
 
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     if (m_pResolution != nullptr) {
-        KCDiElement* pResolution = Child(Child(pRoot, kGeneral), kResolution);
+        KCDiElement* pResolution = Container(Container(pRoot, kGeneral), kResolution);
         ReadValue(pResolution, kX, &m_pResolution->m_lX);
         ReadValue(pResolution, kY, &m_pResolution->m_lY);
     }
@@ -254,9 +265,9 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
         return;
     }
     Names names;
-    KCDiElement* pWindows = Child(pRoot, kWindows);
+    KCDiElement* pWindows = Container(pRoot, kWindows);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pSetting = Child(pWindows, kSetting, n);
+        KCDiElement* pSetting = Container(pWindows, kSetting, n);
         if (pSetting == nullptr || !ReadSetting(pSetting, names)) {
             break;
         }
@@ -268,8 +279,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     // windowtype is absent or unreadable must not take that as its kind, so
     // it reads as a bare record: a top-level window.
     m_lWindowType = Lkp::eBase;
-    ReadAttribute(pSetting, names.windowId, &m_lWindowId, &names.scratch);
-    ReadAttribute(pSetting, names.windowType, &m_lWindowType, &names.scratch);
+    ReadAttribute(pSetting, names.windowId, &m_lWindowId);
+    ReadAttribute(pSetting, names.windowType, &m_lWindowType);
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
     const bool bWindow = m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow;
@@ -277,12 +288,12 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
-        ReadWindow(Child(pSetting, kRect), pWnd.get());
+        ReadWindow(Container(pSetting, kRect), pWnd.get());
         pRecord = std::move(pWnd);
     } else if (m_lWindowType == Lkp::eDocked) {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
         ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
-        ReadDocked(Child(pSetting, kRect), pDock.get());
+        ReadDocked(Container(pSetting, kRect), pDock.get());
         pRecord = std::move(pDock);
     } else {
         return false;  // an unknown kind ends the list; what was read stays
@@ -336,14 +347,14 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
     const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
                                         &Lkp::RowInfo::m_nHeight};
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pTable = Child(pSetting, kTable, n);
+        KCDiElement* pTable = Container(pSetting, kTable, n);
         if (pTable == nullptr) {
             break;
         }
         Lkp::TableInfo fresh;
         ReadAttribute(pTable, names.tableId, &m_strTableId);
-        ReadEntries(pTable, columns, &m_lColumnId, &fresh.m_mapColumns, &names.scratch);
-        ReadEntries(pTable, rows, &m_lRowId, &fresh.m_mapRows, &names.scratch);
+        ReadEntries(pTable, columns, &m_lColumnId, &fresh.m_mapColumns);
+        ReadEntries(pTable, rows, &m_lRowId, &fresh.m_mapRows);
         fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());
         fresh.m_nRows = static_cast<ULONG>(fresh.m_mapRows.size());
         pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh));  // the first stays

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "file/legacy_reader.h"
+#include "store/store_codec.h"
 #include "store/store_file.h"
 
 namespace lkptool {
@@ -48,11 +49,7 @@ std::string_view FirstWord(std::string_view bytes) {
 FileKind SniffFileKind(std::string_view bytes) {
     if (bytes.empty()) return FileKind::kEmpty;
     if (bytes.size() >= 4) {
-        const std::uint32_t word =
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24;
+        const std::uint32_t word = Lkp::detail::GetLittleEndian(bytes, 4);
         // Versions the tool does not know yet still begin this way.
         if (word >= Lkp::kStoreFileVersionBase && word - Lkp::kStoreFileVersionBase < 256) {
             return FileKind::kStore;

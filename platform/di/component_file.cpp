@@ -87,7 +87,7 @@ class KCDiContext {
         for (std::size_t i = 0; i < m_nElements; ++i) At(i)->~KCDiElement();
     }
 
-    KCDiElement* Make(void* node) {
+    KCDiElement* Make(void* node, bool bText) {
         if (m_nElements == m_vecBlocks.size() * kBlock) {
             m_vecBlocks.emplace_back(new Slot[kBlock]);
         }
@@ -96,24 +96,30 @@ class KCDiContext {
         e->m_pContext = this;
         e->m_pNode = node;
         e->m_bReading = m_bReading;
-        LoadText(e);
+        LoadText(e, bText);
         return e;
     }
 
     // Moves an element on to another node: when writing, the text it held for
     // its old node goes there first.
-    KCDiElement* Repoint(KCDiElement* e, void* node) {
+    KCDiElement* Repoint(KCDiElement* e, void* node, bool bText) {
         if (!m_bReading) Flush(e);
         e->m_pNode = node;
         e->m_iLastChildIndex = -1;  // its child object stays, for reuse
-        LoadText(e);
+        e->m_nKnown = 0;
+        e->m_pKnownLast = nullptr;
+        LoadText(e, bText);
         return e;
     }
 
     // Reading: the element's text. Writing: the text given to the node so far,
     // so that coming back to an element shows (and replaces) what it holds.
-    void LoadText(KCDiElement* e) {
-        if (m_bReading) {
+    // Reading without bText leaves the text empty until it is asked for.
+    void LoadText(KCDiElement* e, bool bText = true) {
+        e->m_bTextLeftOut = m_bReading && !bText;
+        if (e->m_bTextLeftOut) {
+            e->m_strText.clear();
+        } else if (m_bReading) {
             const char* text = NodeOf(e->m_pNode).child_value();
             if (*text) {
                 AssignText(text, &e->m_strText);
@@ -163,7 +169,7 @@ struct KCDiAccess {
     static bool IsBound(const KCDiElement& e) { return e.m_pNode && e.m_pContext; }
 
     static bool Child(KCDiElement* parent, std::u16string_view text, int index,
-                      KCDiElement** element) {
+                      KCDiElement** element, bool bText) {
         KCDiContext& context = *parent->m_pContext;
         const std::string* name = context.m_names.Get(text);
         KCDiElement* last = parent->m_pLastChild;
@@ -171,6 +177,7 @@ struct KCDiAccess {
                               parent->m_iLastChildIndex <= index &&
                               parent->m_pLastChildName == name;
         if (fromLast && parent->m_iLastChildIndex == index) {
+            if (bText && last->m_bTextLeftOut) context.LoadText(last);
             *element = last;
             return true;
         }
@@ -182,7 +189,7 @@ struct KCDiAccess {
         }
         // The parent's previous child object moves on to this child: documents
         // walk the tree depth first, so one object per level serves them all.
-        KCDiElement* child = last ? context.Repoint(last, node) : context.Make(node);
+        KCDiElement* child = last ? context.Repoint(last, node, bText) : context.Make(node, bText);
         parent->m_pLastChild = child;
         parent->m_iLastChildIndex = index;
         parent->m_pLastChildName = name;
@@ -201,10 +208,39 @@ struct KCDiAccess {
             node = NodeOf(parent->m_pLastChild->m_pNode);
             pos = parent->m_iLastChildIndex;
         } else {
-            node = NodeOf(parent->m_pNode).child(utf8);
+            node = FindFirst(parent, name);
         }
         for (; node && pos < index; ++pos) node = node.next_sibling(utf8);
         return node.internal_object();
+    }
+
+    // The first child so named. A walk that asks for children in the order
+    // the file has them finds each one as the next element after the last
+    // one found, with one comparison; anything else searches from the first
+    // child. Only elements have names here (the parse keeps no processing
+    // instructions), so other nodes are passed over.
+    static pugi::xml_node FindFirst(const KCDiElement* parent, const std::string* name) {
+        const int nKnown = parent->m_nKnown;
+        if (nKnown >= 0) {
+            for (int i = 0; i < nKnown; ++i) {
+                if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
+            }
+            pugi::xml_node next = parent->m_pKnownLast ? NodeOf(parent->m_pKnownLast).next_sibling()
+                                                       : NodeOf(parent->m_pNode).first_child();
+            while (next && next.type() != pugi::node_element) next = next.next_sibling();
+            if (next && std::strcmp(next.name(), name->c_str()) == 0) {
+                if (nKnown < KCDiElement::kKnown) {
+                    parent->m_aKnownName[nKnown] = name;
+                    parent->m_aKnownNode[nKnown] = next.internal_object();
+                    parent->m_pKnownLast = next.internal_object();
+                    parent->m_nKnown = nKnown + 1;
+                } else {
+                    parent->m_nKnown = -1;
+                }
+                return next;
+            }
+        }
+        return NodeOf(parent->m_pNode).child(name->c_str());
     }
 
     // As FindRead, appending the children so named that are missing up to index.
@@ -235,6 +271,40 @@ struct KCDiAccess {
         DI::detail::WriteTree& tree = parent->m_pContext->m_tree;
         for (int i = have; i <= index; ++i) node = tree.AppendChild(parentNode, name);
         return node;
+    }
+
+    static bool ChildText(const KCDiElement* parent, std::u16string_view text, int index,
+                          std::string_view* value) {
+        *value = {};
+        if (!parent || !IsBound(*parent) || !parent->m_bReading || index < 0 || text.empty()) {
+            return false;
+        }
+        const std::string* name = parent->m_pContext->m_names.Get(text);
+        const bool fromLast = parent->m_pLastChild && parent->m_iLastChildIndex >= 0 &&
+                              parent->m_iLastChildIndex <= index &&
+                              parent->m_pLastChildName == name;
+        const pugi::xml_node node = NodeOf(FindRead(parent, name, index, fromLast));
+        if (!node) return false;
+        *value = node.child_value();
+        return true;
+    }
+
+    static bool GetAttributeUtf8(const KCDiElement& e, std::u16string_view text,
+                                 std::string_view* value) {
+        *value = {};
+        if (!IsBound(e)) return false;
+        const std::string* name = e.m_pContext->m_names.Get(text);
+        if (e.m_bReading) {
+            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
+            if (!attr) return false;
+            *value = attr.value();
+            return true;
+        }
+        const DI::detail::WAttr* attr =
+            DI::detail::WriteTree::FindAttribute(WNodeOf(e.m_pNode), name);
+        if (!attr) return false;
+        *value = attr->value;
+        return true;
     }
 
     static bool GetAttribute(const KCDiElement& e, std::u16string_view text,
@@ -279,13 +349,31 @@ bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
     return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
 }
 
+bool KCDiElement::GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const {
+    return KCDiAccess::GetAttributeUtf8(*this, name.GetString(), value);
+}
+
+bool DI::DX::DXchildText(std::u16string_view name, const KCDiElement* parent, int index,
+                         std::string_view* text) {
+    return KCDiAccess::ChildText(parent, name, index, text);
+}
+
 bool DI::DX::DXchild(std::u16string_view name, KCDiElement** element, int index, bool) {
     if (!element || !*element) return false;
     if (index < 0 || name.empty() || !KCDiAccess::IsBound(**element)) {
         *element = nullptr;
         return false;
     }
-    return KCDiAccess::Child(*element, name, index, element);
+    return KCDiAccess::Child(*element, name, index, element, true);
+}
+
+bool DI::DX::DXchildNoText(std::u16string_view name, KCDiElement** element, int index) {
+    if (!element || !*element) return false;
+    if (index < 0 || name.empty() || !KCDiAccess::IsBound(**element)) {
+        *element = nullptr;
+        return false;
+    }
+    return KCDiAccess::Child(*element, name, index, element, false);
 }
 
 namespace {
@@ -356,7 +444,7 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
         }
     }
 
-    KCDiElement* element = context->Make(component.internal_object());
+    KCDiElement* element = context->Make(component.internal_object(), true);
     if (root) element->m_sNamespace = Gen::Utf8ToUtf16(root.attribute("xmlns").value());
     doc->PrepareElement(element);
     doc->Serialize(element);
@@ -463,7 +551,7 @@ bool KCDiManager::BuildExport(KCDiContext* pContext, const std::vector<int>& ids
         }
         WNode* component = tree.AppendChild(fileRoot, names.Intern(kComponent));
         tree.AddAttribute(component, names.Intern(kComponentId), std::to_string(id));
-        KCDiElement* element = context.Make(component);
+        KCDiElement* element = context.Make(component, true);
         doc->PrepareElement(element);
         if (!doc->GetRootNodeName().empty()) {
             // The root is made here, not by the document, so that its namespace

@@ -56,6 +56,10 @@ class LKP_API KCDiElement {
     bool GetAttribute(const KCDiSharedString& name, std::u16string* value) const;
     bool GetAttribute(const std::u16string& name, std::u16string* value) const;
     bool GetAttribute(const WCHAR* name, std::u16string* value) const;
+    // The same text as the file holds it, UTF-8, without converting it: for
+    // values that are parsed rather than kept. Valid until the import or
+    // export ends. Absent: an empty view and false.
+    bool GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const;
 
     bool m_bReading = false;
     std::u16string m_strText;
@@ -75,6 +79,16 @@ class LKP_API KCDiElement {
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
     const void* m_pLastChildName = nullptr;  // the context's name of the last child
+    // Reading: the children met in order from the first one, as a walk in
+    // the format's order asks for them: the first child of each name, up to
+    // m_pKnownLast, so that asking for the first child of the next name looks
+    // at the next sibling only. m_nKnown is -1 once there were too many.
+    static constexpr int kKnown = 12;
+    bool m_bTextLeftOut = false;  // handed out by DXchildNoText: m_strText not loaded
+    mutable int m_nKnown = 0;
+    mutable const void* m_pKnownLast = nullptr;
+    mutable const void* m_aKnownName[kKnown] = {};
+    mutable void* m_aKnownNode[kKnown] = {};
 };
 
 namespace DI::DX {
@@ -89,5 +103,19 @@ namespace DI::DX {
 // afterwards. The last argument is accepted for the callers' sake and changes
 // nothing.
 LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index, bool bCreate);
+
+// DXchild for an element whose own text the caller does not read (one that
+// holds other elements): reading, the element is handed out with an empty
+// m_strText, which saves finding and converting its text; handing the same
+// child out again through DXchild fills it in. Writing: the same as DXchild.
+LKP_API bool DXchildNoText(std::u16string_view name, KCDiElement** element, int index);
+
+// Reading: the text of the child DXchild(name, ..., index) would hand out
+// (what its m_strText would hold), as the file holds it, UTF-8, valid until
+// the import ends; the child is not handed out, so the elements in hand stay
+// as they are. False, with an empty view, when there is no such child, for a
+// null or unbound parent, and when writing.
+LKP_API bool DXchildText(std::u16string_view name, const KCDiElement* parent, int index,
+                         std::string_view* text);
 
 }  // namespace DI::DX

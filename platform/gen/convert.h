@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "../export.h"
 #include "../wintypes.h"
@@ -27,6 +28,11 @@ template <>
 LKP_API bool convert<double>(const std::u16string& text, double* value);
 template <>
 LKP_API bool convert<bool>(const std::u16string& text, bool* value);
+// The same readers on UTF-8 text (as an XML file holds it), with the same
+// rules and results as on that text in UTF-16.
+LKP_API bool convert(std::string_view text, LONG* value);
+LKP_API bool convert(std::string_view text, double* value);
+LKP_API bool convert(std::string_view text, bool* value);
 // Copies the text as it stands; never fails.
 template <>
 LKP_API bool convert<std::u16string>(const std::u16string& text, std::u16string* value);

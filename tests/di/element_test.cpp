@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/di/di_manager.h"
 #include "platform/gen/convert.h"
+#include "platform/gen/utf.h"
 
 namespace {
 
@@ -169,6 +172,94 @@ TEST(DXchild, EmptyNamesAreRefusedAndLookedUpSafely) {
         EXPECT_FALSE(DI::DX::DXchild(u"", &p, 0, true));
         EXPECT_EQ(p, nullptr);
     });
+}
+
+// The UTF-8 accessors give what m_strText and GetAttribute hold, unconverted,
+// and leave the elements in hand where they were.
+TEST(DXchildText, GivesWhatTheChildWouldHoldAndHandsNothingOut) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DI_COMPONENTS format=\"1\">"
+        "<DI_COMPONENT id=\"1\"><A>plain</A><B>x &amp; \xC3\xA9</B><C><![CDATA[<raw>]]></C>"
+        "<D>  </D><E><F/>after</E><G/><A>second</A>"
+        "<H a=\"v &lt; w\" n=\" 42 \" e=\"\">.</H></DI_COMPONENT></DI_COMPONENTS>";
+    Read(xml, [](KCDiElement* element) {
+        KCDiElement* pHeld = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &pHeld, 0, true));
+        const std::pair<const char16_t*, int> children[] = {
+            {u"A", 0}, {u"B", 0}, {u"C", 0}, {u"D", 0}, {u"E", 0}, {u"G", 0},
+            {u"A", 1}, {u"A", 2}, {u"Z", 0}, {u"H", 0}, {u"B", 1}};
+        for (const auto& [name, index] : children) {
+            std::string_view text = "stale";
+            const bool bFound = DI::DX::DXchildText(name, element, index, &text);
+            // pHeld still stands for the first A.
+            EXPECT_EQ(pHeld->m_strText, u"plain");
+            KCDiElement* p = element;
+            ASSERT_EQ(bFound, DI::DX::DXchild(name, &p, index, true)) << Gen::Utf16ToUtf8(name);
+            EXPECT_EQ(Gen::Utf8ToUtf16(text), bFound ? p->m_strText : u"")
+                << Gen::Utf16ToUtf8(name) << index;
+            pHeld = element;
+            ASSERT_TRUE(DI::DX::DXchild(u"A", &pHeld, 0, true));
+        }
+        std::string_view text = "stale";
+        EXPECT_FALSE(DI::DX::DXchildText(u"A", nullptr, 0, &text));
+        EXPECT_FALSE(DI::DX::DXchildText(u"A", element, -1, &text));
+        EXPECT_FALSE(DI::DX::DXchildText(u"", element, 0, &text));
+        EXPECT_TRUE(text.empty());
+
+        KCDiElement* pH = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"H", &pH, 0, true));
+        for (const char16_t* name : {u"a", u"n", u"e", u"missing"}) {
+            std::u16string wide = u"stale";
+            std::string_view utf8 = "stale";
+            EXPECT_EQ(pH->GetAttribute(name, &wide), pH->GetAttributeUtf8(name, &utf8));
+            EXPECT_EQ(Gen::Utf8ToUtf16(utf8), wide);
+        }
+    });
+    // Writing has no file text to give.
+    Write([](KCDiElement* element) {
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &p, 0, true));
+        p->m_strText = u"1";
+        std::string_view text;
+        EXPECT_FALSE(DI::DX::DXchildText(u"A", element, 0, &text));
+        p->AddAttribute({u"k", u"v\u00e9"});
+        EXPECT_TRUE(p->GetAttributeUtf8(u"k", &text));
+        EXPECT_EQ(text, "v\xC3\xA9");
+    });
+}
+
+TEST(DXchildNoText, LeavesTheTextOutUntilDXchildAsksForIt) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DI_COMPONENTS format=\"1\">"
+        "<DI_COMPONENT id=\"1\"><A>one<X>x</X></A><A>two</A></DI_COMPONENT></DI_COMPONENTS>";
+    Read(xml, [](KCDiElement* element) {
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchildNoText(u"A", &p, 0));
+        EXPECT_EQ(p->m_strText, u"");
+        KCDiElement* pX = p;  // its children are handed out with their text
+        ASSERT_TRUE(DI::DX::DXchild(u"X", &pX, 0, true));
+        EXPECT_EQ(pX->m_strText, u"x");
+        KCDiElement* q = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &q, 0, true));  // the same child again
+        EXPECT_EQ(q, p);
+        EXPECT_EQ(q->m_strText, u"one");
+        ASSERT_TRUE(DI::DX::DXchildNoText(u"A", &(q = element), 1));
+        EXPECT_EQ(q->m_strText, u"");
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &(q = element), 0, true));
+        EXPECT_EQ(q->m_strText, u"one");
+        EXPECT_FALSE(DI::DX::DXchildNoText(u"A", &(q = element), 2));
+        EXPECT_EQ(q, nullptr);
+    });
+    // Writing keeps what the element was given.
+    const std::string written = Write([](KCDiElement* element) {
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &p, 0, true));
+        p->m_strText = u"kept";
+        ASSERT_TRUE(DI::DX::DXchild(u"B", &(p = element), 0, true));
+        ASSERT_TRUE(DI::DX::DXchildNoText(u"A", &(p = element), 0));
+        EXPECT_EQ(p->m_strText, u"kept");
+    });
+    EXPECT_NE(written.find("<A>kept</A>"), std::string::npos) << written;
 }
 
 TEST(DXchild, NullAndDetachedElements) {

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/gen/utf.h"
 
 namespace {
 
@@ -107,6 +111,56 @@ TEST(Convert, StringsPassUnchanged) {
     EXPECT_EQ(v, text);
     EXPECT_EQ(Gen::convert2str(text), text);
     EXPECT_EQ(Gen::convert2kstringw(text), text);
+}
+
+TEST(Convert, Utf8TextReadsAsItsUtf16Form) {
+    // The XML reader parses straight from the file's UTF-8: every text must
+    // give the same success and value as the same text in UTF-16.
+    const char16_t* texts[] = {
+        u"0",
+        u"-1",
+        u" \t42\r\n",
+        u"+7",
+        u"-000000000002147483648",
+        u"",
+        u"  ",
+        u"-",
+        u"12a",
+        u"2147483648",
+        u"-2147483649",
+        u"0x10",
+        u"\u0661",
+        u"1\u00a0",
+        u"\u00e912",
+        u"99999999999999999999",
+        u"0.25",
+        u"-1e308",
+        u"1e999",
+        u"+.5",
+        u"nan",
+        u"inf",
+        u"true",
+        u"false",
+        u" 1 ",
+        u"0",
+        u"True",
+        u"truee",
+        u"t\u00fcrue",
+        u"1.000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        u"00000000000000000000000000000000000000000000000000000000000000000000000001"};
+    for (const char16_t* text : texts) {
+        const std::u16string wide(text);
+        const std::string utf8 = Gen::Utf16ToUtf8(wide);
+        LONG l16 = 5, l8 = 5;
+        double d16 = 0.5, d8 = 0.5;
+        bool b16 = false, b8 = false;
+        EXPECT_EQ(Gen::convert(wide, &l16), Gen::convert(std::string_view(utf8), &l8)) << utf8;
+        EXPECT_EQ(l16, l8) << utf8;
+        EXPECT_EQ(Gen::convert(wide, &d16), Gen::convert(std::string_view(utf8), &d8)) << utf8;
+        EXPECT_TRUE(d16 == d8 || (std::isnan(d16) && std::isnan(d8))) << utf8;
+        EXPECT_EQ(Gen::convert(wide, &b16), Gen::convert(std::string_view(utf8), &b8)) << utf8;
+        EXPECT_EQ(b16, b8) << utf8;
+    }
 }
 
 }  // namespace
