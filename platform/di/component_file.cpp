@@ -214,33 +214,29 @@ struct KCDiAccess {
         return node.internal_object();
     }
 
-    // The first child so named. A walk that asks for children in the order
-    // the file has them finds each one as the next element after the last
-    // one found, with one comparison; anything else searches from the first
-    // child. Only elements have names here (the parse keeps no processing
-    // instructions), so other nodes are passed over.
+    // The first child so named. The children from the first one up to the
+    // last one found this way are known by name, so a walk that asks for
+    // children in the order the file has them finds each one as the next
+    // sibling, with one comparison.
     static pugi::xml_node FindFirst(const KCDiElement* parent, const std::string* name) {
+        const char* utf8 = name->c_str();
         const int nKnown = parent->m_nKnown;
-        if (nKnown >= 0) {
-            for (int i = 0; i < nKnown; ++i) {
-                if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
-            }
-            pugi::xml_node next = parent->m_pKnownLast ? NodeOf(parent->m_pKnownLast).next_sibling()
-                                                       : NodeOf(parent->m_pNode).first_child();
-            while (next && next.type() != pugi::node_element) next = next.next_sibling();
-            if (next && std::strcmp(next.name(), name->c_str()) == 0) {
-                if (nKnown < KCDiElement::kKnown) {
-                    parent->m_aKnownName[nKnown] = name;
-                    parent->m_aKnownNode[nKnown] = next.internal_object();
-                    parent->m_pKnownLast = next.internal_object();
-                    parent->m_nKnown = nKnown + 1;
-                } else {
-                    parent->m_nKnown = -1;
-                }
-                return next;
-            }
+        for (int i = 0; i < nKnown; ++i) {
+            if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
         }
-        return NodeOf(parent->m_pNode).child(name->c_str());
+        // None of the known children has the name, so the first one after
+        // them is the first of all.
+        const pugi::xml_node last = NodeOf(parent->m_pKnownLast);
+        const pugi::xml_node found =
+            last ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
+        if (found && nKnown < KCDiElement::kKnown &&
+            found.previous_sibling().internal_object() == last.internal_object()) {
+            parent->m_aKnownName[nKnown] = name;
+            parent->m_aKnownNode[nKnown] = found.internal_object();
+            parent->m_pKnownLast = found.internal_object();
+            parent->m_nKnown = nKnown + 1;
+        }
+        return found;
     }
 
     // As FindRead, appending the children so named that are missing up to index.

@@ -79,10 +79,9 @@ class LKP_API KCDiElement {
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
     const void* m_pLastChildName = nullptr;  // the context's name of the last child
-    // Reading: the children met in order from the first one, as a walk in
-    // the format's order asks for them: the first child of each name, up to
-    // m_pKnownLast, so that asking for the first child of the next name looks
-    // at the next sibling only. m_nKnown is -1 once there were too many.
+    // Reading: the children met in order from the first one, as a walk in the
+    // format's order asks for them: the first child of each name, up to
+    // m_pKnownLast (see FindFirst in the component file).
     static constexpr int kKnown = 12;
     bool m_bTextLeftOut = false;  // handed out by DXchildNoText: m_strText not loaded
     mutable int m_nKnown = 0;
