@@ -1,6 +1,6 @@
-// Shared by the settings fuzz targets: reading and writing a settings file's
-// bytes in memory, what a setting map becomes once written and read back, and
-// a field-by-field comparison of two maps.
+// Shared by the settings fuzz targets: writing a settings file's bytes in
+// memory, what a setting map becomes once written and read back, and a
+// field-by-field comparison of two maps.
 //
 // The changes that reading makes are those of docs/settings-xml.md and
 // docs/component-file.md, and no others:
@@ -32,7 +32,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "file/legacy_reader.h"
 #include "file/screen_resolution.h"
 #include "file/settings_file_manager.h"
 #include "model/monitor_placement.h"
@@ -66,28 +65,6 @@ inline void Check(bool bCondition, const char* what, long lId = 0) {
     if (!bCondition) {
         Fail(what, lId);
     }
-}
-
-// Reads bytes as the file strategy reads a file: the settings document, else
-// the legacy text format.
-inline void ReadSettingsBytes(std::string_view bytes, KCLkpSettingMap* pMap) {
-    KCLkpDiManager manager(pMap, nullptr);
-    if (!manager.ImportComponentFromBuffer(bytes, kSettingsComponent)) {
-        Lkp::ReadLegacySettings(bytes, pMap);
-    }
-}
-
-// The resolution the bytes record, as the file strategy's ReadResolution.
-inline Lkp::ScreenResolution ReadResolutionBytes(std::string_view bytes) {
-    Lkp::ScreenResolution resolution;
-    KCLkpDiManager manager(nullptr, &resolution);
-    if (manager.ImportComponentFromBuffer(bytes, kSettingsComponent)) {
-        return resolution;
-    }
-    if (std::optional<Lkp::ScreenResolution> legacy = Lkp::ReadLegacyResolution(bytes)) {
-        return *legacy;
-    }
-    return Lkp::ScreenResolution{};
 }
 
 // The settings file's bytes for the whole map, as the file strategy writes them
