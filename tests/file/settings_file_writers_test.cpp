@@ -23,14 +23,10 @@ std::u16string Marker(int writer, int i) {
     return std::u16string(text.begin(), text.end());
 }
 
-// What the settings file writer of the library writes: the metadata and
-// settings components, exported as the file strategy does.
+// The application's save: the map's write through the file strategy and the
+// interchange export, with its result.
 Gen::FileResult Save(const std::filesystem::path& file, const KCLkpSettingMap& map) {
-    Lkp::ScreenResolution resolution{1920, 1080};
-    KCLkpDiManager manager(map, &resolution);
-    return manager.ExportComponentsResult(
-        file, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent}, false,
-        DI::eTransformEncodingUTF8, u"", u"");
+    return map.WriteSettingsFileResult(file, {});
 }
 
 void Fill(KCLkpSettingMap* map, const std::u16string& marker) {
@@ -96,8 +92,8 @@ TEST(SettingsFileWriters, TwoWritersAtOnceEachSaveWholeAndSayTruly) {
               << " reads, " << race.incompleteReads << " incomplete\n";
 }
 
-// A settings file whose mode has no write permission is refused, through the
-// map's own write too, and left byte for byte as it was.
+// A settings file whose mode has no write permission is refused and reported,
+// also by the write that reports nothing, and left byte for byte as it was.
 TEST(SettingsFileWriters, ReadOnlySettingsFileIsRefusedAndLeftAlone) {
     win32sim::ScopedDesktop desktop;
     lkptest::ScratchDir dir;
@@ -108,6 +104,8 @@ TEST(SettingsFileWriters, ReadOnlySettingsFileIsRefusedAndLeftAlone) {
     const Gen::FileResult result = Save(file, map);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.First()->what, Gen::FileProblem::eReadOnly);
+    EXPECT_EQ(result.Message(file),
+              file.string() + ": the file is read-only (its mode has no write permission)");
     map.WriteSettingsFile(file, {});
     EXPECT_EQ(lkptest::ReadAll(file), "<read-only/>");
     EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read);
