@@ -3,10 +3,16 @@
 // that reports success put its own complete file in place, and a reader never
 // sees anything else. A read-only settings file is refused, not replaced.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <iostream>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "file/settings_file_manager.h"
 #include "model/setting_map.h"
@@ -90,6 +96,44 @@ TEST(SettingsFileWriters, TwoWritersAtOnceEachSaveWholeAndSayTruly) {
     std::cout << "settings file: 2 writers x " << race.iterations << " saves, "
               << race.failedSaves[0] + race.failedSaves[1] << " failed, " << race.reads
               << " reads, " << race.incompleteReads << " incomplete\n";
+}
+
+// A writer killed at any moment leaves the whole old or the whole new file in
+// place; the temporary file it leaves is removed by the next save, since its
+// process is gone.
+TEST(SettingsFileWriters, KilledWriterLeavesAWholeFileAndTheNextSaveCleansUp) {
+    win32sim::ScopedDesktop desktop;
+    lkptest::ScratchDir dir;
+    const std::filesystem::path file = dir / "settings.xml";
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    int leftBehind = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                KCLkpSettingMap map;
+                Fill(&map, Marker(round, i));
+                Save(file, map);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (std::filesystem::exists(file)) {
+            ASSERT_TRUE(WholeMarker(lkptest::ReadAll(file)).has_value()) << "round " << round;
+        }
+        leftBehind += static_cast<int>(TempFiles(dir.path()));
+    }
+    KCLkpSettingMap map;
+    Fill(&map, u"after");
+    ASSERT_TRUE(Save(file, map).ok());
+    EXPECT_EQ(WholeMarker(lkptest::ReadAll(file)), u"after");
+    EXPECT_EQ(TempFiles(dir.path()), 0u);
+    std::cout << "killed writers: 60 rounds, " << leftBehind
+              << " temporary files seen after a kill, none left after the next save\n";
 }
 
 // A settings file whose mode has no write permission is refused and reported,
