@@ -258,12 +258,12 @@ struct StringWriter : pugi::xml_writer {
 
 // pugixml's tree saved the way our writer saves: to a temporary file in the
 // same folder, flushed, synced and renamed over the old one.
-bool PugiWriteDurable(const KCLkpSettingMap& map, const fs::path& file, const fs::path& temp) {
+bool PugiWriteDurable(const KCLkpSettingMap& map, const fs::path& file) {
     pugi::xml_document doc;
     BuildTree(doc, map);
     StringWriter writer;
     doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return Gen::WriteFileAtomically(file, writer.bytes, temp);
+    return Gen::WriteFileAtomically(file, writer.bytes);
 }
 
 void Write(benchmark::State& state) {
@@ -271,11 +271,10 @@ void Write(benchmark::State& state) {
     FillMap(&map, static_cast<int>(state.range(0)));
     const fs::path file = Folder() / "out-ours.xml";
     const fs::path pugiFile = Folder() / "out-pugi.xml";
-    const fs::path pugiTemp = Folder() / "out-pugi.xml.tmp";
     lkp_bench::Paired(
         state, 1, [&] { map.WriteSettingsFile(file, {}); },
         [&] {
-            if (!PugiWriteDurable(map, pugiFile, pugiTemp)) {
+            if (!PugiWriteDurable(map, pugiFile)) {
                 state.SkipWithError("save failed");
             }
         },

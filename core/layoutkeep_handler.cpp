@@ -111,6 +111,7 @@ void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) 
 }
 
 void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
+    SaveWindowsBelowAndRemove(hWnd);
     auto it = FindWindowW(hWnd);
     if (it != m_lstRegistered.end()) {
         SaveSettingsAndRemove(it);
@@ -132,6 +133,48 @@ KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWin
     // CWnd has no window yet must not match it.
     RegisteredList::iterator it;
     return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
+}
+
+namespace {
+
+// What the walk over the top-level windows looks for: the windows hOwner owns.
+struct OwnedWalk {
+    KCLkpLayoutkeepHandler* pHandler;
+    HWND hOwner;
+};
+
+}  // namespace
+
+void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
+    if (hWnd == nullptr || m_lstRegistered.empty()) {
+        return;
+    }
+    // Every window below exists until the destruction is told further, so
+    // each is saved in its place; a child after its parent. Neither walk
+    // allocates.
+    EnumChildWindows(hWnd, &SaveChildAndRemove, reinterpret_cast<LPARAM>(this));
+    if ((static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)) & WS_CHILD) == 0) {
+        OwnedWalk walk{this, hWnd};  // only a top-level window owns others
+        EnumWindows(&SaveOwnedAndRemove, reinterpret_cast<LPARAM>(&walk));
+    }
+}
+
+BOOL KCLkpLayoutkeepHandler::SaveChildAndRemove(HWND hWnd, LPARAM lParam) {
+    auto* pThis = reinterpret_cast<KCLkpLayoutkeepHandler*>(lParam);
+    auto it = pThis->FindWindowW(hWnd);
+    if (it != pThis->m_lstRegistered.end()) {
+        pThis->SaveSettingsAndRemove(it);
+    }
+    return TRUE;
+}
+
+BOOL KCLkpLayoutkeepHandler::SaveOwnedAndRemove(HWND hWnd, LPARAM lParam) {
+    const auto* pWalk = reinterpret_cast<const OwnedWalk*>(lParam);
+    if (GetWindow(hWnd, GW_OWNER) == pWalk->hOwner) {
+        SaveChildAndRemove(hWnd, reinterpret_cast<LPARAM>(pWalk->pHandler));
+        pWalk->pHandler->SaveWindowsBelowAndRemove(hWnd);
+    }
+    return TRUE;
 }
 
 void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) {

@@ -79,7 +79,11 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
 
     // Hook notifications. The object is found through an index, in a time
     // that does not grow with the number registered; a window that no
-    // registered object has allocates nothing.
+    // registered object has allocates nothing. A destruction saves and
+    // unregisters the window and every registered window below it (a walk
+    // over its child windows and, for a top-level window, the top-level
+    // windows it owns, in a time that grows with the windows, not with the
+    // number registered).
     void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override;
     void OnDestroyWindow(HWND hWnd) override;
 
@@ -96,6 +100,15 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // First registered object whose window handle is hWnd, or end().
     RegisteredList::iterator FindWindowW(HWND hWnd);
     void SaveSettingsAndRemove(RegisteredList::iterator it);
+    // Saves and unregisters every registered window below hWnd: its child
+    // windows at every depth and the windows it owns, with theirs. They are
+    // destroyed with hWnd, and the platform need not tell of each (Wine tells
+    // only of the window given to DestroyWindow and the windows it owns);
+    // when it does, the notification finds them unregistered, so nothing is
+    // saved twice.
+    void SaveWindowsBelowAndRemove(HWND hWnd);
+    static BOOL SaveChildAndRemove(HWND hWnd, LPARAM lParam);  // lParam: the handler
+    static BOOL SaveOwnedAndRemove(HWND hWnd, LPARAM lParam);  // lParam: an OwnedWalk
     void SaveAllWindowPositions();
     // Copies the record of the object's own id onto its default id's existing
     // record when asked to, then clears the default id. Null does nothing.

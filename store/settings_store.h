@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "../platform/export.h"
+#include "../platform/gen/file_result.h"
 #include "../platform/mfc/csettings_store.h"
 #include "../platform/wintypes.h"
 #include "ihash.h"
@@ -112,6 +113,10 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // the map has more than 65535 entries, the file is read-only, no file is
     // set or any file operation fails; the map then stays marked changed.
     bool WriteToFile();
+    // The same, saying what became of the save: eReadOnly for a read-only
+    // file, eNotRegular for a folder or the like, eWriteFailed with the failing
+    // step and the system's text (`reason`) otherwise.
+    Gen::FileResult WriteToFileResult();
 
     std::u16string m_strCurKey;
 

@@ -3,18 +3,16 @@
 // Members of KCLkpSettingsStore, declared in settings_store.h.
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <memory>
 #include <utility>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_utils.h"
+#include "platform/gen/utf.h"
 #include "store/product_key.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
 
 namespace {
-
-const std::u16string g_strTmpSuffix = u".tmp";
 
 // The image of the last save, kept so that the next save (every destruction
 // after a change rewrites the whole map) reuses its storage instead of
@@ -23,41 +21,9 @@ const std::u16string g_strTmpSuffix = u".tmp";
 std::string g_strSaveBuffer;
 
 // A file without any write permission bit is left alone: neither loaded nor
-// replaced. Judged by the mode because a process running as root may open
-// such a file for writing anyway.
-bool IsReadOnlyFile(const std::filesystem::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The whole content of the store file; false when it cannot be opened with
-// write access (as a file that a later save may replace) or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string* out) {
-    if (IsReadOnlyFile(path)) {
-        return false;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb+"));
-    if (!file) {
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    out->resize(static_cast<std::size_t>(st.st_size));
-    std::size_t n = std::fread(out->data(), 1, out->size(), file.get());
-    out->resize(n);
-    // A file that grew since fstat is read to its end.
-    char buf[65536];
-    while ((n = std::fread(buf, 1, sizeof buf, file.get())) != 0) {
-        out->append(buf, n);
-    }
-    return !std::ferror(file.get());
-}
+// replaced (the file writer refuses it too). Judged by the mode because a
+// process running as root may open such a file for writing anyway.
+bool IsReadOnlyMode(unsigned mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 }  // namespace
 
@@ -72,7 +38,9 @@ void KCLkpSettingsStore::SetSettingsFile(const std::filesystem::path& path) {
 
 bool KCLkpSettingsStore::ReadFromFile(unsigned int* pVersion) {
     std::string bytes;
-    if (ms_pthSettingsFile.empty() || !ReadWholeFile(ms_pthSettingsFile, &bytes)) {
+    unsigned mode = 0;
+    if (ms_pthSettingsFile.empty() ||
+        !Gen::ReadRegularFile(ms_pthSettingsFile, &bytes, nullptr, &mode) || IsReadOnlyMode(mode)) {
         return false;
     }
     Lkp::StoreFileContent content = Lkp::ParseStoreFile(bytes);
@@ -91,9 +59,13 @@ bool KCLkpSettingsStore::ReadFromFile(unsigned int* pVersion) {
     return true;
 }
 
-bool KCLkpSettingsStore::WriteToFile() {
-    if (ms_pthSettingsFile.empty() || IsReadOnlyFile(ms_pthSettingsFile)) {
-        return false;
+bool KCLkpSettingsStore::WriteToFile() { return WriteToFileResult().ok(); }
+
+Gen::FileResult KCLkpSettingsStore::WriteToFileResult() {
+    Gen::FileResult result;
+    if (ms_pthSettingsFile.empty()) {
+        result.Add(Gen::FileProblem::eWriteFailed, "no store file is set");
+        return result;
     }
     // No pass over the map to size the image beforehand: walking the map's
     // nodes costs as much as the copying, and the reused buffer is usually
@@ -101,22 +73,23 @@ bool KCLkpSettingsStore::WriteToFile() {
     Lkp::StoreFileEncoder encoder(ms_umapKey.size(), 0, std::move(g_strSaveBuffer));
     for (const auto& [key, value] : ms_umapKey) {
         if (!encoder.Add(key, value)) {
-            return false;
+            result.Add(Gen::FileProblem::eWriteFailed, "an entry is too large for the store file")
+                .field = Gen::Utf16ToUtf8(key);
+            return result;
         }
     }
     std::optional<std::string> bytes = encoder.Finish();
     if (!bytes) {
-        return false;
+        result.Add(Gen::FileProblem::eWriteFailed, "too many entries for the store file");
+        return result;
     }
-    std::filesystem::path temp = ms_pthSettingsFile;
-    temp += g_strTmpSuffix;
-    const bool bSaved = Gen::WriteFileAtomically(ms_pthSettingsFile, *bytes, temp);
+    // A read-only file is refused by the writer, by its mode.
+    result = Gen::WriteFileAtomicallyResult(ms_pthSettingsFile, *bytes);
     g_strSaveBuffer = std::move(*bytes);
-    if (!bSaved) {
-        return false;
+    if (result.ok()) {
+        ms_bDirty = false;
     }
-    ms_bDirty = false;
-    return true;
+    return result;
 }
 
 void KCLkpSettingsStore::UpgradeToCurrentVersion() {

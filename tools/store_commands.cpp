@@ -321,15 +321,14 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     }
     // The copy is written from the bytes read above: the file is read once.
     const std::filesystem::path staged = staging.path() / "store.dat";
-    std::filesystem::path stagedTemp = staged;
-    stagedTemp += ".tmp";
-    errno = 0;
-    if (!Gen::WriteFileAtomicallyWithMode(staged, loaded.bytes, stagedTemp, 0600)) {
-        const int error = errno;
+    const Gen::FileResult copied =
+        Gen::WriteFileAtomicallyWithModeResult(staged, loaded.bytes, 0600);
+    if (!copied.ok()) {
+        const std::string& reason = copied.First()->reason;
         return ReportFileError(console.err, options.file,
                                "cannot upgrade: cannot write a working copy in " +
                                    staging.path().string() +
-                                   (error != 0 ? " (" + ErrnoText(error) + ")" : std::string()));
+                                   (!reason.empty() ? " (" + reason + ")" : std::string()));
     }
     if (!RewriteThroughStore(staged)) {
         return ReportFileError(console.err, options.file,
@@ -342,9 +341,7 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
             console.err, options.file,
             "cannot upgrade: the store did not load the whole file; left as it is");
     }
-    std::filesystem::path temp = options.file;
-    temp += ".tmp";
-    if (!Gen::WriteFileAtomically(options.file, after.bytes, temp)) {
+    if (!Gen::WriteFileAtomically(options.file, after.bytes)) {
         return ReportFileError(console.err, options.file,
                                "cannot write the upgraded file; left as it is");
     }

@@ -449,9 +449,7 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
 }
 
 bool WriteOutputFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    return Gen::WriteFileAtomically(path, bytes, temp);
+    return Gen::WriteFileAtomically(path, bytes);
 }
 
 }  // namespace lkptool

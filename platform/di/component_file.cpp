@@ -455,13 +455,11 @@ bool KCDiManager::ExportComponents(const std::filesystem::path& path, const std:
                                    bool bSkipMissing, DI::ETransformEncoding eEncoding,
                                    const std::u16string& strComment,
                                    const std::u16string& strStylesheet) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
     if (eEncoding == DI::eTransformEncodingUTF16) {
         std::string bytes;
         return ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
                                         strStylesheet) &&
-               Gen::WriteFileAtomically(path, bytes, temp);
+               Gen::WriteFileAtomically(path, bytes);
     }
     KCDiContext context(false);
     if (!BuildExport(&context, ids, bSkipMissing, eEncoding, strComment, strStylesheet)) {
@@ -469,7 +467,7 @@ bool KCDiManager::ExportComponents(const std::filesystem::path& path, const std:
     }
     // UTF-8 text goes to the file as it is made, so a large file never exists
     // whole in memory beside its tree.
-    Gen::AtomicFileWriter out(path, temp);
+    Gen::AtomicFileWriter out(path);
     return context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
                                 kStreamChunk) &&
            out.Commit();

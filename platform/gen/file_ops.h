@@ -1,20 +1,31 @@
-// The platform seam for file writes that must survive failure: every open,
-// write, fsync, rename and remove of such a write goes through FileOps, so
-// tests can swap in a double that fails a chosen call.
+// The platform seam for files: every open, read, fstat, write, fsync, rename
+// and remove of a whole-file read or of a write that must survive failure goes
+// through FileOps, so tests can swap in a double that fails a chosen call.
 //
 //   Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Sync, 1);
 //   Gen::ScopedFileOps use(&failing);  // WriteFileAtomically now fails at its first fsync
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "../export.h"
+#include "file_result.h"
 
 namespace Gen {
+
+// What fstat tells of an open file.
+struct FileInfo {
+    enum class Type { eRegular, eDirectory, eFifo, eCharDevice, eBlockDevice, eSocket, eOther };
+    Type type = Type::eOther;
+    unsigned mode = 0;  // permission bits (07777)
+    std::uint64_t size = 0;
+};
 
 // The real implementation calls POSIX directly. Not thread-safe to swap:
 // SetCurrent is for tests that run the code under test on one thread.
@@ -24,6 +35,10 @@ class LKP_API FileOps {
 
     // POSIX open(2): a descriptor, or -1.
     virtual int Open(const std::filesystem::path& p, int flags, unsigned mode);
+    // POSIX read(2), retrying EINTR: the bytes read (0 at the end), or -1.
+    virtual std::ptrdiff_t Read(int fd, void* data, std::size_t size);
+    // POSIX fstat(2) of an open descriptor.
+    virtual bool Fstat(int fd, FileInfo* info);
     // Writes all bytes (retrying short writes and EINTR) or fails.
     virtual bool Write(int fd, const void* data, std::size_t size);
     virtual bool Sync(int fd);
@@ -40,63 +55,111 @@ class LKP_API FileOps {
     static FileOps* SetCurrent(FileOps* ops);
 };
 
-// Replaces `target` by `bytes` in one step: writes `temp` (created 0600, then
-// given the old target's permission bits if the target exists, else 0644 less
-// the umask), checks every write, fsyncs, renames over `target`, fsyncs the
-// folder. On any failure removes `temp`, leaves `target` exactly as it was and
-// returns false. Writes in chunks of at most 1 MiB. A failed fsync of the
-// folder, after the rename, is also reported as false: the target then holds
-// the new bytes in full, but they may not survive a power loss. A stale `temp`
-// left by an interrupted run is replaced.
-LKP_API bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                                 const std::filesystem::path& temp);
+// Replaces `target` by `bytes` in one step, with the rules of AtomicFileWriter
+// below. False on any failure; the ...Result forms say which step failed and
+// why (the system's text in FileIssue::reason).
+LKP_API bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+LKP_API FileResult WriteFileAtomicallyResult(const std::filesystem::path& target,
+                                             std::string_view bytes);
 
 // As above, but the new file gets `mode`'s permission bits (when set) instead
 // of the old target's; Copy_File passes the source's.
 LKP_API bool WriteFileAtomicallyWithMode(const std::filesystem::path& target,
-                                         std::string_view bytes, const std::filesystem::path& temp,
-                                         std::optional<unsigned> mode);
+                                         std::string_view bytes, std::optional<unsigned> mode);
+LKP_API FileResult WriteFileAtomicallyWithModeResult(const std::filesystem::path& target,
+                                                     std::string_view bytes,
+                                                     std::optional<unsigned> mode);
 
-// The same replace in one step for bytes that come in pieces, so that a large
-// file never has to exist whole in memory. Append buffers up to 1 MiB and
-// writes whole chunks (a large piece goes out from the caller's memory in 1 MiB
-// writes); Commit writes the rest, fsyncs, renames and fsyncs the folder, with
-// the results of WriteFileAtomically. Once any step has failed, later ones do
-// nothing. Destroying an uncommitted writer (a failure, or the producer giving
-// up) closes and removes `temp`: `target` is untouched.
+// Replaces a file by bytes that come in pieces, in one step, so that a large
+// file never has to exist whole in memory and a reader never sees anything but
+// the complete old or the complete new file.
 //
-//   Gen::AtomicFileWriter out(target, target.string() + ".tmp");
+//   Gen::AtomicFileWriter out(target);
 //   bool ok = out.Append(head) && out.Append(body) && out.Commit();
+//   if (!ok) log(out.Result().Message(target));   // "...: cannot write (No space left on device)"
+//
+// Where the bytes go:
+// - A symbolic link at `target` is followed (through a chain of links): the
+//   file it leads to is replaced and the link stays; a dangling link creates
+//   the file it names.
+// - A regular file (or nothing) there is replaced through a temporary file of
+//   a unique name, `<name>.<pid>.<random>.tmp`, created with O_CREAT | O_EXCL
+//   in the destination's folder (created 0600, then given the old file's
+//   permission bits if there is one, else 0644 less the umask). Every write is
+//   checked; the file is fsynced, renamed over the destination and the folder
+//   is fsynced. On any failure before the rename the temporary file is
+//   removed and the destination is exactly as it was. A failed folder sync,
+//   after the rename, is reported too: the destination then holds the new
+//   bytes in full, but they may not survive a power loss.
+// - Several writers of one file may run at once, in one or more processes:
+//   each has its own temporary file, each rename is whole, the last one stays.
+//   A temporary file of this shape left behind is removed by a later writer
+//   only when provably stale: the process named in it no longer exists and no
+//   writer holds the file's lock (each writer holds an flock on its own).
+// - A regular file without any write permission bit is read-only and is not
+//   replaced (FileProblem::eReadOnly). Judged by the mode, not by access(2),
+//   because a process running as root may write anything.
+// - A FIFO or a character device (/dev/null, /dev/stdout on a terminal) is
+//   never replaced: the bytes are written into it directly, in order, without
+//   a temporary file, fsync or rename, so a failure may leave part of them
+//   written. Opening a FIFO without a reader fails at once (ENXIO) instead of
+//   blocking. A folder, a block device or a socket is refused
+//   (FileProblem::eNotRegular) and left alone.
+//
+// Append buffers up to 1 MiB and writes whole chunks (a large piece goes out
+// from the caller's memory in 1 MiB writes); Commit writes the rest and
+// finishes as above. Once any step has failed, later ones do nothing.
+// Destroying an uncommitted writer (a failure, or the producer giving up)
+// closes and removes the temporary file: the destination is untouched.
 class LKP_API AtomicFileWriter {
   public:
-    // The new file gets the old target's permission bits, if it exists.
-    AtomicFileWriter(const std::filesystem::path& target, const std::filesystem::path& temp);
+    // The new file gets the old file's permission bits, if there is one.
+    explicit AtomicFileWriter(const std::filesystem::path& target);
     // The new file gets `mode`'s permission bits, when set (as WriteFileAtomicallyWithMode).
-    AtomicFileWriter(const std::filesystem::path& target, const std::filesystem::path& temp,
-                     std::optional<unsigned> mode);
+    AtomicFileWriter(const std::filesystem::path& target, std::optional<unsigned> mode);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // False once any step so far has failed.
     bool Append(std::string_view bytes);
-    // At most once; false on any failure (see WriteFileAtomically for a failed
-    // folder sync, which comes after the rename).
+    // At most once; false on any failure (including a failed folder sync,
+    // which comes after the rename).
     bool Commit();
 
+    // What became of the write so far: no issue while every step succeeded;
+    // else the first failure (eReadOnly, eNotRegular or eWriteFailed with the
+    // system's text as `reason`), then a temporary file that could not be
+    // removed, if that happened too.
+    const FileResult& Result() const { return m_result; }
+    // The file the bytes go to: the target, or where its links lead.
+    const std::filesystem::path& Destination() const { return m_destination; }
+    // The temporary file, while this writer holds one (empty otherwise).
+    const std::filesystem::path& TempFile() const { return m_temp; }
+
   private:
+    void Start(std::optional<unsigned> mode, bool bKeepOldMode);
     bool WriteOut(const char* data, std::size_t size);
+    // Records the first failure, with `error`'s system text.
+    bool Fail(FileProblem what, std::string detail, int error);
     // Closes and removes the temporary file, if this writer still holds one.
     void Discard();
 
     std::filesystem::path m_target;
+    std::filesystem::path m_destination;
     std::filesystem::path m_temp;
     FileOps& m_ops;
+    FileResult m_result;
     int m_fd = -1;
     bool m_bOk = false;
-    bool m_bDone = false;  // committed or discarded
+    bool m_bDone = false;    // committed or discarded
+    bool m_bStream = false;  // writing straight into a FIFO or device
     std::string m_buffer;
 };
+
+// Removes the temporary files of `target`'s writers (see AtomicFileWriter)
+// that are provably stale; returns how many. Writers call it themselves.
+LKP_API int RemoveStaleTempFiles(const std::filesystem::path& destination);
 
 // Installs a FileOps for the lifetime of the object, then restores the previous.
 class LKP_API ScopedFileOps {
@@ -111,19 +174,22 @@ class LKP_API ScopedFileOps {
 };
 
 // Test double: forwards to the real operations but fails the N-th call (from 1)
-// of one kind of operation, or of any kind with Kind::Any. Counts the calls of
-// each kind, so a test can first count a clean run and then fail every step.
-// A failed call does nothing (a failed Write writes no byte; a failed Close
-// still closes the descriptor so no descriptor leaks).
+// of one kind of operation, or of any kind with Kind::Any, setting errno to
+// `error`. Counts the calls of each kind, so a test can first count a clean run
+// and then fail every step. A failed call does nothing (a failed Write writes
+// no byte, a failed Read reads none; a failed Close still closes the
+// descriptor so no descriptor leaks).
 class LKP_API FailingFileOps : public FileOps {
   public:
-    enum class Kind { Open, Write, Sync, Close, Rename, Remove, SyncDir, Any, Count_ };
+    enum class Kind { Open, Read, Fstat, Write, Sync, Close, Rename, Remove, SyncDir, Any, Count_ };
 
     // failAt 0 never fails (counting only).
-    explicit FailingFileOps(Kind kind = Kind::Any, int failAt = 0)
-        : m_kind(kind), m_iFailAt(failAt) {}
+    explicit FailingFileOps(Kind kind = Kind::Any, int failAt = 0, int error = EIO)
+        : m_kind(kind), m_iFailAt(failAt), m_iError(error) {}
 
     int Open(const std::filesystem::path& p, int flags, unsigned mode) override;
+    std::ptrdiff_t Read(int fd, void* data, std::size_t size) override;
+    bool Fstat(int fd, FileInfo* info) override;
     bool Write(int fd, const void* data, std::size_t size) override;
     bool Sync(int fd) override;
     bool Close(int fd) override;
@@ -142,6 +208,7 @@ class LKP_API FailingFileOps : public FileOps {
 
     Kind m_kind;
     int m_iFailAt;
+    int m_iError;
     bool m_bFailed = false;
     int m_aiCalls[static_cast<int>(Kind::Count_)] = {};
 };

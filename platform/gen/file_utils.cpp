@@ -1,10 +1,9 @@
 #include "platform/gen/file_utils.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -14,40 +13,68 @@ namespace {
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
+// errno after a failed call; never 0, so that a failure cannot pass as success.
+int LastError() { return errno != 0 ? errno : EIO; }
+
 }  // namespace
 
-bool Gen::ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int* error,
-                          unsigned* mode) {
-    const auto fail = [error](int code) {
-        if (error != nullptr) *error = code;
-        return false;
-    };
+namespace Gen {
+
+bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int* error,
+                     unsigned* mode) {
+    FileOps& ops = FileOps::Current();
     // Non-blocking, so that a FIFO or a device at the path cannot stall the
     // open; it is then refused as not a regular file. Regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(errno);
-    struct stat st {};
+    const int fd = ops.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     int code = 0;
-    if (::fstat(fd, &st) != 0) {
-        code = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (fd < 0) {
+        code = LastError();
     } else {
-        if (mode != nullptr) *mode = st.st_mode & 07777;
-        bytes->clear();
-        bytes->reserve(static_cast<std::size_t>(st.st_size));
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) code = errno;
-            if (n <= 0) break;
-            bytes->append(buf, static_cast<std::size_t>(n));
+        FileInfo info;
+        if (!ops.Fstat(fd, &info)) {
+            code = LastError();
+        } else if (info.type != FileInfo::Type::eRegular) {
+            code = info.type == FileInfo::Type::eDirectory ? EISDIR : EINVAL;
+        } else {
+            if (mode != nullptr) *mode = info.mode;
+            bytes->clear();
+            bytes->reserve(static_cast<std::size_t>(info.size));
+            char buf[65536];
+            for (;;) {
+                const std::ptrdiff_t n = ops.Read(fd, buf, sizeof buf);
+                if (n < 0) code = LastError();
+                if (n <= 0) break;
+                bytes->append(buf, static_cast<std::size_t>(n));
+            }
         }
+        // What was read is in memory: a failing close of a descriptor opened
+        // for reading loses nothing, so it does not fail the read.
+        ops.Close(fd);
     }
-    ::close(fd);
-    return code == 0 ? true : fail(code);
+    if (code == 0) return true;
+    bytes->clear();
+    if (error != nullptr) *error = code;
+    return false;
 }
+
+FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string* bytes,
+                                 unsigned* mode) {
+    FileResult result;
+    int error = 0;
+    if (ReadRegularFile(path, bytes, &error, mode)) return result;
+    if (error == ENOENT) {
+        result.Add(FileProblem::eMissing, "no such file");
+    } else if (error == EISDIR) {
+        result.Add(FileProblem::eNotReadable, "is a folder");
+    } else if (error == EINVAL) {
+        result.Add(FileProblem::eNotReadable, "is not a regular file");
+    } else {
+        result.Add(FileProblem::eNotReadable, "cannot read").reason = std::strerror(error);
+    }
+    return result;
+}
+
+}  // namespace Gen
 
 bool KCGenFileUtils::FileExists(const std::filesystem::path& path, bool /*bRegularFile*/) {
     std::error_code ec;
@@ -59,11 +86,9 @@ bool KCGenFileUtils::Copy_File(const std::filesystem::path& from, const std::fil
     std::string bytes;
     unsigned mode = 0;
     if (!Gen::ReadRegularFile(from, &bytes, nullptr, &mode)) return false;
-    std::filesystem::path temp = to;
-    temp += ".tmp";
     // The copy carries the source's permission bits, as a copy keeps the
     // source's attributes; callers that need it writable say so afterwards.
-    return Gen::WriteFileAtomicallyWithMode(to, bytes, temp, mode);
+    return Gen::WriteFileAtomicallyWithMode(to, bytes, mode);
 }
 
 bool KCGenFileUtils::FileSetReadOnlyFlag(const std::filesystem::path& path, bool bReadOnly) {

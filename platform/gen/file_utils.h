@@ -11,16 +11,25 @@
 
 #include "../export.h"
 #include "../wintypes.h"
+#include "file_result.h"
 
 namespace Gen {
 
-// Reads the whole of a regular file into *bytes. Anything else at the path (a
-// folder, a FIFO, a device) is refused without blocking on it. On failure
-// returns false and, when `error` is given, sets it to the errno of the failing
-// step (EISDIR for a folder, EINVAL for another file that is not regular).
-// `mode`, when given, receives the file's permission bits.
+// Reads the whole of a regular file into *bytes, through Gen::FileOps (open,
+// fstat, read, close). Anything else at the path (a folder, a FIFO, a device)
+// is refused without blocking on it. On failure returns false, leaves *bytes
+// empty and, when `error` is given, sets it to the errno of the failing step
+// (EISDIR for a folder, EINVAL for another file that is not regular). A failed
+// close after a whole read does not fail it. `mode`, when given, receives the
+// file's permission bits.
 LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes,
                              int* error = nullptr, unsigned* mode = nullptr);
+
+// The same, saying what went wrong: eMissing for nothing at the path,
+// eNotReadable for a folder, a file that is not regular or a failed step (with
+// the system's text as `reason`).
+LKP_API FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string* bytes,
+                                         unsigned* mode = nullptr);
 
 }  // namespace Gen
 
@@ -30,12 +39,12 @@ class LKP_API KCGenFileUtils {
     // The flag is accepted for the callers' sake and does not change the answer.
     static bool FileExists(const std::filesystem::path& path, bool bRegularFile);
 
-    // Copies `from` to `to`, replacing an existing `to` in one step: the copy is
-    // written to a temporary file in the target's folder, fsynced and renamed over
-    // the target. On any failure `to` is left exactly as it was and no temporary
-    // file remains. True only when `to` holds the copy. The copy gets the
-    // source's permission bits (a read-only source gives a read-only copy).
-    // `flags` is reserved (0).
+    // Copies `from` to `to`, replacing an existing `to` in one step (see
+    // Gen::AtomicFileWriter: a link at `to` is followed, a read-only `to` is
+    // refused, a FIFO or device is written into). On any failure `to` is left
+    // exactly as it was and no temporary file remains. True only when `to`
+    // holds the copy. The copy gets the source's permission bits (a read-only
+    // source gives a read-only copy). `flags` is reserved (0).
     static bool Copy_File(const std::filesystem::path& from, const std::filesystem::path& to,
                           ULONGLONG flags);
 

@@ -30,8 +30,10 @@ HandleMap& Handles() {
     return *pMap;
 }
 
-// The object whose CreateEx runs on this thread and is not bound yet.
+// The object whose CreateEx runs on this thread and is not bound yet, and
+// where that CreateEx wants to hear which handle the object was bound to.
 thread_local CWnd* tlsCreating = nullptr;
+thread_local HWND* tlsBoundTo = nullptr;
 
 }  // namespace
 
@@ -106,7 +108,10 @@ LRESULT CWndAccess::CreationHook(int nCode, WPARAM wParam, LPARAM lParam) {
         tlsCreating = nullptr;
         HandleMap& map = Handles();
         std::lock_guard lock(map.mutex);
-        CWndAccess::Bind(map, reinterpret_cast<HWND>(wParam), pWnd, false);
+        const HWND hWnd = reinterpret_cast<HWND>(wParam);
+        if (CWndAccess::Bind(map, hWnd, pWnd, false) && tlsBoundTo != nullptr) {
+            *tlsBoundTo = hWnd;
+        }
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
@@ -146,14 +151,29 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     const HHOOK hHook =
         SetWindowsHookExW(WH_CBT, &CWndAccess::CreationHook, nullptr, GetCurrentThreadId());
     CWnd* const pOuter = tlsCreating;  // a creation nested in another's hooks
+    HWND* const pOuterBound = tlsBoundTo;
+    HWND hBound = nullptr;
     tlsCreating = this;
+    tlsBoundTo = &hBound;
     const HWND hWnd = CreateWindowExW(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y,
                                       nWidth, nHeight, hWndParent, nIDorHMenu, nullptr, lpParam);
     tlsCreating = pOuter;
+    tlsBoundTo = pOuterBound;
     UnhookWindowsHookEx(hHook);
-    // On failure the window's WM_NCDESTROY has unbound this object already
-    // (and PostNcDestroy may have deleted it): touch nothing.
-    if (hWnd == nullptr) return FALSE;
+    if (hWnd == nullptr) {
+        // A window that got as far as WM_CREATE had its WM_NCDESTROY, which
+        // unbound this object (and PostNcDestroy may have deleted it): touch
+        // nothing then. A creation that a hook vetoed sends no message: the
+        // handle is gone, but the object is still bound to it.
+        if (hBound == nullptr) return FALSE;
+        HandleMap& map = Handles();
+        std::lock_guard lock(map.mutex);
+        auto it = map.entries.find(hBound);
+        if (it == map.entries.end()) return FALSE;
+        if (it->second.pWnd == this) m_hWnd = nullptr;
+        map.entries.erase(it);
+        return FALSE;
+    }
     m_bOwnsWindow = true;
     return TRUE;
 }

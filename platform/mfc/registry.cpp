@@ -1,23 +1,27 @@
 #include "platform/mfc/registry.h"
 
-#include <locale>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "platform/mfc/registry_upcase.h"
+
 namespace Registry {
 namespace {
 
-// Names are compared by their upper-cased units, as the real registry does.
+// Names are compared by their upper-cased units, as the real registry does,
+// by the Unicode mapping rather than the process's locale.
 std::u16string Fold(std::u16string_view name) {
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(std::locale());
     std::u16string folded(name);
     for (char16_t& c : folded) {
-        c = static_cast<char16_t>(ctype.toupper(static_cast<wchar_t>(c)));
+        c = detail::UpcaseUnit(c);
     }
     return folded;
 }
+
+// The longest key name Windows takes, in UTF-16 units.
+constexpr std::size_t kMaxKeyName = 255;
 
 struct Key {
     std::u16string name;
@@ -40,13 +44,22 @@ Tree& TheTree() {
     return *pTree;
 }
 
-std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
+// The key names of a path, or none when Windows would refuse the path: a
+// leading backslash (RegCreateKeyExW and RegOpenKeyExW fail with
+// ERROR_BAD_PATHNAME) or a name longer than kMaxKeyName.
+std::optional<std::vector<std::u16string_view>> SplitPath(std::u16string_view path) {
+    if (!path.empty() && path.front() == u'\\') {
+        return std::nullopt;
+    }
     std::vector<std::u16string_view> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find(u'\\', start);
         if (end == std::u16string_view::npos) {
             end = path.size();
+        }
+        if (end - start > kMaxKeyName) {
+            return std::nullopt;
         }
         if (end > start) {
             parts.push_back(path.substr(start, end - start));
@@ -57,8 +70,12 @@ std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
 }
 
 Key* Find(Key& root, std::u16string_view path) {
+    const auto parts = SplitPath(path);
+    if (!parts) {
+        return nullptr;
+    }
     Key* key = &root;
-    for (std::u16string_view part : SplitPath(path)) {
+    for (std::u16string_view part : *parts) {
         auto it = key->subKeys.find(Fold(part));
         if (it == key->subKeys.end()) {
             return nullptr;
@@ -71,10 +88,14 @@ Key* Find(Key& root, std::u16string_view path) {
 }  // namespace
 
 bool CreateKey(Root root, std::u16string_view path) {
+    const auto parts = SplitPath(path);
+    if (!parts) {
+        return false;
+    }
     Tree& tree = TheTree();
     std::lock_guard lock(tree.mutex);
     Key* key = &tree.RootKey(root);
-    for (std::u16string_view part : SplitPath(path)) {
+    for (std::u16string_view part : *parts) {
         std::unique_ptr<Key>& sub = key->subKeys[Fold(part)];
         if (!sub) {
             sub = std::make_unique<Key>();
@@ -92,10 +113,11 @@ bool KeyExists(Root root, std::u16string_view path) {
 }
 
 bool DeleteKey(Root root, std::u16string_view path) {
-    std::vector<std::u16string_view> parts = SplitPath(path);
-    if (parts.empty()) {
+    const auto split = SplitPath(path);
+    if (!split || split->empty()) {
         return false;
     }
+    const std::vector<std::u16string_view>& parts = *split;
     Tree& tree = TheTree();
     std::lock_guard lock(tree.mutex);
     Key* parent = &tree.RootKey(root);

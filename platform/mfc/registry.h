@@ -9,9 +9,13 @@
 //   Registry::SetValue(Registry::Root::CurrentUser, u"Software\\Karvex", u"Count", DWORD{3});
 //
 // A path is a run of key names separated by backslashes, relative to a root;
-// empty names (doubled, leading or trailing backslashes) are skipped, so the
-// empty path is the root itself. Every function takes the registry's own
-// lock, so it may be used from any thread.
+// empty names (doubled or trailing backslashes) are skipped, so the empty
+// path is the root itself. As on Windows, a path that starts with a backslash
+// names no key (RegCreateKeyExW fails with ERROR_BAD_PATHNAME), nor does one
+// holding a name longer than 255 units: creating fails, lookups find nothing.
+// Names compare by their upper-cased UTF-16 units (the Unicode simple
+// uppercase mapping, whatever the process's locale). Every function takes
+// the registry's own lock, so it may be used from any thread.
 #pragma once
 
 #include <optional>

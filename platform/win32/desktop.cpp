@@ -78,7 +78,20 @@ void Reset() {
     std::lock_guard lock(d.mutex);
     d.queue.clear();
     d.log.clear();
+    d.notifyChildDestruction = false;
     detail::SetDefaultMonitors(d);
+}
+
+void SetNotifyChildDestruction(bool bNotify) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    d.notifyChildDestruction = bNotify;
+}
+
+bool NotifiesChildDestruction() {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    return d.notifyChildDestruction;
 }
 
 ScopedDesktop::ScopedDesktop() { Reset(); }

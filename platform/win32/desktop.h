@@ -7,8 +7,9 @@
 //
 // State after Reset(): one primary monitor (0, 0, 1920, 1080) whose work area
 // is its whole rectangle, no taskbar, no windows, no queued or logged
-// messages. Hooks are left alone: they belong to whoever installed them (a
-// live hook client keeps its hook), and each installer removes its own.
+// messages, no HCBT_DESTROYWND for child windows (SetNotifyChildDestruction). Hooks are left alone:
+// they belong to whoever installed them (a live hook client keeps its hook), and each installer
+// removes its own.
 //
 // The taskbar shrinks the work area of the monitor it sits on (the one with
 // the largest intersection), as on Windows: the work area loses the strip the
@@ -33,6 +34,10 @@ namespace win32sim {
 inline constexpr LONG kCaptionHeight = 23;   // SM_CYCAPTION
 inline constexpr LONG kFrameThickness = 8;   // SM_CXFRAME / SM_CYFRAME
 inline constexpr LONG kBorderThickness = 1;  // SM_CXBORDER / SM_CYBORDER
+// The smallest size a window with a frame can be given (SM_CXMINTRACK /
+// SM_CYMINTRACK). The largest (SM_CXMAXTRACK / SM_CYMAXTRACK) is the virtual
+// screen plus 4 plus twice the sizing frame, as Windows computes it.
+inline constexpr SIZE kMinTrackSize = {112, 27};
 
 // Where CW_USEDEFAULT puts a top-level window: the primary monitor's work
 // area origin plus kDefaultOffset in both directions, kDefaultSize wide and
@@ -46,6 +51,13 @@ inline constexpr SIZE kDefaultSize = {800, 600};
 // window procedures hear of it), drops queued and logged messages and puts
 // back the default monitor without a taskbar.
 LKP_API void Reset();
+
+// Whether DestroyWindow also runs HCBT_DESTROYWND for the child windows it
+// takes down with a window (each just before its WM_DESTROY). Windows'
+// documentation does not say; Wine does not, and neither does the desktop
+// after Reset(). Owned windows always hear of their destruction.
+LKP_API void SetNotifyChildDestruction(bool bNotify);
+LKP_API bool NotifiesChildDestruction();
 
 // Reset() on construction and on destruction: a test fixture member.
 class LKP_API ScopedDesktop {

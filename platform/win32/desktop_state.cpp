@@ -56,9 +56,18 @@ Desktop& State() {
     return *pDesktop;
 }
 
-WindowRec* FindLive(Desktop& d, HWND hWnd) {
-    WindowRec* p = FindAny(d, hWnd);
-    return (p != nullptr && p->life != Life::creating) ? p : nullptr;
+WindowRec* FindLive(Desktop& d, HWND hWnd) { return FindAny(d, hWnd); }
+
+HWND TopLevelOf(Desktop& d, HWND hWnd) {
+    const WindowRec* p = FindAny(d, hWnd);
+    // Parents are older than their children, so the walk ends.
+    while (p != nullptr && p->child) {
+        const WindowRec* pParent = FindAny(d, p->parent);
+        if (pParent == nullptr) break;
+        hWnd = p->parent;
+        p = pParent;
+    }
+    return p ? hWnd : nullptr;
 }
 
 WindowRec* FindAny(Desktop& d, HWND hWnd) {
@@ -80,6 +89,7 @@ RECT NonClientInsets(DWORD style) {
 
 POINT ClientOrigin(Desktop& d, const WindowRec& w) {
     const RECT rc = ScreenRect(d, w);
+    if (w.style & WS_MINIMIZE) return {rc.left, rc.top};
     const RECT in = NonClientInsets(w.style);
     return {Add(rc.left, in.left), Add(rc.top, in.top)};
 }
@@ -93,6 +103,7 @@ RECT ScreenRect(Desktop& d, const WindowRec& w) {
 }
 
 RECT ClientRect(const WindowRec& w) {
+    if (w.style & WS_MINIMIZE) return {};  // an icon has no client area
     const RECT in = NonClientInsets(w.style);
     const LONG cx =
         Saturate(std::max<std::int64_t>(0, std::int64_t{Width(w.rect)} - in.left - in.right));
@@ -108,12 +119,8 @@ RECT NormalRect(const WindowRec& w) {
 namespace {
 
 RECT MaximizedRect(Desktop& d, const WindowRec& w) {
-    if (w.child) {
-        const WindowRec* pParent = FindAny(d, w.parent);
-        return pParent ? ClientRect(*pParent) : w.rect;
-    }
-    const MonitorRec* pMon = MonitorForRect(d, NormalRect(w), MONITOR_DEFAULTTONEAREST);
-    return pMon ? pMon->work : w.rect;
+    const MINMAXINFO mmi = DefaultMinMax(d, w);
+    return RectAt(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
 }
 
 void Maximize(Desktop& d, WindowRec& w) {
@@ -139,6 +146,41 @@ void Normalize(WindowRec& w) {
 }
 
 }  // namespace
+
+bool IsSizeClamped(DWORD style) {
+    return (style & WS_THICKFRAME) != 0 || (style & (WS_POPUP | WS_CHILD)) == 0;
+}
+
+SIZE MaxTrackSize(Desktop& d) {
+    RECT virt{};
+    for (const MonitorRec& m : d.monitors) UnionRect(&virt, &virt, &m.rect);
+    const LONG extra = 4 + 2 * kFrameThickness;
+    return {Add(Width(virt), extra), Add(Height(virt), extra)};
+}
+
+MINMAXINFO DefaultMinMax(Desktop& d, const WindowRec& w) {
+    // The frame lies outside the maximised area; the caption does not.
+    const LONG frame = NonClientInsets(w.style).left;
+    RECT area = w.rect;
+    if (w.child) {
+        if (const WindowRec* pParent = FindAny(d, w.parent)) area = ClientRect(*pParent);
+    } else if (const MonitorRec* pMon =
+                   MonitorForRect(d, NormalRect(w), MONITOR_DEFAULTTONEAREST)) {
+        area = pMon->work;
+    }
+    MINMAXINFO mmi{};
+    mmi.ptMaxPosition = {Sub(area.left, frame), Sub(area.top, frame)};
+    mmi.ptMaxSize = {Add(Width(area), 2 * std::int64_t{frame}),
+                     Add(Height(area), 2 * std::int64_t{frame})};
+    if (w.style & (WS_BORDER | WS_DLGFRAME)) {
+        mmi.ptMinTrackSize = {kMinTrackSize.cx, kMinTrackSize.cy};
+    } else {
+        mmi.ptMinTrackSize = {2 * frame, 2 * frame};
+    }
+    const SIZE maxTrack = MaxTrackSize(d);
+    mmi.ptMaxTrackSize = {maxTrack.cx, maxTrack.cy};
+    return mmi;
+}
 
 bool ApplyShow(Desktop& d, WindowRec& w, int nCmdShow) {
     const bool bWasVisible = (w.style & WS_VISIBLE) != 0;
@@ -199,6 +241,8 @@ const MonitorRec* PrimaryMonitor(const Desktop& d) {
 }
 
 const MonitorRec* MonitorForRect(const Desktop& d, const RECT& rc, DWORD dwFlags) {
+    // An empty or inverted rectangle is where its top-left point is.
+    if (Empty(rc)) return MonitorForPoint(d, POINT{rc.left, rc.top}, dwFlags);
     const MonitorRec* pBest = nullptr;
     std::int64_t best = 0;
     for (const MonitorRec& m : d.monitors) {

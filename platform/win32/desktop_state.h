@@ -25,13 +25,13 @@
 namespace win32sim::detail {
 
 enum class Life {
-    creating,    // HCBT_CREATEWND hooks are running; IsWindow is false
+    creating,    // HCBT_CREATEWND hooks are running; already a window, with an empty rectangle
     alive,       // a window
     destroying,  // the destruction sequence is running; still a window
 };
 
 struct WindowRec {
-    HWND parent = nullptr;  // parent of a child window, owner of any other
+    HWND parent = nullptr;  // parent of a child window, owner (a top-level window) of any other
     bool child = false;     // WS_CHILD with a parent: rect relative to the parent's client area
     DWORD style = 0;        // WS_MAXIMIZE / WS_MINIMIZE / WS_VISIBLE give the show state
     DWORD exStyle = 0;
@@ -85,6 +85,7 @@ struct Desktop {
     std::uintptr_t nextHook = 0x30000;
     std::uint64_t nextHookSeq = 1;
     int nextMonitorOrdinal = 1;
+    bool notifyChildDestruction = false;  // HCBT_DESTROYWND also for destroyed child windows
 };
 
 // The one desktop of the process. It is never destroyed, so clients and
@@ -93,10 +94,12 @@ Desktop& State();
 
 // --- Windows (caller holds the mutex) -----------------------------------
 
-// A window (alive or being destroyed), or null.
+// A window (being created, alive or being destroyed), or null.
 WindowRec* FindLive(Desktop& d, HWND hWnd);
-// Also a window whose creation hooks are running.
 WindowRec* FindAny(Desktop& d, HWND hWnd);
+// The top-level window at the top of hWnd's chain of parents (hWnd itself
+// when it is not a child window); null when hWnd is not a window.
+HWND TopLevelOf(Desktop& d, HWND hWnd);
 
 // The frame and caption around the client area: left, top, right, bottom.
 RECT NonClientInsets(DWORD style);
@@ -109,6 +112,17 @@ RECT ClientRect(const WindowRec& w);
 RECT NormalRect(const WindowRec& w);
 // Carries out a show command; returns whether the window was visible before.
 bool ApplyShow(Desktop& d, WindowRec& w, int nCmdShow);
+// Whether the sizes a window is given are held to its MINMAXINFO track
+// sizes: a window with a sizing frame, or an overlapped one (neither a popup
+// nor a child window), as on Windows.
+bool IsSizeClamped(DWORD style);
+// The MINMAXINFO the system proposes before WM_GETMINMAXINFO: maximised, the
+// window covers its monitor's work area (a child window its parent's client
+// area) with its frame outside it; track sizes from SM_C?MINTRACK (a window
+// without a border or frame: twice its frame) and SM_C?MAXTRACK.
+MINMAXINFO DefaultMinMax(Desktop& d, const WindowRec& w);
+// SM_CXMAXTRACK / SM_CYMAXTRACK.
+SIZE MaxTrackSize(Desktop& d);
 
 // --- Monitors (caller holds the mutex) ----------------------------------
 
@@ -136,8 +150,12 @@ LRESULT RunHooks(int idHook, int nCode, WPARAM wParam, LPARAM lParam);
 // without logging; 0 for an unknown handle.
 LRESULT Deliver(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The destruction sequence; with bHonourVeto false a hook cannot keep the
-// window (children and Reset).
+// window (owned windows and Reset).
 bool DestroyWindowTree(HWND hWnd, bool bHonourVeto);
+// (cx, cy) held to the window's track sizes after asking its window
+// procedure with WM_GETMINMAXINFO; unchanged for a window that is not
+// clamped (IsSizeClamped) or not a window.
+SIZE ClampToTrackSize(HWND hWnd, int cx, int cy);
 
 // --- Small arithmetic ---------------------------------------------------
 //

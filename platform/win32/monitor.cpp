@@ -15,12 +15,17 @@ HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags) {
     return p ? p->handle : nullptr;
 }
 
-// A minimised window counts where it would be restored.
+// A minimised window counts where it would be restored. A handle that is not
+// a window falls back as dwFlags says, from the screen's origin.
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     const WindowRec* pWnd = FindLive(d, hwnd);
-    if (pWnd == nullptr) return nullptr;
+    if (pWnd == nullptr) {
+        const MonitorRec* p =
+            dwFlags == MONITOR_DEFAULTTONULL ? nullptr : MonitorForPoint(d, POINT{0, 0}, dwFlags);
+        return p ? p->handle : nullptr;
+    }
     RECT rc = ScreenRect(d, *pWnd);
     if (pWnd->style & WS_MINIMIZE) {
         const RECT normal = NormalRect(*pWnd);
@@ -38,7 +43,10 @@ HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags) {
 }
 
 BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi) {
-    if (lpmi == nullptr || lpmi->cbSize < sizeof(MONITORINFO)) return FALSE;
+    if (lpmi == nullptr ||
+        (lpmi->cbSize != sizeof(MONITORINFO) && lpmi->cbSize != sizeof(MONITORINFOEXW))) {
+        return FALSE;
+    }
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     const MonitorRec* p = FindMonitor(d, hMonitor);
@@ -46,7 +54,7 @@ BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi) {
     lpmi->rcMonitor = p->rect;
     lpmi->rcWork = p->work;
     lpmi->dwFlags = p->primary ? MONITORINFOF_PRIMARY : 0;
-    if (lpmi->cbSize >= sizeof(MONITORINFOEXW)) {
+    if (lpmi->cbSize == sizeof(MONITORINFOEXW)) {
         const std::u16string name = u"\\\\.\\DISPLAY" + [](int n) {
             std::u16string s;
             for (const char c : std::to_string(n)) s.push_back(static_cast<char16_t>(c));
@@ -69,6 +77,10 @@ int GetSystemMetrics(int nIndex) {
         case SM_CXFRAME:
         case SM_CYFRAME:
             return win32sim::kFrameThickness;
+        case SM_CXMINTRACK:
+            return win32sim::kMinTrackSize.cx;
+        case SM_CYMINTRACK:
+            return win32sim::kMinTrackSize.cy;
         default:
             break;
     }
@@ -94,6 +106,10 @@ int GetSystemMetrics(int nIndex) {
             return Height(virt);
         case SM_CMONITORS:
             return static_cast<int>(d.monitors.size());
+        case SM_CXMAXTRACK:
+            return MaxTrackSize(d).cx;
+        case SM_CYMAXTRACK:
+            return MaxTrackSize(d).cy;
         default:
             return 0;
     }

@@ -91,6 +91,8 @@ HRESULT GetDpiForMonitor(HMONITOR hmonitor, MONITOR_DPI_TYPE dpiType, UINT* dpiX
 }
 
 UINT GetDpiForWindow(HWND hwnd) {
+    // MonitorFromWindow falls back for a handle that is no window; this does not.
+    if (!IsWindow(hwnd)) return 0;
     const HMONITOR hMonitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
     if (hMonitor == nullptr) return 0;
     UINT x = 0, y = 0;

@@ -62,6 +62,59 @@ HWND GetParent(HWND hWnd) {
     });
 }
 
+HWND GetWindow(HWND hWnd, UINT uCmd) {
+    return WithWindow(hWnd, static_cast<HWND>(nullptr), [uCmd](Desktop&, WindowRec& w) {
+        return (uCmd == GW_OWNER && !w.child) ? w.parent : nullptr;
+    });
+}
+
+namespace {
+
+// Whether w lies below hAncestor through its chain of parents.
+bool IsBelow(Desktop& d, const WindowRec& w, HWND hAncestor) {
+    for (const WindowRec* p = &w; p != nullptr && p->child; p = FindAny(d, p->parent)) {
+        if (p->parent == hAncestor) return true;
+    }
+    return false;
+}
+
+// Walks the windows after `after` in creation order, one lookup under the
+// lock per step and the callback without it, so that it may call back.
+template <typename Match>
+void Enumerate(WNDENUMPROC lpEnumFunc, LPARAM lParam, Match match) {
+    Desktop& d = State();
+    HWND h = nullptr;
+    for (;;) {
+        {
+            std::lock_guard lock(d.mutex);
+            auto it = h == nullptr ? d.windows.begin() : d.windows.upper_bound(h);
+            while (it != d.windows.end() &&
+                   (it->second.life == Life::creating || !match(d, it->second))) {
+                ++it;
+            }
+            if (it == d.windows.end()) return;
+            h = it->first;
+        }
+        if (!lpEnumFunc(h, lParam)) return;
+    }
+}
+
+}  // namespace
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+    if (lpEnumFunc == nullptr) return FALSE;
+    Enumerate(lpEnumFunc, lParam, [](Desktop&, const WindowRec& w) { return !w.child; });
+    return TRUE;
+}
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+    if (hWndParent == nullptr) return EnumWindows(lpEnumFunc, lParam);
+    if (lpEnumFunc == nullptr) return FALSE;
+    Enumerate(lpEnumFunc, lParam,
+              [hWndParent](Desktop& d, const WindowRec& w) { return IsBelow(d, w, hWndParent); });
+    return TRUE;
+}
+
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
     if (lpRect == nullptr) return FALSE;
     return WithWindow(hWnd, FALSE, [lpRect](Desktop& d, WindowRec& w) {
@@ -117,20 +170,25 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
 }
 
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
+    if (!IsWindow(hWnd)) return FALSE;
+    const SIZE size = ClampToTrackSize(hWnd, nWidth, nHeight);
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
-        SetPlace(w, X, Y, nWidth, nHeight);
+        SetPlace(w, X, Y, size.cx, size.cy);
         return TRUE;
     });
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int cy, UINT uFlags) {
+    if (!IsWindow(hWnd)) return FALSE;
+    const bool bSize = !(uFlags & SWP_NOSIZE);
+    const SIZE size = bSize ? ClampToTrackSize(hWnd, cx, cy) : SIZE{cx, cy};
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
         const RECT cur = NormalRect(w);
-        const bool bMove = !(uFlags & SWP_NOMOVE), bSize = !(uFlags & SWP_NOSIZE);
+        const bool bMove = !(uFlags & SWP_NOMOVE);
         const RECT& at = (w.style & WS_MINIMIZE) ? cur : w.rect;
         if (bMove || bSize) {
-            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? cx : Width(at),
-                     bSize ? cy : Height(at));
+            SetPlace(w, bMove ? X : at.left, bMove ? Y : at.top, bSize ? size.cx : Width(at),
+                     bSize ? size.cy : Height(at));
         }
         if (uFlags & SWP_SHOWWINDOW) w.style |= WS_VISIBLE;
         if (uFlags & SWP_HIDEWINDOW) w.style &= ~WS_VISIBLE;
@@ -215,6 +273,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     if (lpString == nullptr || nMaxCount <= 0) return 0;
+    lpString[0] = u'\0';  // also when hWnd is no window
     return WithWindow(hWnd, 0, [=](Desktop&, WindowRec& w) {
         const std::size_t n = std::min(w.title.size(), static_cast<std::size_t>(nMaxCount) - 1);
         std::copy_n(w.title.begin(), n, lpString);

@@ -10,8 +10,8 @@ using namespace win32sim::detail;
 
 namespace {
 
-// Fills in CW_USEDEFAULT and clamps negative sizes, as the system does once
-// the hooks have had their say.
+// Fills in CW_USEDEFAULT and turns negative sizes into 0, as the system
+// does once the hooks have had their say.
 void ResolveDefaults(Desktop& d, bool bChild, CREATESTRUCTW& cs) {
     if (cs.x == CW_USEDEFAULT) {
         if (bChild) {
@@ -55,14 +55,18 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         hWnd = reinterpret_cast<HWND>(d.nextWindow);
         d.nextWindow += 2;
         WindowRec& w = d.windows[hWnd];
-        w.parent = hWndParent;
-        w.style = dwStyle;
+        w.child = (dwStyle & WS_CHILD) != 0;
+        // Only a top-level window owns others: given a child window, the
+        // owner is that child's top-level window.
+        w.parent = w.child ? hWndParent : TopLevelOf(d, hWndParent);
+        w.style = dwStyle & ~(WS_MAXIMIZE | WS_MINIMIZE);
         w.exStyle = dwExStyle;
         w.proc = DefWindowProcW;
         w.id = reinterpret_cast<LONG_PTR>(hMenu);
         w.hInstance = hInstance;
         w.threadId = GetCurrentThreadId();
-        w.life = Life::creating;
+        w.title.clear();          // the title is set once the hooks have run
+        w.life = Life::creating;  // a window already, with an empty rectangle
     }
 
     CREATESTRUCTW cs{lpParam,
@@ -80,25 +84,33 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     CBT_CREATEWNDW cbt{&cs, nullptr};
     if (RunHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hWnd),
                  reinterpret_cast<LPARAM>(&cbt)) != 0) {
-        // Vetoed: whoever subclassed the window during the hooks hears that
-        // the handle is gone.
-        Deliver(hWnd, WM_NCDESTROY, 0, 0);
+        // Vetoed: the handle goes without any message, as on Windows.
         Forget(hWnd);
         return nullptr;
     }
 
     DWORD dwShow = 0;
+    bool bClamped = false;
     {
         std::lock_guard lock(d.mutex);
         WindowRec* pWnd = FindAny(d, hWnd);
         if (pWnd == nullptr) return nullptr;
         const DWORD style = static_cast<DWORD>(cs.style);
-        pWnd->child = (style & WS_CHILD) != 0 && hWndParent != nullptr;
+        pWnd->child = (style & WS_CHILD) != 0 && pWnd->parent != nullptr;
         ResolveDefaults(d, pWnd->child, cs);
         dwShow = style & (WS_MAXIMIZE | WS_MINIMIZE);
         pWnd->style = style & ~(WS_MAXIMIZE | WS_MINIMIZE);
         pWnd->exStyle = cs.dwExStyle;
-        pWnd->rect = RectAt(cs.x, cs.y, cs.cx, cs.cy);
+        pWnd->rect = RectAt(cs.x, cs.y, 0, 0);
+        bClamped = IsSizeClamped(pWnd->style);
+    }
+    // The size is held to the track sizes the window procedure agrees to.
+    const SIZE size = bClamped ? ClampToTrackSize(hWnd, cs.cx, cs.cy) : SIZE{cs.cx, cs.cy};
+    {
+        std::lock_guard lock(d.mutex);
+        WindowRec* pWnd = FindAny(d, hWnd);
+        if (pWnd == nullptr) return nullptr;
+        pWnd->rect = RectAt(cs.x, cs.y, size.cx, size.cy);
         pWnd->normal = pWnd->rect;
         pWnd->title = cs.lpszName ? cs.lpszName : u"";
         pWnd->className = cs.lpszClass ? cs.lpszClass : u"";
@@ -119,10 +131,67 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     return hWnd;
 }
 
+namespace {
+
+// The windows whose parent (children: bChildren) or owner (!bChildren) is
+// hWnd and that are not being destroyed yet, oldest first.
+std::vector<HWND> Dependants(HWND hWnd, bool bChildren) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    std::vector<HWND> out;
+    for (const auto& [h, w] : d.windows) {
+        if (w.parent == hWnd && w.child == bChildren && w.life == Life::alive) out.push_back(h);
+    }
+    return out;
+}
+
+// Marks hWnd and every window below it as being destroyed.
+void MarkDestroying(Desktop& d, HWND hWnd) {
+    if (WindowRec* p = FindAny(d, hWnd)) p->life = Life::destroying;
+    for (auto& [h, w] : d.windows) {
+        if (w.child && w.parent == hWnd && w.life == Life::alive) MarkDestroying(d, h);
+    }
+}
+
+// The children of hWnd that are still there, oldest first.
+std::vector<HWND> Children(HWND hWnd) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    std::vector<HWND> out;
+    for (const auto& [h, w] : d.windows) {
+        if (w.child && w.parent == hWnd) out.push_back(h);
+    }
+    return out;
+}
+
+// WM_DESTROY to the window, then to its children, parents before children.
+void SendDestroy(HWND hWnd, bool bNotifyChildren) {
+    Deliver(hWnd, WM_DESTROY, 0, 0);
+    for (HWND hChild : Children(hWnd)) {
+        if (bNotifyChildren) RunHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hChild), 0);
+        SendDestroy(hChild, bNotifyChildren);
+    }
+}
+
+// WM_NCDESTROY to the children first, then to the window; each goes after it.
+void SendNcDestroy(HWND hWnd) {
+    for (HWND hChild : Children(hWnd)) SendNcDestroy(hChild);
+    Deliver(hWnd, WM_NCDESTROY, 0, 0);
+    Forget(hWnd);
+}
+
+}  // namespace
+
 namespace win32sim::detail {
 
+// As on Windows: HCBT_DESTROYWND for the window; its owned windows are then
+// destroyed completely (each the same way); WM_DESTROY goes to the window and
+// then to its children, WM_NCDESTROY to the children and then to the window.
+// Child windows hear HCBT_DESTROYWND only when SetNotifyChildDestruction
+// says so. Every window stays a window until its own WM_NCDESTROY is over.
 bool DestroyWindowTree(HWND hWnd, bool bHonourVeto) {
     Desktop& d = State();
+    bool bNotifyChildren = false;
     {
         std::lock_guard lock(d.mutex);
         WindowRec* pWnd = FindLive(d, hWnd);
@@ -134,20 +203,36 @@ bool DestroyWindowTree(HWND hWnd, bool bHonourVeto) {
         if (WindowRec* pWnd = FindLive(d, hWnd)) pWnd->life = Life::alive;
         return false;
     }
-    Deliver(hWnd, WM_DESTROY, 0, 0);
-
-    std::vector<HWND> dependants;
+    for (HWND hOwned : Dependants(hWnd, false)) DestroyWindowTree(hOwned, false);
     {
         std::lock_guard lock(d.mutex);
-        for (const auto& [h, w] : d.windows) {
-            if (w.parent == hWnd && w.life == Life::alive) dependants.push_back(h);
-        }
+        MarkDestroying(d, hWnd);
+        bNotifyChildren = d.notifyChildDestruction;
     }
-    for (HWND h : dependants) DestroyWindowTree(h, false);
-
-    Deliver(hWnd, WM_NCDESTROY, 0, 0);
-    Forget(hWnd);
+    SendDestroy(hWnd, bNotifyChildren);
+    SendNcDestroy(hWnd);
     return true;
+}
+
+SIZE ClampToTrackSize(HWND hWnd, int cx, int cy) {
+    MINMAXINFO mmi{};
+    bool bMinimized = false;
+    {
+        Desktop& d = State();
+        std::lock_guard lock(d.mutex);
+        const WindowRec* pWnd = FindAny(d, hWnd);
+        if (pWnd == nullptr || !IsSizeClamped(pWnd->style)) return {cx, cy};
+        mmi = DefaultMinMax(d, *pWnd);
+        bMinimized = (pWnd->style & WS_MINIMIZE) != 0;
+    }
+    Deliver(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    cx = std::min(cx, static_cast<int>(mmi.ptMaxTrackSize.x));
+    cy = std::min(cy, static_cast<int>(mmi.ptMaxTrackSize.y));
+    if (!bMinimized) {
+        cx = std::max(cx, static_cast<int>(mmi.ptMinTrackSize.x));
+        cy = std::max(cy, static_cast<int>(mmi.ptMinTrackSize.y));
+    }
+    return {cx, cy};
 }
 
 }  // namespace win32sim::detail

@@ -60,6 +60,7 @@ using DWORD_PTR = std::uintptr_t;
 using LPDWORD = DWORD*;
 
 using HOOKPROC = LRESULT (*)(int nCode, WPARAM wParam, LPARAM lParam);
+using WNDENUMPROC = BOOL (*)(HWND hWnd, LPARAM lParam);
 using WNDPROC = LRESULT (*)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
@@ -86,6 +87,15 @@ struct CBT_CREATEWNDW {
     HWND hwndInsertAfter;
 };
 using LPCBT_CREATEWNDW = CBT_CREATEWNDW*;
+
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;
 
 struct MONITORINFO {
     DWORD cbSize;
@@ -198,6 +208,7 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_USER = 0x0400;
@@ -240,6 +251,10 @@ inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXMINTRACK = 34;
+inline constexpr int SM_CYMINTRACK = 35;
+inline constexpr int SM_CXMAXTRACK = 59;
+inline constexpr int SM_CYMAXTRACK = 60;
 inline constexpr int SM_XVIRTUALSCREEN = 76;
 inline constexpr int SM_YVIRTUALSCREEN = 77;
 inline constexpr int SM_CXVIRTUALSCREEN = 78;
@@ -307,6 +322,16 @@ LKP_API BOOL IsZoomed(HWND hWnd);
 LKP_API BOOL IsIconic(HWND hWnd);
 // The parent of a child window, the owner of a popup window, else null.
 LKP_API HWND GetParent(HWND hWnd);
+// Only GW_OWNER: the owner of a top-level window (null for a child window).
+inline constexpr UINT GW_OWNER = 4;
+LKP_API HWND GetWindow(HWND hWnd, UINT uCmd);
+// Call lpEnumFunc for every top-level window (EnumWindows) or every window
+// below hWndParent, each after its parent (EnumChildWindows),
+// in creation order, until it returns FALSE. Windows created or destroyed
+// meanwhile are met or missed as their place in that order says. Neither
+// allocates.
+LKP_API BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+LKP_API BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 
 LKP_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 LKP_API BOOL GetClientRect(HWND hWnd, LPRECT lpRect);

@@ -86,11 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0, 0, 640, 480},
                    {1879, 100, 2100, 300}},
+        // Invalid, so at (100, 100); Windows then widens the frame to its
+        // smallest track width.
         ReopenCase{"ZeroWidthIsNeverValid",
                    {300, 300, 300, 500},
                    false,
                    {0, 0, 640, 480},
-                   {100, 100, 100, 300}}),
+                   {100, 100, 100 + win32sim::kMinTrackSize.cx, 300}},
+        // Sizes that Windows holds to the track sizes: at most the virtual
+        // screen (3200 x 1080 here) plus 4 plus twice the sizing frame, at
+        // least the smallest track size.
+        ReopenCase{"LargerThanTheDeskIsHeldToTheLargestTrackSize",
+                   {-100, -50, 5000, 4000},
+                   false,
+                   {0, 0, 640, 480},
+                   {-100, -50, -100 + 3200 + 4 + 2 * win32sim::kFrameThickness,
+                    -50 + 1080 + 4 + 2 * win32sim::kFrameThickness}},
+        ReopenCase{"SmallerThanTheSmallestTrackSizeIsWidened",
+                   {200, 200, 250, 210},
+                   false,
+                   {0, 0, 640, 480},
+                   {200, 200, 200 + win32sim::kMinTrackSize.cx, 200 + win32sim::kMinTrackSize.cy}}),
     [](const testing::TestParamInfo<ReopenCase>& param) {
         return std::string(param.param.pszName);
     });

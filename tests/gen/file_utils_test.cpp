@@ -111,6 +111,82 @@ TEST(FileUtils, FailedCopyLeavesTargetAsItWas) {
     EXPECT_EQ(dir.EntryCount(), 3u);
 }
 
+// The whole-file read goes through the file seam: a failure at any step
+// (open, fstat, any read) fails it with that step's error and no bytes; a
+// failed close after a whole read loses nothing and does not fail it.
+TEST(FileUtils, ReadRegularFileFailsAtEveryStepThroughTheSeam) {
+    ScratchDir dir;
+    std::string content(200 * 1024 + 11, 'r');
+    for (std::size_t i = 0; i < content.size(); i += 997) content[i] = static_cast<char>(i);
+    const fs::path file = dir.Write("settings.xml", content);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+
+    using Kind = Gen::FailingFileOps::Kind;
+    Gen::FailingFileOps counting;
+    std::string bytes;
+    unsigned mode = 0;
+    {
+        Gen::ScopedFileOps use(&counting);
+        ASSERT_TRUE(Gen::ReadRegularFile(file, &bytes, nullptr, &mode));
+    }
+    EXPECT_EQ(bytes, content);
+    EXPECT_EQ(mode, 0440u);
+    ASSERT_EQ(counting.Calls(Kind::Open), 1);
+    ASSERT_EQ(counting.Calls(Kind::Fstat), 1);
+    ASSERT_EQ(counting.Calls(Kind::Read), 5);  // four of 64 KiB or less, then the end
+    ASSERT_EQ(counting.Calls(Kind::Close), 1);
+    const int total = counting.Calls(Kind::Any);
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE(n);
+        Gen::FailingFileOps failing(Kind::Any, n, n == 1 ? EACCES : EIO);
+        Gen::ScopedFileOps use(&failing);
+        bytes = "stale";
+        int error = 0;
+        const bool read = Gen::ReadRegularFile(file, &bytes, &error);
+        EXPECT_TRUE(failing.Failed());
+        if (n == total) {  // the close
+            EXPECT_TRUE(read);
+            EXPECT_EQ(bytes, content);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, n == 1 ? EACCES : EIO);
+            EXPECT_EQ(bytes, "");
+        }
+    }
+}
+
+TEST(FileUtils, ReadRegularFileResultSaysWhatIsThere) {
+    ScratchDir dir;
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        fs::path path;
+        Gen::FileProblem what;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {dir / "missing", Gen::FileProblem::eMissing, "no such file"},
+        {dir / "folder", Gen::FileProblem::eNotReadable, "is a folder"},
+        {dir / "fifo", Gen::FileProblem::eNotReadable, "is not a regular file"},
+        {dir / "missing" / "x", Gen::FileProblem::eMissing, "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string bytes;
+        const Gen::FileResult r = Gen::ReadRegularFileResult(c.path, &bytes);
+        ASSERT_EQ(r.issues.size(), 1u);
+        EXPECT_EQ(r.First()->what, c.what);
+        EXPECT_EQ(r.First()->detail, c.detail);
+    }
+    Gen::FailingFileOps denied(Gen::FailingFileOps::Kind::Open, 1, EACCES);
+    Gen::ScopedFileOps use(&denied);
+    std::string bytes;
+    const Gen::FileResult r = Gen::ReadRegularFileResult(dir.Write("f", "x"), &bytes);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.First()->what, Gen::FileProblem::eNotReadable);
+    EXPECT_EQ(r.First()->reason, "Permission denied");
+}
+
 TEST(FileUtils, CopyCreatesAMissingTarget) {
     ScratchDir dir;
     WriteAll(dir.path() / "from", "");

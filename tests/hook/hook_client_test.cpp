@@ -84,7 +84,7 @@ TEST_F(HookClientTest, ClientsHearInConstructionOrderAndNothingAfterDestruction)
     EXPECT_EQ(g_events[1].who, "b");
     EXPECT_EQ(g_events[0].hwnd, h);
     EXPECT_EQ(g_events[0].code, HCBT_CREATEWND);
-    EXPECT_FALSE(g_events[0].isWindow);
+    EXPECT_TRUE(g_events[0].isWindow);  // as on Windows, the handle is a window already
 
     a.reset();
     g_events.clear();
@@ -106,14 +106,22 @@ TEST_F(HookClientTest, CreationChangesTakeEffectAndDestructionSeesTheWindow) {
     ASSERT_TRUE(GetWindowRect(parent, &rc));
     EXPECT_EQ(rc, (RECT{-1000, 250, -360, 730}));
 
-    g_events.clear();
-    DestroyWindow(parent);
-    ASSERT_EQ(g_events.size(), 2u);
-    EXPECT_EQ(g_events[0].hwnd, parent);
-    EXPECT_TRUE(g_events[0].isWindow);
-    EXPECT_EQ(g_events[0].rect, (RECT{-1000, 250, -360, 730}));
-    EXPECT_EQ(g_events[1].hwnd, child);
-    EXPECT_TRUE(g_events[1].isWindow);
+    for (const bool bNotifyChildren : {false, true}) {
+        win32sim::SetNotifyChildDestruction(bNotifyChildren);
+        const HWND parent2 = bNotifyChildren ? Create() : parent;
+        const HWND child2 = bNotifyChildren ? Create(WS_CHILD, parent2) : child;
+        g_events.clear();
+        DestroyWindow(parent2);
+        // The child hears only when the platform tells of children.
+        ASSERT_EQ(g_events.size(), bNotifyChildren ? 2u : 1u);
+        EXPECT_EQ(g_events[0].hwnd, parent2);
+        EXPECT_TRUE(g_events[0].isWindow);
+        EXPECT_EQ(g_events[0].rect, (RECT{-1000, 250, -360, 730}));
+        if (bNotifyChildren) {
+            EXPECT_EQ(g_events[1].hwnd, child2);
+            EXPECT_TRUE(g_events[1].isWindow);
+        }
+    }
 }
 
 TEST_F(HookClientTest, ThreadFlagLimitsAClientToItsOwnThread) {

@@ -233,7 +233,9 @@ TEST_F(CWndTest, SubclassedWindowRoutesMessagesToTheObject) {
     EXPECT_FALSE(bDeleted);
     pWnd->DestroyWindow();
     EXPECT_TRUE(bDeleted);
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_CREATE, WM_SYSCOMMAND, WM_DESTROY, WM_NCDESTROY}));
+    // An overlapped window is asked for its track sizes before WM_CREATE.
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_GETMINMAXINFO, WM_CREATE, WM_SYSCOMMAND, WM_DESTROY,
+                                       WM_NCDESTROY}));
 }
 
 // Creates a second window from inside the first one's creation notification.

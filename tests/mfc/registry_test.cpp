@@ -17,7 +17,7 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, KeysAreCreatedWithTheirParentsAndFoundInAnyCase) {
     ASSERT_TRUE(Registry::CreateKey(Root::CurrentUser, u"Software\\Karvex\\Pane"));
     EXPECT_TRUE(Registry::KeyExists(Root::CurrentUser, u"SOFTWARE\\karvex"));
-    EXPECT_TRUE(Registry::KeyExists(Root::CurrentUser, u"\\software\\KARVEX\\pane\\"));
+    EXPECT_TRUE(Registry::KeyExists(Root::CurrentUser, u"software\\\\KARVEX\\pane\\"));
     EXPECT_TRUE(Registry::KeyExists(Root::CurrentUser, u""));
     EXPECT_FALSE(Registry::KeyExists(Root::LocalMachine, u"Software"));
     ASSERT_TRUE(Registry::CreateKey(Root::CurrentUser, u"SOFTWARE\\KARVEX\\Other"));
@@ -25,6 +25,69 @@ TEST_F(RegistryTest, KeysAreCreatedWithTheirParentsAndFoundInAnyCase) {
               (std::vector<std::u16string>{u"Other", u"Pane"}));
     EXPECT_EQ(Registry::SubKeyNames(Root::CurrentUser, u""),
               (std::vector<std::u16string>{u"Software"}));
+}
+
+// As on Windows: a leading backslash names no key (ERROR_BAD_PATHNAME there),
+// nor does a key name longer than 255 units; doubled and trailing
+// backslashes are skipped.
+TEST_F(RegistryTest, PathsWindowsRefusesNameNoKey) {
+    struct Case {
+        const char* what;
+        std::u16string path;
+        bool bCreated;
+    };
+    const std::u16string k255(255, u'k'), k256(256, u'k');
+    for (const Case& c : {Case{"leading backslash", u"\\Lead", false},
+                          Case{"leading backslash, deeper", u"\\Software\\Lead", false},
+                          Case{"doubled backslash", u"Software\\\\Dbl", true},
+                          Case{"trailing backslash", u"Software\\Trail\\", true},
+                          Case{"name of 255 units", u"Software\\" + k255, true},
+                          Case{"name of 256 units", u"Software\\" + k256, false},
+                          Case{"name of 256 units above", k256 + u"\\Below", false}}) {
+        SCOPED_TRACE(c.what);
+        Registry::Reset();
+        EXPECT_EQ(Registry::CreateKey(Root::CurrentUser, c.path), c.bCreated);
+        EXPECT_EQ(Registry::KeyExists(Root::CurrentUser, c.path), c.bCreated);
+        EXPECT_EQ(Registry::SetValue(Root::CurrentUser, c.path, u"V", DWORD{1}), c.bCreated);
+        EXPECT_EQ(Registry::GetValue(Root::CurrentUser, c.path, u"V").has_value(), c.bCreated);
+    }
+    Registry::Reset();
+    EXPECT_FALSE(Registry::CreateKey(Root::CurrentUser, u"\\Lead"));
+    EXPECT_TRUE(Registry::SubKeyNames(Root::CurrentUser, u"").empty());  // nothing made
+    ASSERT_TRUE(Registry::CreateKey(Root::CurrentUser, u"Lead"));
+    EXPECT_FALSE(Registry::DeleteKey(Root::CurrentUser, u"\\Lead"));
+    EXPECT_TRUE(Registry::KeyExists(Root::CurrentUser, u"Lead"));
+}
+
+// Names fold by the Unicode uppercase mapping of each UTF-16 unit, whatever
+// the process's locale (the tests run in the "C" locale, which folds ASCII
+// only): as Windows compares them.
+TEST_F(RegistryTest, NamesCompareWithoutCaseBeyondAscii) {
+    struct Case {
+        std::u16string created, looked;
+        bool bSame;
+    };
+    for (const Case& c :
+         {Case{u"\u00c4pfel", u"\u00e4PFEL", true},                    // Latin-1
+          Case{u"\u0394elta", u"\u03b4ELTA", true},                    // Greek
+          Case{u"\u0416\u0443\u043a", u"\u0436\u0423\u041a", true},    // Cyrillic
+          Case{u"\u0141\u00f3d\u017a", u"\u0142\u00d3D\u0179", true},  // Latin Extended-A
+          Case{u"\u1f80", u"\u1f88", true},         // Greek with iota: its simple mapping
+          Case{u"\uff21", u"\uff41", true},         // fullwidth
+          Case{u"Stra\u00dfe", u"STRASSE", false},  // no one-unit uppercase of sharp s
+          // A letter outside the Basic Multilingual Plane (two units) does not fold,
+          // as on Windows, which folds unit by unit.
+          Case{u"\U00010400", u"\U00010428", false}}) {
+        Registry::Reset();
+        ASSERT_TRUE(Registry::CreateKey(Root::CurrentUser, u"Software\\" + c.created));
+        EXPECT_EQ(Registry::KeyExists(Root::CurrentUser, u"SOFTWARE\\" + c.looked), c.bSame);
+        ASSERT_TRUE(Registry::SetValue(Root::CurrentUser, u"Software", c.created, DWORD{7}));
+        EXPECT_EQ(Registry::GetValue(Root::CurrentUser, u"Software", c.looked).has_value(),
+                  c.bSame);
+        // The spelling of the creation is kept.
+        EXPECT_EQ(Registry::SubKeyNames(Root::CurrentUser, u"software"),
+                  (std::vector<std::u16string>{c.created}));
+    }
 }
 
 TEST_F(RegistryTest, ValuesAreTypedAndNamesIgnoreCase) {

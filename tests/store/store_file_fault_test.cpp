@@ -70,7 +70,7 @@ TEST_F(StoreFaultTest, EveryFailingStepLeavesTheOldFileAndTheNextDestructionSave
     // Put the first generation back.
     {
         Gen::ScopedFileOps use(nullptr);
-        ASSERT_TRUE(Gen::WriteFileAtomically(m_file, oldBytes, m_file.string() + ".tmp"));
+        ASSERT_TRUE(Gen::WriteFileAtomically(m_file, oldBytes));
     }
 
     for (Kind kind : {Kind::Open, Kind::Write, Kind::Sync, Kind::Close, Kind::Rename}) {
@@ -86,14 +86,52 @@ TEST_F(StoreFaultTest, EveryFailingStepLeavesTheOldFileAndTheNextDestructionSave
                 EXPECT_TRUE(failing.Failed());
                 EXPECT_TRUE(StoreAccess::Dirty());
                 EXPECT_EQ(ReadAll(m_file), oldBytes);
-                EXPECT_FALSE(std::filesystem::exists(m_file.string() + ".tmp"));
+                EXPECT_FALSE(TempFileExists());
             }
             // The destruction above, with the real file operations, saved.
             EXPECT_FALSE(StoreAccess::Dirty());
             EXPECT_EQ(SavedGeneration(), 3u);
             Gen::ScopedFileOps use(nullptr);
-            ASSERT_TRUE(Gen::WriteFileAtomically(m_file, oldBytes, m_file.string() + ".tmp"));
+            ASSERT_TRUE(Gen::WriteFileAtomically(m_file, oldBytes));
         }
+    }
+}
+
+// The store reads its file through the file seam: a failure at any step of
+// the read (open, fstat, each read) loads nothing and leaves the file as it
+// is; a failed close after the whole file was read still loads it.
+TEST_F(StoreFaultTest, EveryFailingReadStepLoadsNothingAndKeepsTheFile) {
+    {
+        TestStore store;
+        Fill(store, 4);
+    }
+    const std::string bytes = ReadAll(m_file);
+    const std::size_t entries = Lkp::ParseStoreFile(bytes).entries.size();
+    Gen::FailingFileOps counting;
+    {
+        KCLkpSettingsStore::SetSettingsFile(m_file);
+        Gen::ScopedFileOps use(&counting);
+        TestStore store;
+        ASSERT_EQ(StoreAccess::Map().size(), entries);
+    }
+    ASSERT_EQ(counting.Calls(Kind::Open), 1);
+    ASSERT_EQ(counting.Calls(Kind::Fstat), 1);
+    ASSERT_GT(counting.Calls(Kind::Read), 2);
+    ASSERT_EQ(counting.Calls(Kind::Close), 1);
+    for (int n = 1; n <= counting.Calls(Kind::Any); ++n) {
+        SCOPED_TRACE(n);
+        KCLkpSettingsStore::SetSettingsFile(m_file);
+        Gen::FailingFileOps failing(Kind::Any, n);
+        Gen::ScopedFileOps use(&failing);
+        {
+            TestStore store;
+            EXPECT_TRUE(failing.Failed());
+            const bool closeFailed = n == counting.Calls(Kind::Any);
+            EXPECT_EQ(StoreAccess::Map().size(), closeFailed ? entries : 0u);
+            EXPECT_FALSE(StoreAccess::Dirty());
+        }
+        EXPECT_EQ(ReadAll(m_file), bytes);
+        EXPECT_FALSE(TempFileExists());
     }
 }
 

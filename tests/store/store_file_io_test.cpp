@@ -36,8 +36,6 @@ class StoreFileIoTest : public StoreTest {
         }
         return value;
     }
-
-    bool TempFileExists() const { return std::filesystem::exists(m_file.string() + ".tmp"); }
 };
 
 TEST_F(StoreFileIoTest, DestructionSavesAndTheNextStartLoads) {

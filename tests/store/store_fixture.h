@@ -64,6 +64,18 @@ class StoreTest : public ::testing::Test {
         CSettingsStoreSP::SetRuntimeClass(nullptr);
     }
 
+    // True while a temporary file of a save of the store file is in its folder.
+    bool TempFileExists() const {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("settings.dat.", 0) == 0 && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, ".tmp") == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     lkptest::ScratchDir m_dir;
     const std::filesystem::path m_file = m_dir / "settings.dat";
 };

@@ -74,7 +74,9 @@ TEST_F(Demo, SecondRunOpensEveryWindowWhereItWasLeft) {
     const WindowReport& maximised = Find(run, u"Document 3");
     EXPECT_TRUE(maximised.maximized);
     EXPECT_TRUE(maximised.savedMaximized);
-    EXPECT_EQ(maximised.opened, (RECT{0, 0, 1920, 1080 - 40}));  // the work area above the taskbar
+    // The work area above the taskbar, with the sizing frame beyond it.
+    const LONG f = win32sim::kFrameThickness;
+    EXPECT_EQ(maximised.opened, (RECT{-f, -f, 1920 + f, 1080 - 40 + f}));
     EXPECT_EQ(Find(run, u"Preview (child pane)").openedInParent, At(360, 40, 480, 300));
     const WindowReport& pane = Find(run, u"Properties (docked pane)");
     EXPECT_EQ(pane.openedInParent.left, 0);
@@ -168,14 +170,19 @@ TEST_F(Demo, LaptopWindowsFollowTheDock) {
     const LaptopRun& undocked = m_result.laptopRuns[1];
     EXPECT_FALSE(undocked.docked);
     EXPECT_TRUE(FindIn(undocked, u"Editor").maximized);
-    EXPECT_EQ(FindIn(undocked, u"Editor").opened, kLaptopScreen);
+    // Maximised: the screen, with the sizing frame beyond it (as on Windows).
+    const LONG f = win32sim::kFrameThickness;
+    const auto framed = [f](RECT rc) {
+        return RECT{rc.left - f, rc.top - f, rc.right + f, rc.bottom + f};
+    };
+    EXPECT_EQ(FindIn(undocked, u"Editor").opened, framed(kLaptopScreen));
     EXPECT_TRUE(FindIn(undocked, u"Mail").moved);
     EXPECT_TRUE(RectInside(FindIn(undocked, u"Mail").opened, kLaptopScreen));
     EXPECT_EQ(FindIn(undocked, u"Mail").referencedMonitors.size(), 2u);
 
     const LaptopRun& docked = m_result.laptopRuns[2];
     EXPECT_TRUE(FindIn(docked, u"Editor").maximized);
-    EXPECT_EQ(FindIn(docked, u"Editor").opened, kExternalMonitor);
+    EXPECT_EQ(FindIn(docked, u"Editor").opened, framed(kExternalMonitor));
     ASSERT_TRUE(FindIn(docked, u"Editor").normal);
     EXPECT_EQ(*FindIn(docked, u"Editor").normal, (RECT{2200, 200, 3400, 1000}));
     EXPECT_EQ(FindIn(docked, u"Mail").opened, (RECT{2600, 300, 3800, 1200}));

@@ -86,7 +86,8 @@ TEST_F(RenderCommand, WindowOffTheDesktopIsDrawnWhereItOpens) {
     const auto report = RectsOf(svg, "Report");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].cssClass, "maximized");
-    EXPECT_EQ(report[0].rect, (RECT{0, 0, 1920, 1080}));
+    const LONG f = win32sim::kFrameThickness;  // the sizing frame lies beyond the work area
+    EXPECT_EQ(report[0].rect, (RECT{-f, -f, 1920 + f, 1080 + f}));
     // Docked panes are not top-level windows.
     EXPECT_TRUE(RectsOf(svg, "Properties").empty());
 
@@ -232,9 +233,10 @@ TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
     ASSERT_EQ(dialog.size(), 1u);
     EXPECT_EQ(dialog[0].cssClass, "window");
     EXPECT_EQ(dialog[0].rect, (RECT{-1100, 200, -500, 600}));
-    // Maximised onto the primary monitor's work area, above the taskbar, with
-    // the outline of the rectangle it restores to.
-    EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{0, 0, 1920, 1040}));
+    // Maximised onto the primary monitor's work area, above the taskbar (its
+    // sizing frame beyond it), with the outline of the rectangle it restores to.
+    const LONG f = win32sim::kFrameThickness;
+    EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{-f, -f, 1920 + f, 1040 + f}));
     const auto outlines = RectsOf(svg, "Report", true);
     EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(),
                             [](const DrawnRect& r) { return r.cssClass == "normal"; }));

@@ -169,7 +169,7 @@ TEST(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
     // The two version-specific Flag keys are one key now, holding one of their values.
     const std::string flag = entries.at(root + "Flag").value;
     EXPECT_TRUE(flag == "1" || flag == "2") << flag;
-    EXPECT_FALSE(std::filesystem::exists(dir / "docking.dat.tmp"));
+    EXPECT_EQ(dir.EntryCount(), 1u);  // no temporary file is left beside it
 
     // The application's store reads the upgraded file under any product version.
     KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");

@@ -74,7 +74,7 @@ class CbtChainTest : public ::testing::Test {
     }
 };
 
-TEST_F(CbtChainTest, NewestHookRunsFirstAndBeforeTheWindowExists) {
+TEST_F(CbtChainTest, NewestHookRunsFirstOnAHandleThatIsAlreadyAWindow) {
     win32sim::ScopedHook a(WH_CBT, HookA);
     win32sim::ScopedHook b(WH_CBT, HookB);
     const HWND h = Create(u"Main");
@@ -85,8 +85,23 @@ TEST_F(CbtChainTest, NewestHookRunsFirstAndBeforeTheWindowExists) {
     for (const Seen& s : g_seen) {
         EXPECT_EQ(s.code, HCBT_CREATEWND);
         EXPECT_EQ(s.hwnd, h);
-        EXPECT_FALSE(s.isWindow);
+        // As on Windows: already a window, with no title and no size yet.
+        EXPECT_TRUE(s.isWindow);
+        EXPECT_EQ(s.title, u"");
+        EXPECT_EQ(s.rect.right - s.rect.left, 0);
     }
+}
+
+TEST_F(CbtChainTest, ChildsParentIsKnownDuringItsCreationHooks) {
+    const HWND parent = Create(u"Parent");
+    static HWND s_parentSeen = nullptr;
+    s_parentSeen = nullptr;
+    win32sim::ScopedHook hook(WH_CBT, [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
+        if (nCode == HCBT_CREATEWND) s_parentSeen = GetParent(reinterpret_cast<HWND>(w));
+        return CallNextHookEx(nullptr, nCode, w, l);
+    });
+    ASSERT_NE(Create(u"Child", WS_CHILD, parent), nullptr);
+    EXPECT_EQ(s_parentSeen, parent);
 }
 
 TEST_F(CbtChainTest, HookThatDoesNotPassOnEndsTheChain) {
@@ -119,29 +134,99 @@ TEST_F(CbtChainTest, VetoedCreationGivesNoWindow) {
     EXPECT_TRUE(win32sim::Windows().empty());
 }
 
-TEST_F(CbtChainTest, DestructionIsToldWhileWindowsExistParentFirst) {
+// Hooks and window procedures write what they hear here, "<event> <title>".
+std::vector<std::string> g_events;
+
+std::string Narrow(HWND h) {
+    WCHAR buf[32] = {};
+    GetWindowTextW(h, buf, 32);
+    std::string out;
+    for (const WCHAR* p = buf; *p != 0; ++p) out.push_back(static_cast<char>(*p));
+    return out;
+}
+
+LRESULT EventProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY || msg == WM_NCDESTROY) {
+        g_events.push_back((msg == WM_DESTROY ? "WM_DESTROY " : "WM_NCDESTROY ") + Narrow(h) +
+                           (IsWindow(h) ? "" : " (gone)"));
+    }
+    return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+LRESULT EventHook(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_DESTROYWND) {
+        const HWND h = reinterpret_cast<HWND>(wParam);
+        g_events.push_back("HCBT_DESTROYWND " + Narrow(h) + (IsWindow(h) ? "" : " (gone)"));
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// Destroying P takes its child C1 (with C1's child G) and the popup O that P
+// owns. As on Windows (and Wine): O goes completely once P's destruction has
+// been told, before P's WM_DESTROY; WM_DESTROY runs parents first,
+// WM_NCDESTROY children first; every window still exists when it hears.
+// Whether children hear HCBT_DESTROYWND is the desktop's switch.
+TEST_F(CbtChainTest, DestructionOrderIsWindowsOwnedWindowsFirstThenTheTree) {
+    for (const bool bNotifyChildren : {false, true}) {
+        SCOPED_TRACE(bNotifyChildren ? "children notified" : "children not notified");
+        win32sim::Reset();
+        win32sim::SetNotifyChildDestruction(bNotifyChildren);
+        const HWND p = Create(u"P");
+        const HWND c1 = Create(u"C1", WS_CHILD, p);
+        const HWND g = Create(u"G", WS_CHILD, c1);
+        const HWND o = Create(u"O", WS_POPUP, p);
+        for (HWND h : {p, c1, g, o}) {
+            SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EventProc));
+        }
+        g_events.clear();
+        win32sim::ScopedHook hook(WH_CBT, EventHook);
+        ASSERT_TRUE(DestroyWindow(p));
+
+        std::vector<std::string> expected = {"HCBT_DESTROYWND P", "HCBT_DESTROYWND O",
+                                             "WM_DESTROY O", "WM_NCDESTROY O", "WM_DESTROY P"};
+        if (bNotifyChildren) expected.push_back("HCBT_DESTROYWND C1");
+        expected.push_back("WM_DESTROY C1");
+        if (bNotifyChildren) expected.push_back("HCBT_DESTROYWND G");
+        for (const char* e :
+             {"WM_DESTROY G", "WM_NCDESTROY G", "WM_NCDESTROY C1", "WM_NCDESTROY P"}) {
+            expected.push_back(e);
+        }
+        EXPECT_EQ(g_events, expected);
+        EXPECT_FALSE(IsWindow(p) || IsWindow(c1) || IsWindow(g) || IsWindow(o));
+    }
+}
+
+TEST_F(CbtChainTest, DestructionIsToldWhileTheWindowExists) {
     const HWND parent = Create(u"Parent");
     const HWND child = Create(u"Child", WS_CHILD, parent);
-    const HWND grandchild = Create(u"Grandchild", WS_CHILD, child);
-    RECT parentRect{}, childRect{};
-    GetWindowRect(parent, &parentRect);
+    RECT childRect{};
     GetWindowRect(child, &childRect);
     win32sim::ScopedHook a(WH_CBT, HookA);
 
-    ASSERT_TRUE(DestroyWindow(parent));
-    ASSERT_EQ(g_seen.size(), 3u);
-    EXPECT_EQ(g_seen[0].hwnd, parent);
-    EXPECT_EQ(g_seen[1].hwnd, child);
-    EXPECT_EQ(g_seen[2].hwnd, grandchild);
-    for (const Seen& s : g_seen) {
-        EXPECT_EQ(s.code, HCBT_DESTROYWND);
-        EXPECT_TRUE(s.isWindow);
-    }
-    EXPECT_EQ(g_seen[0].rect, parentRect);
-    EXPECT_EQ(g_seen[0].title, u"Parent");
-    EXPECT_EQ(g_seen[1].rect, childRect);
-    EXPECT_EQ(g_seen[1].title, u"Child");
-    EXPECT_FALSE(IsWindow(parent) || IsWindow(child) || IsWindow(grandchild));
+    ASSERT_TRUE(DestroyWindow(child));
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].code, HCBT_DESTROYWND);
+    EXPECT_EQ(g_seen[0].hwnd, child);
+    EXPECT_TRUE(g_seen[0].isWindow);
+    EXPECT_EQ(g_seen[0].rect, childRect);
+    EXPECT_EQ(g_seen[0].title, u"Child");
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_TRUE(IsWindow(parent));
+}
+
+// A hook that subclassed the window and then vetoed its creation hears no
+// WM_NCDESTROY: on Windows the handle just goes.
+TEST_F(CbtChainTest, VetoedCreationSendsNoDestructionMessage) {
+    g_events.clear();
+    win32sim::ScopedHook hook(WH_CBT, [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
+        if (nCode != HCBT_CREATEWND) return CallNextHookEx(nullptr, nCode, w, l);
+        SetWindowLongPtrW(reinterpret_cast<HWND>(w), GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(&EventProc));
+        return 1;
+    });
+    EXPECT_EQ(Create(u"Veto"), nullptr);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(win32sim::Windows().empty());
 }
 
 TEST_F(CbtChainTest, VetoedDestructionKeepsTheWindow) {

@@ -25,7 +25,8 @@ TEST_F(MessageTest, PostedMaximiseTakesEffectWhenPumped) {
     EXPECT_TRUE(IsZoomed(h));
     RECT rc{};
     GetWindowRect(h, &rc);
-    EXPECT_EQ(rc, (RECT{0, 0, 1920, 1040}));
+    // The work area, with the sizing frame outside it (as on Windows).
+    EXPECT_EQ(rc, (RECT{-8, -8, 1928, 1048}));
     EXPECT_EQ(win32sim::PendingMessages(), 0u);
 
     PostMessageW(h, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -54,7 +55,7 @@ TEST_F(MessageTest, MaximiseAskedForDuringCreationHappensWhenPumped) {
     EXPECT_TRUE(IsZoomed(hNew));
     const auto state = win32sim::Window(hNew);
     ASSERT_TRUE(state.has_value());
-    EXPECT_EQ(state->rect, (RECT{0, 0, 1920, 1080}));  // nearest monitor: the only one
+    EXPECT_EQ(state->rect, (RECT{-8, -8, 1928, 1088}));  // nearest monitor: the only one
     EXPECT_EQ(state->normalRect, (RECT{-900, 10, -500, 310}));
 }
 

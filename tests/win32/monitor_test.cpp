@@ -57,9 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{"straddle_below_left", {-60, 900, 50, 1070}, kNull, Expect::primary},
         MonitorCase{"one_pixel_overlap", {1919, 1079, 2500, 1500}, kNull, Expect::primary},
         MonitorCase{"touching_right_edge", {1920, 0, 2500, 500}, kNull, Expect::none},
-        MonitorCase{"empty_inside", {500, 500, 500, 800}, kNull, Expect::none},
+        // An empty or inverted rectangle is on the monitor of its top-left
+        // point, as on Windows.
+        MonitorCase{"empty_inside", {500, 500, 500, 800}, kNull, Expect::primary},
         MonitorCase{"empty_inside_nearest", {500, 500, 500, 800}, kNearest, Expect::primary},
-        MonitorCase{"inverted_inside", {800, 500, 100, 900}, kNull, Expect::none},
+        MonitorCase{"inverted_inside", {800, 500, 100, 900}, kNull, Expect::primary},
+        MonitorCase{"inverted_corner_on_left", {-5, 500, -900, 100}, kNull, Expect::left},
+        MonitorCase{"empty_off_every_monitor", {3000, 3000, 3000, 3000}, kNull, Expect::none},
+        MonitorCase{"empty_off_nearest", {3000, 500, 3000, 500}, kNearest, Expect::primary},
         MonitorCase{"off_every_monitor", {5000, 5000, 5800, 5600}, kNull, Expect::none},
         MonitorCase{"off_to_primary", {5000, 5000, 5800, 5600}, kPrimary, Expect::primary},
         MonitorCase{"far_right_nearest", {5000, 100, 5800, 600}, kNearest, Expect::primary},
@@ -116,6 +121,11 @@ TEST_F(MonitorTest, GetMonitorInfoFillsOrFails) {
     MONITORINFO small{};
     small.cbSize = sizeof(small) - 1;
     EXPECT_FALSE(GetMonitorInfoW(hPrimary, &small));
+    // Exactly the two documented sizes: a larger one fails too.
+    MONITORINFOEXW large{};
+    large.cbSize = sizeof(MONITORINFO) + 4;
+    EXPECT_FALSE(GetMonitorInfoW(hPrimary, &large));
+    EXPECT_EQ(large.rcMonitor, (RECT{0, 0, 0, 0}));
     EXPECT_FALSE(GetMonitorInfoW(nullptr, &mi));
     EXPECT_FALSE(GetMonitorInfoW(hPrimary, nullptr));
 

@@ -113,6 +113,16 @@ TEST_F(WindowTest, GetParentGivesParentOfChildAndOwnerOfPopupOnly) {
     const HWND owned = Create(WS_OVERLAPPEDWINDOW, 10, 10, 100, 100, owner);
     EXPECT_EQ(GetParent(popup), owner);
     EXPECT_EQ(GetParent(owned), nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtrW(owned, GWLP_HWNDPARENT)), owner);
+    // Only top-level windows own: a popup given a child window as its parent
+    // is owned by that child's top-level window.
+    const HWND child = Create(WS_CHILD, 0, 0, 50, 50, owner);
+    const HWND grandchild = Create(WS_CHILD, 0, 0, 20, 20, child);
+    const HWND popupOfChild = Create(WS_POPUP, 10, 10, 100, 100, grandchild);
+    EXPECT_EQ(GetParent(popupOfChild), owner);
+    EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtrW(popupOfChild, GWLP_HWNDPARENT)), owner);
+    ASSERT_TRUE(DestroyWindow(child));
+    EXPECT_TRUE(IsWindow(popupOfChild));  // it goes with its owner, not with the child
     // Owned windows are screen-placed and go with their owner.
     EXPECT_EQ(WindowRect(popup), (RECT{10, 10, 110, 110}));
     ASSERT_TRUE(DestroyWindow(owner));
@@ -138,16 +148,19 @@ TEST_F(WindowTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitorAndRestores) {
 
     EXPECT_TRUE(ShowWindow(h, SW_MAXIMIZE));  // it was visible
     EXPECT_TRUE(IsZoomed(h));
-    EXPECT_EQ(WindowRect(h), (RECT{-1280, 0, 0, 984}));
+    // The work area, with the sizing frame beyond it on every side.
+    const LONG f = kFrameThickness;
+    EXPECT_EQ(WindowRect(h), (RECT{-1280 - f, -f, f, 984 + f}));
     EXPECT_EQ(win32sim::Window(h)->normalRect, (RECT{-900, 100, -260, 580}));
 
     ShowWindow(h, SW_MINIMIZE);
     EXPECT_TRUE(IsIconic(h));
     EXPECT_FALSE(IsZoomed(h));
     EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTONULL), monitors.left);
-    ShowWindow(h, SW_RESTORE);  // back to maximised, as it was before
+    EXPECT_EQ(ClientRectOf(h), (RECT{0, 0, 0, 0}));  // an icon has no client area
+    ShowWindow(h, SW_RESTORE);                       // back to maximised, as it was before
     EXPECT_TRUE(IsZoomed(h));
-    EXPECT_EQ(WindowRect(h), (RECT{-1280, 0, 0, 984}));
+    EXPECT_EQ(WindowRect(h), (RECT{-1280 - f, -f, f, 984 + f}));
 
     ShowWindow(h, SW_RESTORE);
     EXPECT_FALSE(IsZoomed(h));
@@ -155,17 +168,17 @@ TEST_F(WindowTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitorAndRestores) {
     EXPECT_EQ(GetWindowLongW(h, GWL_STYLE) & static_cast<LONG>(WS_MAXIMIZE | WS_MINIMIZE), 0);
 }
 
-TEST_F(WindowTest, MaximisedChildFillsItsParentsClientArea) {
+TEST_F(WindowTest, MaximisedChildFillsItsParentsClientAreaWithItsFrameOutside) {
     const HWND parent = Create(WS_OVERLAPPEDWINDOW, 100, 100, 800, 600);
-    const HWND child = Create(WS_CHILD | WS_CAPTION | WS_THICKFRAME, 10, 10, 100, 100, parent);
+    const HWND child = Create(WS_CHILD | WS_CAPTION | WS_THICKFRAME, 10, 10, 150, 100, parent);
     ShowWindow(child, SW_MAXIMIZE);
     const RECT rc = WindowRect(child);
     POINT tl = {rc.left, rc.top};
     ScreenToClient(parent, &tl);
-    EXPECT_EQ(tl, (POINT{0, 0}));
+    EXPECT_EQ(tl, (POINT{-kFrameThickness, -kFrameThickness}));
     const RECT client = ClientRectOf(parent);
-    EXPECT_EQ(rc.right - rc.left, client.right);
-    EXPECT_EQ(rc.bottom - rc.top, client.bottom);
+    EXPECT_EQ(rc.right - rc.left, client.right + 2 * kFrameThickness);
+    EXPECT_EQ(rc.bottom - rc.top, client.bottom + 2 * kFrameThickness);
 }
 
 TEST_F(WindowTest, CreatedMaximisedKeepsTheRequestedNormalRectangle) {
@@ -173,7 +186,8 @@ TEST_F(WindowTest, CreatedMaximisedKeepsTheRequestedNormalRectangle) {
     const HWND h = Create(WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, 10, 20, 300, 200);
     EXPECT_TRUE(IsZoomed(h));
     EXPECT_FALSE(IsWindowVisible(h));  // WS_VISIBLE was not asked for
-    EXPECT_EQ(WindowRect(h), (RECT{0, 0, 1920, 1040}));
+    const LONG f = kFrameThickness;
+    EXPECT_EQ(WindowRect(h), (RECT{-f, -f, 1920 + f, 1040 + f}));
     ShowWindow(h, SW_SHOWNORMAL);
     EXPECT_EQ(WindowRect(h), (RECT{10, 20, 310, 220}));
     EXPECT_TRUE(IsWindowVisible(h));
@@ -215,7 +229,13 @@ TEST_F(WindowTest, InvalidHandlesFailEverywhere) {
     EXPECT_FALSE(ShowWindow(h, SW_SHOW));
     EXPECT_EQ(GetParent(h), nullptr);
     EXPECT_EQ(GetWindowLongW(h, GWL_STYLE), 0);
-    EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), nullptr);
+    // No window: the fallback monitor, as on Windows.
+    EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), win32sim::PrimaryMonitor());
+    EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), win32sim::PrimaryMonitor());
+    WCHAR text[4] = {u'x', u'x', u'x', u'x'};
+    EXPECT_EQ(GetWindowTextW(h, text, 4), 0);
+    EXPECT_EQ(text[0], u'\0');  // terminated even so
     EXPECT_FALSE(PostMessageW(h, WM_USER, 0, 0));
     EXPECT_EQ(SendMessageW(h, WM_USER, 0, 0), 0);
     EXPECT_FALSE(IsWindow(nullptr));
@@ -257,7 +277,81 @@ TEST_F(WindowTest, PlacesAtTheCoordinateLimitsSaturate) {
     EXPECT_EQ(pt, (POINT{kMin, kMin}));
     ShowWindow(h, SW_MAXIMIZE);
     ASSERT_TRUE(IsZoomed(h));
-    EXPECT_EQ(WindowRect(h), (RECT{0, 0, 1920, 1080}));
+    EXPECT_EQ(WindowRect(h), (RECT{-kFrameThickness, -kFrameThickness, 1920 + kFrameThickness,
+                                   1080 + kFrameThickness}));
+}
+
+// Windows holds the size of a window with a sizing frame, or of an
+// overlapped window, to its track sizes (WM_GETMINMAXINFO) when it is
+// created, moved or sized; popups and children without a frame keep theirs.
+TEST_F(WindowTest, SizesAreHeldToTheTrackSizes) {
+    const LONG minX = win32sim::kMinTrackSize.cx, minY = win32sim::kMinTrackSize.cy;
+    const LONG maxX = 1920 + 4 + 2 * kFrameThickness, maxY = 1080 + 4 + 2 * kFrameThickness;
+    EXPECT_EQ(GetSystemMetrics(SM_CXMINTRACK), minX);
+    EXPECT_EQ(GetSystemMetrics(SM_CYMINTRACK), minY);
+    EXPECT_EQ(GetSystemMetrics(SM_CXMAXTRACK), maxX);
+    EXPECT_EQ(GetSystemMetrics(SM_CYMAXTRACK), maxY);
+    struct Case {
+        const char* what;
+        DWORD style;
+        int cx, cy;
+        LONG wantX, wantY;
+    };
+    for (const Case& c :
+         {Case{"tiny overlapped", WS_OVERLAPPEDWINDOW, 10, 10, minX, minY},
+          Case{"huge overlapped", WS_OVERLAPPEDWINDOW, 5000, 4000, maxX, maxY},
+          Case{"captioned overlapped", WS_CAPTION, 5, 5000, minX, maxY},
+          // Without a border: at least its frame on both sides.
+          Case{"sizable popup", WS_POPUP | WS_THICKFRAME, 5, 5000, 2 * kFrameThickness, maxY},
+          Case{"tiny popup", WS_POPUP, 10, 10, 10, 10},
+          Case{"captioned popup", WS_POPUP | WS_CAPTION, 5000, 10, 5000, 10},
+          Case{"child", WS_CHILD, 5000, 5000, 5000, 5000}}) {
+        SCOPED_TRACE(c.what);
+        const HWND parent = Create(WS_POPUP, 0, 0, 100, 100);
+        const HWND h = Create(c.style, 10, 20, c.cx, c.cy, c.style & WS_CHILD ? parent : nullptr);
+        ASSERT_NE(h, nullptr);
+        RECT rc = WindowRect(h);
+        EXPECT_EQ(rc.right - rc.left, c.wantX);
+        EXPECT_EQ(rc.bottom - rc.top, c.wantY);
+        ASSERT_TRUE(MoveWindow(h, 10, 20, c.cx, c.cy, TRUE));
+        EXPECT_EQ(WindowRect(h), rc);
+    }
+    const HWND h = Create(WS_OVERLAPPEDWINDOW, 30, 40, 800, 600);
+    ASSERT_TRUE(SetWindowPos(h, nullptr, 0, 0, -5, -5, SWP_NOMOVE | SWP_NOZORDER));
+    EXPECT_EQ(WindowRect(h), (RECT{30, 40, 30 + minX, 40 + minY}));
+    ASSERT_TRUE(MoveWindow(h, -100, -100, 5000, 5000, TRUE));
+    EXPECT_EQ(WindowRect(h), (RECT{-100, -100, -100 + maxX, -100 + maxY}));
+}
+
+// The window procedure's answer to WM_GETMINMAXINFO sets the limits.
+TEST_F(WindowTest, WindowProcedureChoosesItsTrackSizes) {
+    static int s_asked = 0;
+    s_asked = 0;
+    win32sim::ScopedHook hook(WH_CBT, [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
+        if (nCode == HCBT_CREATEWND) {
+            SetWindowLongPtrW(
+                reinterpret_cast<HWND>(w), GWLP_WNDPROC,
+                reinterpret_cast<LONG_PTR>(+[](HWND hh, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                    if (m == WM_GETMINMAXINFO) {
+                        ++s_asked;
+                        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+                        mmi->ptMinTrackSize = {300, 200};
+                        mmi->ptMaxTrackSize = {640, 480};
+                        return 0;
+                    }
+                    return DefWindowProcW(hh, m, wp, lp);
+                }));
+        }
+        return CallNextHookEx(nullptr, nCode, w, l);
+    });
+    const HWND h = Create(WS_OVERLAPPEDWINDOW, 0, 0, 100, 5000);
+    EXPECT_EQ(WindowRect(h), (RECT{0, 0, 300, 480}));
+    EXPECT_EQ(s_asked, 1);
+    ASSERT_TRUE(MoveWindow(h, 0, 0, 1000, 10, TRUE));
+    EXPECT_EQ(WindowRect(h), (RECT{0, 0, 640, 200}));
+    EXPECT_EQ(s_asked, 2);
+    ASSERT_TRUE(SetWindowPos(h, nullptr, 5, 5, 0, 0, SWP_NOSIZE));
+    EXPECT_EQ(s_asked, 2);  // only sizing asks
 }
 
 TEST_F(WindowTest, HandlesAreNeverReused) {

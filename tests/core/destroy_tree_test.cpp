@@ -1,0 +1,141 @@
+// Windows destroyed with an ancestor: a frame's views, their children and the
+// popups it owns go down with it, and the platform may or may not tell of each
+// one (Wine tells only of the window given to DestroyWindow and the windows it
+// owns). Either way every registered window is saved once, in its place, and
+// unregistered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/layoutkeep_handler.h"
+#include "core/wnd_settings.h"
+#include "desk_fixture.h"
+
+namespace coretest {
+namespace {
+
+class CountingSettings : public KCLkpWndSettings {
+  public:
+    explicit CountingSettings(KCLkpLayoutkeepHandler* pHandler) : KCLkpWndSettings(pHandler) {}
+    ~CountingSettings() override { Destroy(); }
+
+    void SaveWindowPosition() override {
+        ++m_nSaved;
+        KCLkpWndSettings::SaveWindowPosition();
+    }
+
+    int m_nSaved = 0;
+};
+
+// Run once with HCBT_DESTROYWND for child windows and once without.
+class DestroyTreeTest : public DeskTest, public testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        win32sim::SetNotifyChildDestruction(GetParam());
+    }
+};
+
+TEST_P(DestroyTreeTest, EveryRegisteredWindowBelowIsSavedOnceInItsPlace) {
+    CWnd frame, view, pane, dialog, plain, plainsChild;
+    CountingSettings frameSettings(&m_handler), viewSettings(&m_handler), paneSettings(&m_handler),
+        dialogSettings(&m_handler), plainsChildSettings(&m_handler);
+    frameSettings.CreateWndSetting(&frame, 1, false, false, false);
+    viewSettings.CreateWndSetting(&view, 2, false, false, false);
+    paneSettings.CreateWndSetting(&pane, 3, false, false, false);
+    dialogSettings.CreateWndSetting(&dialog, 4, false, false, false);
+    plainsChildSettings.CreateWndSetting(&plainsChild, 5, false, false, false);
+
+    Create(frame, {100, 80, 1300, 880});
+    Create(view, {10, 20, 610, 420}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+    Create(pane, {5, 6, 205, 106}, WS_CHILD | WS_VISIBLE, view.m_hWnd);
+    // A dialog given the view as its parent is owned by the frame.
+    Create(dialog, {-900, 200, -300, 600}, WS_POPUP | WS_CAPTION, view.m_hWnd);
+    // An unregistered child with a registered child of its own.
+    Create(plain, {700, 20, 1100, 420}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+    Create(plainsChild, {30, 40, 130, 140}, WS_CHILD | WS_VISIBLE, plain.m_hWnd);
+    view.MoveWindow(15, 25, 600, 400);
+
+    ASSERT_TRUE(frame.DestroyWindow());
+
+    for (const CountingSettings* p :
+         {&frameSettings, &viewSettings, &paneSettings, &dialogSettings, &plainsChildSettings}) {
+        EXPECT_EQ(p->m_nSaved, 1) << "id " << p->GetId();
+        EXPECT_FALSE(m_handler.IsRegisteredWindow(p)) << "id " << p->GetId();
+    }
+    struct Expected {
+        LONG lId;
+        RECT rc;
+    };
+    for (const Expected& e : {Expected{1, {100, 80, 1300, 880}},
+                              Expected{2, {15, 25, 615, 425}},      // in the frame's client area
+                              Expected{3, {5, 6, 205, 106}},        // in the view's
+                              Expected{4, {-900, 200, -300, 600}},  // on the screen
+                              Expected{5, {30, 40, 130, 140}}}) {
+        const PersWndSetting* pStored = StoredWindow(m_handler, e.lId);
+        ASSERT_NE(pStored, nullptr) << "id " << e.lId;
+        EXPECT_EQ(pStored->m_rcWindow, e.rc) << "id " << e.lId;
+    }
+}
+
+TEST_P(DestroyTreeTest, ChildOfAnUnregisteredWindowIsSavedWhenItsParentGoes) {
+    CWnd frame, view;
+    CountingSettings viewSettings(&m_handler);
+    viewSettings.CreateWndSetting(&view, 7, false, false, false);
+    Create(frame, {100, 100, 900, 700});
+    Create(view, {10, 10, 300, 200}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+
+    ASSERT_TRUE(frame.DestroyWindow());
+
+    EXPECT_EQ(viewSettings.m_nSaved, 1);
+    EXPECT_FALSE(m_handler.IsRegisteredWindow(&viewSettings));
+    ASSERT_NE(StoredWindow(m_handler, 7), nullptr);
+    EXPECT_EQ(StoredWindow(m_handler, 7)->m_rcWindow, (RECT{10, 10, 300, 200}));
+}
+
+TEST_P(DestroyTreeTest, DestroyingAChildLeavesItsParentAndSiblingsRegistered) {
+    CWnd frame, left, right;
+    CountingSettings frameSettings(&m_handler), leftSettings(&m_handler), rightSettings(&m_handler);
+    frameSettings.CreateWndSetting(&frame, 1, false, false, false);
+    leftSettings.CreateWndSetting(&left, 2, false, false, false);
+    rightSettings.CreateWndSetting(&right, 3, false, false, false);
+    Create(frame, {100, 100, 900, 700});
+    Create(left, {0, 0, 300, 200}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+    Create(right, {300, 0, 600, 200}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+
+    ASSERT_TRUE(left.DestroyWindow());
+
+    EXPECT_EQ(leftSettings.m_nSaved, 1);
+    EXPECT_EQ(frameSettings.m_nSaved, 0);
+    EXPECT_EQ(rightSettings.m_nSaved, 0);
+    EXPECT_TRUE(m_handler.IsRegisteredWindow(&frameSettings));
+    EXPECT_TRUE(m_handler.IsRegisteredWindow(&rightSettings));
+}
+
+// A window id kept by a default: the default update runs for a window that
+// goes down with its parent, as for one destroyed on its own.
+TEST_P(DestroyTreeTest, DefaultUpdateRunsForAWindowDestroyedWithItsParent) {
+    CWnd frame, view;
+    CountingSettings viewSettings(&m_handler);
+    viewSettings.CreateWndSetting(&view, 8, false, false, false);
+    viewSettings.SetDefault(0, 0, true);
+    Create(frame, {100, 100, 900, 700});
+    Create(view, {10, 10, 300, 200}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+    const PersWndSetting oldDefault = WindowRecord({1, 2, 3, 4});
+    m_handler.AddWndSettings(66000, &oldDefault);  // only an existing default is refreshed
+
+    ASSERT_TRUE(frame.DestroyWindow());
+
+    ASSERT_NE(StoredWindow(m_handler, 66000), nullptr);
+    EXPECT_EQ(StoredWindow(m_handler, 66000)->m_rcWindow, (RECT{10, 10, 300, 200}));
+    EXPECT_EQ(viewSettings.GetDefaultId(), KCLkpBaseWndSettings::ms_clInvalidID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, DestroyTreeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "ChildrenNotified"
+                                                            : "ChildrenNotNotified");
+                         });
+
+}  // namespace
+}  // namespace coretest

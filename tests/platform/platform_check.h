@@ -1,0 +1,121 @@
+// Helpers the shared platform tests use on every backend: readable RECT and
+// POINT failures, rectangles of a window, the primary monitor's data, and a
+// log of what hooks and window procedures hear. Win32 names only.
+//
+//   lkpplatform::EventLog log;           // hooks the thread; subclasses new windows
+//   DestroyWindow(h);  EXPECT_EQ(log.Events(), (std::vector<std::string>{...}));
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform_fixture.h"
+
+inline void PrintTo(const RECT& rc, std::ostream* os) {
+    *os << "(" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ")";
+}
+inline void PrintTo(const POINT& pt, std::ostream* os) {
+    *os << "(" << pt.x << ", " << pt.y << ")";
+}
+
+namespace lkpplatform {
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline RECT WindowRectOf(HWND h) {
+    RECT rc{};
+    GetWindowRect(h, &rc);
+    return rc;
+}
+
+inline RECT ClientRectOf(HWND h) {
+    RECT rc{};
+    GetClientRect(h, &rc);
+    return rc;
+}
+
+inline POINT ClientOrigin(HWND h) {
+    POINT pt{0, 0};
+    ClientToScreen(h, &pt);
+    return pt;
+}
+
+// The width of the frame left of the client area.
+inline LONG LeftFrameOf(HWND h) { return ClientOrigin(h).x - WindowRectOf(h).left; }
+
+inline RECT Inflated(RECT rc, LONG d) {
+    InflateRect(&rc, d, d);
+    return rc;
+}
+
+inline HMONITOR Primary() { return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY); }
+
+inline MONITORINFO InfoOf(HMONITOR hMonitor) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(hMonitor, &mi);
+    return mi;
+}
+
+// A point right of and below every monitor.
+inline POINT OffEveryMonitor() {
+    return POINT{GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN) + 1000,
+                 GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) + 1000};
+}
+
+inline std::string TitleOf(HWND h) {
+    WCHAR buf[64] = {};
+    GetWindowTextW(h, buf, 64);
+    std::string out;
+    for (const WCHAR* p = buf; *p != 0; ++p) out.push_back(*p < 128 ? static_cast<char>(*p) : '?');
+    return out;
+}
+
+// While it lives, a CBT hook on this thread records "HCBT_CREATEWND <title>"
+// (the title as the application gave it) and "HCBT_DESTROYWND <title>", and
+// gives every window created meanwhile a procedure that records
+// "WM_DESTROY <title>" and "WM_NCDESTROY <title>". One at a time.
+class EventLog {
+  public:
+    EventLog() : m_hHook(SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) {
+        Events().clear();
+    }
+    ~EventLog() { UnhookWindowsHookEx(m_hHook); }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    static std::vector<std::string>& Events() {
+        static std::vector<std::string> events;
+        return events;
+    }
+
+  private:
+    static std::string Narrow(LPCWSTR p) {
+        std::string out;
+        for (; p != nullptr && *p != 0; ++p) out.push_back(*p < 128 ? static_cast<char>(*p) : '?');
+        return out;
+    }
+    static LRESULT Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_DESTROY) Events().push_back("WM_DESTROY " + TitleOf(h));
+        if (msg == WM_NCDESTROY) Events().push_back("WM_NCDESTROY " + TitleOf(h));
+        return DefWindowProcW(h, msg, wParam, lParam);
+    }
+    static LRESULT Hook(int nCode, WPARAM wParam, LPARAM lParam) {
+        const HWND h = reinterpret_cast<HWND>(wParam);
+        if (nCode == HCBT_CREATEWND) {
+            Events().push_back("HCBT_CREATEWND " +
+                               Narrow(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->lpszName));
+            SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+        } else if (nCode == HCBT_DESTROYWND) {
+            Events().push_back("HCBT_DESTROYWND " + TitleOf(h));
+        }
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    HHOOK m_hHook;
+};
+
+}  // namespace lkpplatform
