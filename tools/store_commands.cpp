@@ -50,9 +50,10 @@ LoadedStore ParseLoaded(std::string bytes) {
             if (const auto format = SettingsFormatOf(loaded.bytes)) {
                 loaded.problem = std::string("is a settings file (") + FormatName(*format) +
                                  "); use 'layoutkeep show'";
-                return loaded;
+            } else {
+                loaded.problem = "is XML, not a store file";
             }
-            break;
+            return loaded;
         default:
             break;
     }
@@ -338,9 +339,11 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
             console.err, options.file,
             "cannot upgrade: the store did not load the whole file; left as it is");
     }
-    if (!Gen::WriteFileAtomically(options.file, after.bytes)) {
-        return ReportFileError(console.err, options.file,
-                               "cannot write the upgraded file; left as it is");
+    const Gen::FileResult written = Gen::WriteFileAtomicallyResult(options.file, after.bytes);
+    if (!written.ok()) {
+        return ReportFileError(
+            console.err, options.file,
+            "cannot write the upgraded file: " + written.First()->Describe() + "; left as it is");
     }
 
     std::set<std::u16string> newKeys;
