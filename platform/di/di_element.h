@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "../export.h"
+#include "../gen/file_result.h"
 #include "../wintypes.h"
 #include "di_shared_string.h"
 
@@ -60,6 +61,14 @@ class LKP_API KCDiElement {
     // values that are parsed rather than kept. Valid until the import or
     // export ends. Absent: an empty view and false.
     bool GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const;
+
+    // Reading: adds a problem to what the import reports (see
+    // KCDiManager::ImportComponentResult), with where it is in the file: the
+    // value of the attribute `attribute` when it is given and present, else
+    // this element. The caller fills in what it knows beside (record, field,
+    // value). Null when nothing collects problems (a detached element, writing).
+    Gen::FileIssue* Report(Gen::FileProblem what, std::string detail,
+                           std::u16string_view attribute = {});
 
     bool m_bReading = false;
     std::u16string m_strText;
