@@ -116,7 +116,13 @@ std::map<LONG, PersWndSetting> PugiWalk(const pugi::xml_document& doc) {
     }
     for (pugi::xml_node s = root.child("LKP_WINDOWS").child("LKP_SETTING"); s;
          s = s.next_sibling("LKP_SETTING")) {
-        PersWndSetting rec;
+        // Filled in place (the first setting of an id stays): the records
+        // have no move constructor, so building one aside would copy it.
+        auto [it, bNew] = out.try_emplace(LongAttribute(s, "windowid"));
+        if (!bNew) {
+            continue;
+        }
+        PersWndSetting& rec = it->second;
         rec.m_eType = static_cast<Lkp::EWindowType>(LongAttribute(s, "windowtype"));
         rec.m_strWindowName = Gen::Utf8ToUtf16(s.attribute("windowname").value());
         const pugi::xml_node r = s.child("LKP_RECT");
@@ -124,7 +130,12 @@ std::map<LONG, PersWndSetting> PugiWalk(const pugi::xml_document& doc) {
                           Long(r.child("LKP_RIGHT")), Long(r.child("LKP_BOTTOM"))};
         rec.m_bMaximized = Flag(r.child("LKP_MAXIMIZED"));
         for (pugi::xml_node t = s.child("LKP_TABLE"); t; t = t.next_sibling("LKP_TABLE")) {
-            Lkp::TableInfo info;
+            auto [table, bNewTable] =
+                rec.m_mapTables.try_emplace(Gen::Utf8ToUtf16(t.attribute("tableid").value()));
+            if (!bNewTable) {
+                continue;
+            }
+            Lkp::TableInfo& info = table->second;
             for (pugi::xml_node c = t.child("LKP_COLUMN"); c; c = c.next_sibling("LKP_COLUMN")) {
                 info.m_mapColumns.try_emplace(
                     static_cast<ULONG>(LongAttribute(c, "columnid")),
@@ -139,10 +150,7 @@ std::map<LONG, PersWndSetting> PugiWalk(const pugi::xml_document& doc) {
             }
             info.m_nColumns = static_cast<ULONG>(info.m_mapColumns.size());
             info.m_nRows = static_cast<ULONG>(info.m_mapRows.size());
-            rec.m_mapTables.try_emplace(Gen::Utf8ToUtf16(t.attribute("tableid").value()),
-                                        std::move(info));
         }
-        out.try_emplace(LongAttribute(s, "windowid"), std::move(rec));
     }
     return out;
 }

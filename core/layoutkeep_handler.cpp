@@ -40,22 +40,35 @@ bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSet
 }
 
 void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
-    m_mapSavedSettings.ReadSettingsFile(path);
-    m_mapChanged.clear();
+    ReadSettingsFileResult(path);
 }
 
 void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path) {
-    WriteSettingsFile(path, std::vector<LONG>{});
+    WriteSettingsFileResult(path, std::vector<LONG>{});
 }
 
 void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path,
                                                const std::vector<LONG>& ids) {
+    WriteSettingsFileResult(path, ids);
+}
+
+Gen::FileResult KCLkpLayoutkeepHandler::ReadSettingsFileResult(const std::filesystem::path& path) {
+    Gen::FileResult result = m_mapSavedSettings.ReadSettingsFileResult(path);
+    m_mapChanged.clear();
+    return result;
+}
+
+Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::filesystem::path& path) {
+    return WriteSettingsFileResult(path, std::vector<LONG>{});
+}
+
+Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::filesystem::path& path,
+                                                                const std::vector<LONG>& ids) {
     SaveAllWindowPositions();
     if (m_bMergeOnWrite && ids.empty()) {
-        WriteMerged(path);
-        return;
+        return WriteMerged(path);
     }
-    m_mapSavedSettings.WriteSettingsFile(path, ids);
+    return m_mapSavedSettings.WriteSettingsFileResult(path, ids);
 }
 
 void KCLkpLayoutkeepHandler::SaveDockedWndSettings() {

@@ -21,6 +21,7 @@
 #include "../model/saved_settings.h"
 #include "../model/setting_map.h"
 #include "../platform/export.h"
+#include "../platform/gen/file_result.h"
 #include "../platform/hook/hook_client.h"
 #include "../platform/win32/winuser.h"
 #include "../platform/wintypes.h"
@@ -54,6 +55,23 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     void WriteSettingsFile(const std::filesystem::path& path);
     // As above, writing only the listed entries (an empty list: every entry).
     void WriteSettingsFile(const std::filesystem::path& path, const std::vector<LONG>& ids);
+
+    // The same three, saying what became of the file, so that an application
+    // can tell a fresh start from a damaged file and a saved file from a
+    // failed save:
+    //
+    //   Gen::FileResult r = pHandler->ReadSettingsFileResult(path);
+    //   if (r.IsDamaged()) log(r.Message(path));  // "line 7, column 3, record 2, ..."
+    //
+    // Reading: ok (read whole), IsMissing() (no file: a fresh start), or the
+    // problems in file order; the map holds what could be read. Writing: ok
+    // when written; keptAs set when the file this path read as damaged was
+    // first kept beside it (`<name>.damaged`, never replacing an earlier one);
+    // otherwise why it was not written (the old file is then as it was).
+    Gen::FileResult ReadSettingsFileResult(const std::filesystem::path& path);
+    Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& path);
+    Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& path,
+                                            const std::vector<LONG>& ids);
     // Saves and unregisters every object whose held record is a docked pane;
     // no default update.
     void SaveDockedWndSettings();
@@ -117,7 +135,7 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // The ids this handler changed since it last read or merged the file:
     // true when the record was removed.
     void NoteChanged(LONG lId, bool bRemoved) { m_mapChanged[lId] = bRemoved; }
-    void WriteMerged(const std::filesystem::path& path);
+    Gen::FileResult WriteMerged(const std::filesystem::path& path);
 
     KCLkpSettingMap m_mapSavedSettings;
     RegisteredList m_lstRegistered;

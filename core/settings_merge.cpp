@@ -4,15 +4,14 @@
 #include "core/layoutkeep_handler.h"
 #include "platform/gen/file_lock.h"
 
-void KCLkpLayoutkeepHandler::WriteMerged(const std::filesystem::path& path) {
+Gen::FileResult KCLkpLayoutkeepHandler::WriteMerged(const std::filesystem::path& path) {
     // Held until the new file is in place, so that no other instance reads
     // the file between our read and our write.
     Gen::FileLock lock(path);
     if (!lock.Held()) {
         // Without the lock a merge could lose the other instance's changes as
         // surely as a plain write; write ours, as merging off would.
-        m_mapSavedSettings.WriteSettingsFile(path, {});
-        return;
+        return m_mapSavedSettings.WriteSettingsFileResult(path, {});
     }
     KCLkpSettingMap merged;
     merged.ReadSettingsFile(path);
@@ -23,10 +22,12 @@ void KCLkpLayoutkeepHandler::WriteMerged(const std::filesystem::path& path) {
             merged.AddWndSettings(lId, pOurs);
         }
     }
-    merged.WriteSettingsFile(path, {});
+    // A file that reads as damaged here is kept beside it by the write.
+    Gen::FileResult result = merged.WriteSettingsFileResult(path, {});
     // What is on disk now is what this instance knows; later changes are
     // counted from here.
     m_mapSavedSettings.Clear();
     merged.Copy(&m_mapSavedSettings);
     m_mapChanged.clear();
+    return result;
 }

@@ -92,16 +92,24 @@ void KCLkpWndSettings::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) {
     if (pHandler == nullptr || pCreate == nullptr || pCreate->lpcs == nullptr) {
         return;
     }
-    if (const KCLkpBaseSavedSettings* pOwn = pHandler->GetWndSettings(GetId())) {
+    // A record of another kind under an id (a docked pane's where a window's
+    // is due) counts as no record: placing from it would be refused, and the
+    // window would open from the empty held record at (100, 100) with no size.
+    auto usable = [this, pHandler](LONG lId) -> const KCLkpBaseSavedSettings* {
+        const KCLkpBaseSavedSettings* p = pHandler->GetWndSettings(lId);
+        return p != nullptr && p->GetType() == m_pSavedSetting->GetType() ? p : nullptr;
+    };
+    if (const KCLkpBaseSavedSettings* pOwn = usable(GetId())) {
         PlaceFrom(*pOwn, hWnd, pCreate->lpcs);
         // Placed from its own record: there is no default to refresh later.
         SetDefaultId(ms_clInvalidID);
         return;
     }
     const LONG lDefaultId = GetDefaultId();
-    const KCLkpBaseSavedSettings* pDefault = pHandler->GetWndSettings(lDefaultId);
-    if (pDefault == nullptr && lDefaultId != ms_clInvalidID && CascadeAndCreateNew(lDefaultId)) {
-        pDefault = pHandler->GetWndSettings(lDefaultId);
+    const KCLkpBaseSavedSettings* pDefault = usable(lDefaultId);
+    if (pDefault == nullptr && lDefaultId != ms_clInvalidID &&
+        pHandler->GetWndSettings(lDefaultId) == nullptr && CascadeAndCreateNew(lDefaultId)) {
+        pDefault = usable(lDefaultId);
     }
     if (pDefault != nullptr) {
         // The default id is kept, so that saving the window can refresh it.

@@ -12,8 +12,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 #include "../platform/export.h"
+#include "../platform/gen/file_result.h"
 #include "../platform/wintypes.h"
 
 namespace Lkp {
@@ -46,6 +48,15 @@ struct LegacyReadResult {
 // depends on its monitors), and says how the reading went. A file that cannot
 // be opened, or an XML file, gives header false. Never throws.
 LKP_API LegacyReadResult CheckLegacySettingsFile(const std::filesystem::path& file) noexcept;
+
+// The same as the library's one result type: ok when every announced record
+// was read; eWrongKind without the header; eMalformed for a file cut off
+// (eEndOfFile); eDamagedRecord for an item, a limit or a rectangle that ends
+// the reading (with the index of the record when the stop is inside one);
+// eNotReadable when the reading itself failed. The byte offset is the stop
+// offset; given the file's bytes, line and column too.
+LKP_API Gen::FileResult LegacyFileResult(const LegacyReadResult& result,
+                                         std::string_view bytes = {});
 
 // A short English phrase for a stop reason ("the file ends early"), for
 // messages that go on with " at byte N".

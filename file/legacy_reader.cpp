@@ -331,6 +331,49 @@ LegacyReadResult ReadLegacySettings(std::string_view bytes, KCLkpSettingMap* pMa
     return result;
 }
 
+bool HasLegacyHeader(std::string_view bytes) noexcept {
+    ItemReader reader(bytes);
+    return ReadHeader(&reader);
+}
+
+Gen::FileResult LegacyFileResult(const LegacyReadResult& result, std::string_view bytes) {
+    Gen::FileResult out;
+    if (!result.header) {
+        out.Add(Gen::FileProblem::eWrongKind,
+                "not a legacy settings file: it does not begin with \"" +
+                    std::string(kLegacyHeader) + "\"");
+        return out;
+    }
+    if (result.complete) {
+        return out;
+    }
+    const bool bInRecord = static_cast<LONG>(result.records) < result.announced;
+    Gen::FileProblem what = Gen::FileProblem::eDamagedRecord;
+    if (result.stop == ELegacyStop::eEndOfFile) {
+        what = Gen::FileProblem::eMalformed;
+    } else if (result.stop == ELegacyStop::eFailure) {
+        what = Gen::FileProblem::eNotReadable;
+    }
+    std::string detail = LegacyStopText(result.stop);
+    if (result.announced > 0) {
+        detail += " (" + std::to_string(result.records) + " of the " +
+                  std::to_string(result.announced) + " records it announces read)";
+    }
+    Gen::FileIssue& issue = out.Add(what, std::move(detail));
+    issue.offset = result.stopOffset;
+    if (!bytes.empty()) {
+        int line = 0;
+        int column = 0;
+        Gen::LineColumnAt(bytes, result.stopOffset, &line, &column);
+        issue.line = line;
+        issue.column = column;
+    }
+    if (bInRecord) {
+        issue.record = result.records;
+    }
+    return out;
+}
+
 std::optional<ScreenResolution> ReadLegacyResolution(std::string_view bytes) noexcept {
     ItemReader reader(bytes);
     ScreenResolution res;

@@ -42,6 +42,9 @@ std::optional<std::string> LoadLegacyFile(const std::filesystem::path& pthFile);
 // ended.
 LegacyReadResult ReadLegacySettings(std::string_view bytes, KCLkpSettingMap* pMap) noexcept;
 
+// Whether the input's first item is the header word.
+bool HasLegacyHeader(std::string_view bytes) noexcept;
+
 // The screen resolution after the header, or nothing when the header does not
 // match or the two numbers cannot be read.
 std::optional<ScreenResolution> ReadLegacyResolution(std::string_view bytes) noexcept;

@@ -6,7 +6,15 @@
 //   strategy.Read(&map);   // adds the file's records
 //
 // A strategy lives for one call of the map and holds no open file between
-// calls. Nothing is reported: a missing or foreign file reads as nothing.
+// calls. Read and Write report nothing (a missing or foreign file reads as
+// nothing); ReadResult and WriteResult do the same and say what became of the
+// file.
+//
+// Nothing unkept is overwritten: a path whose file read as damaged, in part
+// or not at all (anything but whole, missing or empty) is remembered for the
+// process, and the next write to it first keeps the old file beside it as
+// `<name>.damaged` (or `.damaged.1`, `.2`, ... when that name is taken; see
+// Gen::KeepFileBeside). A write that cannot keep it does not replace it.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +22,7 @@
 
 #include "../model/setting_map.h"
 #include "../platform/export.h"
+#include "../platform/gen/file_result.h"
 #include "../platform/wintypes.h"
 #include "screen_resolution.h"
 
@@ -39,6 +48,14 @@ class LKP_API KCLkpFilePersistenceStrategy : public KCLkpPersistenceStrategy {
     void Write(KCLkpSettingMap const* pMap, std::vector<LONG> const& vecIds) override;
     // The resolution the file records, or 0, 0 when none can be read.
     Lkp::ScreenResolution ReadResolution() override;
+
+    // As Read, saying how the reading went (Lkp::CheckSettingsFile): ok, or
+    // IsMissing() for a fresh start, or the file's problems.
+    Gen::FileResult ReadResult(KCLkpSettingMap* pMap);
+    // As Write: ok when the file was written, keptAs set when the damaged old
+    // file was first kept; eWriteFailed (with the system's reason) when it was
+    // not written, the old file then left as it was.
+    Gen::FileResult WriteResult(KCLkpSettingMap const* pMap, std::vector<LONG> const& vecIds);
 
   private:
     const std::filesystem::path m_pthFile;

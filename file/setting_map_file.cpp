@@ -4,14 +4,23 @@
 #include "model/setting_map.h"
 
 void KCLkpSettingMap::ReadSettingsFile(const std::filesystem::path& pthFile) {
-    KCLkpFilePersistenceStrategy strategy(pthFile);
-    // Emptied first, so a missing file leaves an empty map.
-    Clear();
-    strategy.Read(this);
+    ReadSettingsFileResult(pthFile);
 }
 
 void KCLkpSettingMap::WriteSettingsFile(const std::filesystem::path& pthFile,
                                         const std::vector<LONG>& vecIds) {
+    WriteSettingsFileResult(pthFile, vecIds);
+}
+
+Gen::FileResult KCLkpSettingMap::ReadSettingsFileResult(const std::filesystem::path& pthFile) {
     KCLkpFilePersistenceStrategy strategy(pthFile);
-    strategy.Write(this, vecIds);
+    // Emptied first, so a missing file leaves an empty map.
+    Clear();
+    return strategy.ReadResult(this);
+}
+
+Gen::FileResult KCLkpSettingMap::WriteSettingsFileResult(const std::filesystem::path& pthFile,
+                                                         const std::vector<LONG>& vecIds) const {
+    KCLkpFilePersistenceStrategy strategy(pthFile);
+    return strategy.WriteResult(this, vecIds);
 }

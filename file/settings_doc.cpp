@@ -1,11 +1,14 @@
 #include "file/settings_doc.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/di/di_element.h"
 #include "platform/di/di_shared_string.h"
 #include "platform/gen/convert.h"
+#include "platform/gen/utf.h"
 
 namespace {
 
@@ -65,16 +69,63 @@ KCDiElement* Container(KCDiElement* pParent, std::u16string_view name, int index
     return p;
 }
 
-// Each routine does nothing on a null element and leaves the field
-// as it was when the value is absent or does not convert. Numbers and flags
-// are parsed from the file's own UTF-8 text; only texts that are kept become
-// UTF-16.
+// Each routine does nothing on a null element and leaves the field as it
+// was when the value is absent. Numbers and flags are parsed from the file's
+// own UTF-8 text; only texts that are kept become UTF-16. A value that does
+// not convert leaves the field too, and is reported with where it is and what
+// it read as (docs/settings-xml.md, "How values are read").
 
-void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField) {
-    std::string_view text;
-    if (p != nullptr && p->GetAttributeUtf8(name, &text)) {
-        Gen::convert(text, pField);
+// The walk's place, for what it reports.
+struct ReadState {
+    std::size_t nRecord = 0;  // index of the LKP_SETTING being read
+    std::size_t nKept = 0;    // records handed to the map so far
+};
+
+std::string Narrow(std::u16string_view text) { return Gen::Utf16ToUtf8(std::u16string(text)); }
+
+std::string TextOf(LONG l) { return std::to_string(l); }
+std::string TextOf(bool b) { return b ? "true" : "false"; }
+std::string TextOf(double d) { return Narrow(Gen::convert2str(d)); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Why a text did not convert: too many digits, or no number at all.
+std::string WhyNot(std::string_view t, const LONG*) {
+    while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    const bool bDigits =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return bDigits ? "out of range (a signed 32-bit number is due)" : "not a whole number";
+}
+std::string WhyNot(std::string_view t, const double*) {
+    const bool bNumeric = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    });
+    return bNumeric ? "out of range" : "not a number";
+}
+std::string WhyNot(std::string_view, const bool*) { return "not a flag (true, false, 1 or 0)"; }
+
+// Reports on pAt (the element, or its attribute `field` when bAttribute) with
+// the record's index.
+void Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what, std::string detail,
+            std::u16string_view field, std::string_view value, bool bAttribute) {
+    if (pAt == nullptr) return;
+    Gen::FileIssue* pIssue = pAt->Report(what, std::move(detail), bAttribute ? field : u"");
+    if (pIssue != nullptr) {
+        pIssue->record = state.nRecord;
+        pIssue->field = Narrow(field);
+        pIssue->value = std::string(value);
     }
+}
+
+// A numeric attribute: true when present and converted into *pField; else
+// *pField is unchanged, *pbPresent says whether it was there and *pText holds
+// its text.
+bool ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField,
+                   bool* pbPresent, std::string_view* pText) {
+    *pbPresent = p->GetAttributeUtf8(name, pText);
+    return *pbPresent && Gen::convert(*pText, pField);
 }
 
 // An absent attribute reads as empty text.
@@ -85,10 +136,11 @@ void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, std::u16s
 }
 
 template <class T>
-void ReadValue(const KCDiElement* pParent, std::u16string_view name, T* pField) {
+void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField, const ReadState& state) {
     std::string_view text;
-    if (DI::DX::DXchildText(name, pParent, 0, &text)) {
-        Gen::convert(text, pField);
+    if (DI::DX::DXchildText(name, pParent, 0, &text) && !Gen::convert(text, pField)) {
+        Report(Child(pParent, name), state, Gen::FileProblem::eBadValue,
+               WhyNot(text, pField) + ", read as " + TextOf(*pField), name, text, false);
     }
 }
 
@@ -145,21 +197,37 @@ struct EntryNames {
 
 // Takes the n-th element until there is none; the first entry of an id
 // stays. A missing value element reads as the default layout of the entry's
-// id (size, position = id, visible).
+// id (size, position = id, visible). An entry without a readable id is
+// reported and skipped.
 template <class Info>
-void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, LONG* plId,
-                 std::map<ULONG, Info>* pMap) {
+void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16string_view idName,
+                 LONG* plId, std::map<ULONG, Info>* pMap, const ReadState& state) {
+    const char* kind = std::is_same_v<Info, Lkp::ColumnInfo> ? "column" : "row";
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pEntry = Container(pTable, names.element, n);
         if (pEntry == nullptr) {
             break;
         }
-        ReadAttribute(pEntry, *names.pIdAttribute, plId);
+        bool bPresent = false;
+        std::string_view text;
+        if (!ReadAttribute(pEntry, *names.pIdAttribute, plId, &bPresent, &text)) {
+            Report(pEntry, state, Gen::FileProblem::eBadValue,
+                   bPresent ? WhyNot(text, plId) + ": the " + kind + " is skipped"
+                            : "no " + Narrow(idName) + ": the " + kind + " is skipped",
+                   idName, text, bPresent);
+            continue;
+        }
         Info work = Info::Unsaved(static_cast<ULONG>(*plId));
-        ReadValue(pEntry, names.size, &(work.*names.pSize));
-        ReadValue(pEntry, names.position, &work.m_nPosition);
-        ReadValue(pEntry, kVisible, &work.m_bVisible);
-        pMap->try_emplace(static_cast<ULONG>(*plId), work);
+        ReadValue(pEntry, names.size, &(work.*names.pSize), state);
+        ReadValue(pEntry, names.position, &work.m_nPosition, state);
+        ReadValue(pEntry, kVisible, &work.m_bVisible, state);
+        if (!pMap->try_emplace(static_cast<ULONG>(*plId), work).second) {
+            Report(pEntry, state, Gen::FileProblem::eDuplicate,
+                   std::string("a second ") + kind + " " +
+                       std::to_string(static_cast<ULONG>(*plId)) +
+                       " in this table: the first is kept",
+                   idName, text, true);
+        }
     }
 }
 
@@ -189,6 +257,7 @@ struct KCLkpDiDoc::Names {
     KCDiSharedString tableId{u"tableid"};
     KCDiSharedString columnId{u"columnid"};
     KCDiSharedString rowId{u"rowid"};
+    ReadState read;
 };
 
 KCLkpDiDoc::KCLkpDiDoc() {
@@ -256,18 +325,19 @@ std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
 }  // namespace
 
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
+    Names names;
     if (m_pResolution != nullptr) {
         KCDiElement* pResolution = Container(Container(pRoot, kGeneral), kResolution);
-        ReadValue(pResolution, kX, &m_pResolution->m_lX);
-        ReadValue(pResolution, kY, &m_pResolution->m_lY);
+        ReadValue(pResolution, kX, &m_pResolution->m_lX, names.read);
+        ReadValue(pResolution, kY, &m_pResolution->m_lY, names.read);
     }
     if (m_pSettingMap == nullptr) {
         return;
     }
-    Names names;
     KCDiElement* pWindows = Container(pRoot, kWindows);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pSetting = Container(pWindows, kSetting, n);
+        names.read.nRecord = static_cast<std::size_t>(n);
         if (pSetting == nullptr || !ReadSetting(pSetting, names)) {
             break;
         }
@@ -275,69 +345,121 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
 }
 
 bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
+    ReadState& state = names.read;
+    // An id that is absent or no number skips the record: it cannot be told
+    // which window it belongs to. The staging field keeps the last good id.
+    LONG lId = m_lWindowId;
+    bool bIdPresent = false;
+    std::string_view idText;
+    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, &bIdPresent, &idText);
+    if (bId) {
+        m_lWindowId = lId;
+    }
+
     // The field also staged the previous pane's dock type; a setting whose
     // windowtype is absent or unreadable must not take that as its kind, so
     // it reads as a bare record: a top-level window.
     m_lWindowType = Lkp::eBase;
-    ReadAttribute(pSetting, names.windowId, &m_lWindowId);
-    ReadAttribute(pSetting, names.windowType, &m_lWindowType);
+    bool bPresent = false;
+    std::string_view typeText;
+    if (!ReadAttribute(pSetting, names.windowType, &m_lWindowType, &bPresent, &typeText) &&
+        bPresent) {
+        Report(pSetting, state, Gen::FileProblem::eBadValue,
+               WhyNot(typeText, &m_lWindowType) + ", read as 0 (a top-level window)", u"windowtype",
+               typeText, true);
+    }
+    if (m_lWindowType != Lkp::eBase && m_lWindowType != Lkp::eWindow &&
+        m_lWindowType != Lkp::eDocked) {
+        // An unknown kind ends the list; what was read stays.
+        const std::size_t nKept = state.nKept;
+        Report(pSetting, state, Gen::FileProblem::eDamagedRecord,
+               "windowtype " + std::to_string(m_lWindowType) +
+                   " is not a window type (0, 1 or 2): reading stops here, " +
+                   (nKept == 1 ? std::string("the 1 record") : std::to_string(nKept) + " records") +
+                   " before it kept",
+               u"windowtype", typeText, true);
+        return false;
+    }
+    if (!bId) {
+        Report(pSetting, state, Gen::FileProblem::eDamagedRecord,
+               (bIdPresent ? WhyNot(idText, &lId) : std::string("no windowid")) +
+                   ": the record is skipped",
+               u"windowid", idText, true);
+        return true;
+    }
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
-    const bool bWindow = m_lWindowType == Lkp::eBase || m_lWindowType == Lkp::eWindow;
+    const bool bWindow = m_lWindowType != Lkp::eDocked;
     if (bWindow) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
-        ReadWindow(Container(pSetting, kRect), pWnd.get());
+        ReadWindow(Container(pSetting, kRect), pWnd.get(), names);
         pRecord = std::move(pWnd);
-    } else if (m_lWindowType == Lkp::eDocked) {
+    } else {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
         ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
-        ReadDocked(Container(pSetting, kRect), pDock.get());
+        ReadDocked(Container(pSetting, kRect), pDock.get(), names);
         pRecord = std::move(pDock);
-    } else {
-        return false;  // an unknown kind ends the list; what was read stays
     }
     ReadTables(pSetting, names, pRecord.get());
     if (bWindow) {
         pRecord = WithPlacements(pSetting, std::move(pRecord));
     }
     // The first setting of an id stays.
-    m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord));
+    if (m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
+        ++state.nKept;
+    } else {
+        Report(
+            pSetting, state, Gen::FileProblem::eDuplicate,
+            "a second record of window id " + std::to_string(m_lWindowId) + ": the first is kept",
+            u"windowid", idText, true);
+    }
     return true;
 }
 
 // Without LKP_RECT every value keeps its default.
-void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord) {
-    ReadValue(pRect, kLeft, &pRecord->m_rcWindow.left);
-    ReadValue(pRect, kTop, &pRecord->m_rcWindow.top);
-    ReadValue(pRect, kRight, &pRecord->m_rcWindow.right);
-    ReadValue(pRect, kBottom, &pRecord->m_rcWindow.bottom);
+void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord, const Names& names) {
+    const ReadState& state = names.read;
+    ReadValue(pRect, kLeft, &pRecord->m_rcWindow.left, state);
+    ReadValue(pRect, kTop, &pRecord->m_rcWindow.top, state);
+    ReadValue(pRect, kRight, &pRecord->m_rcWindow.right, state);
+    ReadValue(pRect, kBottom, &pRecord->m_rcWindow.bottom, state);
 }
 
-void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd) {
-    ReadRect(pRect, pWnd);
-    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized);
+void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd, const Names& names) {
+    ReadRect(pRect, pWnd, names);
+    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized, names.read);
 }
 
-void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock) {
-    ReadRect(pRect, pDock);
-    ReadValue(pRect, kDocked, &pDock->m_bDocked);
+void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock,
+                            const Names& names) {
+    const ReadState& state = names.read;
+    ReadRect(pRect, pDock, names);
+    ReadValue(pRect, kDocked, &pDock->m_bDocked, state);
     // The values pass through the staging fields, which keep the last ones read.
     m_lWindowType = kDockTypeWhenAbsent;
-    ReadValue(pRect, kDockType, &m_lWindowType);
+    ReadValue(pRect, kDockType, &m_lWindowType, state);
     pDock->m_nDockType = m_lWindowType;
     for (auto [name, pField] :
          {std::pair{kPos1, &pDock->m_nPos1}, std::pair{kPos2, &pDock->m_nPos2}}) {
         m_lValue = *pField;
-        ReadValue(pRect, name, &m_lValue);
+        ReadValue(pRect, name, &m_lValue, state);
         *pField = m_lValue;
     }
     m_dValue = static_cast<double>(pDock->m_fSize1);
-    ReadValue(pRect, kSize1, &m_dValue);
+    ReadValue(pRect, kSize1, &m_dValue, state);
     pDock->m_fSize1 = NarrowToFloat(m_dValue);
+    if (std::isinf(pDock->m_fSize1) && !std::isinf(m_dValue)) {
+        std::string_view text;
+        DI::DX::DXchildText(kSize1, pRect, 0, &text);
+        Report(Child(pRect, kSize1), state, Gen::FileProblem::eBadValue,
+               std::string("out of the range of a 32-bit float, read as ") +
+                   (m_dValue > 0 ? "inf" : "-inf"),
+               kSize1, text, false);
+    }
     m_lValue = pDock->m_nSize2;
-    ReadValue(pRect, kSize2, &m_lValue);
+    ReadValue(pRect, kSize2, &m_lValue, state);
     pDock->m_nSize2 = m_lValue;
 }
 
@@ -353,11 +475,15 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
         }
         Lkp::TableInfo fresh;
         ReadAttribute(pTable, names.tableId, &m_strTableId);
-        ReadEntries(pTable, columns, &m_lColumnId, &fresh.m_mapColumns);
-        ReadEntries(pTable, rows, &m_lRowId, &fresh.m_mapRows);
+        ReadEntries(pTable, columns, u"columnid", &m_lColumnId, &fresh.m_mapColumns, names.read);
+        ReadEntries(pTable, rows, u"rowid", &m_lRowId, &fresh.m_mapRows, names.read);
         fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());
         fresh.m_nRows = static_cast<ULONG>(fresh.m_mapRows.size());
-        pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh));  // the first stays
+        if (!pRecord->m_mapTables.try_emplace(m_strTableId, std::move(fresh)).second) {
+            Report(pTable, names.read, Gen::FileProblem::eDuplicate,
+                   "a second table of this id in the record: the first is kept", u"tableid",
+                   Narrow(m_strTableId), true);
+        }
     }
 }
 

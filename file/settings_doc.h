@@ -56,11 +56,12 @@ class LKP_API KCLkpDiDoc : public KCDiDoc {
     struct Names;
     // Serialize dispatches to one walk per direction.
     void ReadTree(KCDiElement* pRoot);
-    // False when the setting's window type ends the list.
+    // False when the setting's window type ends the list. Every departure
+    // from the format is reported through the element (KCDiElement::Report).
     bool ReadSetting(KCDiElement* pSetting, Names& names);
-    static void ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord);
-    static void ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd);
-    void ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock);
+    static void ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord, const Names& names);
+    static void ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd, const Names& names);
+    void ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock, const Names& names);
     void ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord);
 
     void WriteTree(KCDiElement* pRoot);

@@ -17,6 +17,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "../platform/export.h"
+#include "../platform/gen/file_result.h"
 #include "../platform/wintypes.h"
 #include "saved_settings.h"
 
@@ -56,6 +57,16 @@ class LKP_API KCLkpSettingMap : private boost::noncopyable {
     void ReadSettingsFile(const std::filesystem::path& pthFile);
     // Defined in file/setting_map_file.cpp. An empty id list writes every entry.
     void WriteSettingsFile(const std::filesystem::path& pthFile, const std::vector<LONG>& vecIds);
+
+    // The same two, saying what became of the file (defined in
+    // file/setting_map_file.cpp). Reading: ok when the file read whole,
+    // IsMissing() when there is none (a fresh start), else what was damaged
+    // and where; the map holds what could be read. Writing: ok when written
+    // (keptAs set when the damaged file that was read from this path was
+    // first kept beside it), else why not. See docs/settings-xml.md.
+    Gen::FileResult ReadSettingsFileResult(const std::filesystem::path& pthFile);
+    Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& pthFile,
+                                            const std::vector<LONG>& vecIds) const;
 
     // Owned records, ascending by signed id.
     std::map<LONG, KCLkpBaseSavedSettings*> m_mapSettings;

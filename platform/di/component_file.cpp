@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -144,7 +145,60 @@ class KCDiContext {
         m_tree.SetText(node, m_strScratch);
     }
 
+    // Reading: where a node, or the value of one of its attributes, lies in
+    // the parsed bytes. False when the bytes are not the file's own (a file
+    // in another encoding is parsed from a converted copy).
+    bool Locate(const void* node, std::u16string_view attribute, Gen::FileIssue* pIssue) {
+        if (!m_bLocatable || node == nullptr) return false;
+        const pugi::xml_node xml = NodeOf(node);
+        std::ptrdiff_t offset = -1;
+        if (!attribute.empty()) {
+            const char* value = xml.attribute(m_names.Get(attribute)->c_str()).value();
+            if (value >= m_pBuffer && value < m_pBuffer + m_nBuffer) offset = value - m_pBuffer;
+        }
+        if (offset < 0) {
+            offset = xml.offset_debug();
+            if (offset > 0 && xml.type() == pugi::node_element) --offset;  // its '<'
+        }
+        if (offset < 0) return false;
+        pIssue->offset = static_cast<std::size_t>(offset);
+        int line = 0, column = 0;
+        if (LineColumn(static_cast<std::size_t>(offset), &line, &column)) {
+            pIssue->line = line;
+            pIssue->column = column;
+        }
+        return true;
+    }
+
+    // Notes where the lines of the bytes to be parsed begin, before the parse
+    // changes them in place (it writes terminators over blanks and shortens
+    // escaped text).
+    void IndexLines(std::string_view bytes) {
+        m_vecLineEnds.clear();
+        for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+             at = bytes.find('\n', at + 1)) {
+            m_vecLineEnds.push_back(at);
+        }
+        m_bLinesIndexed = true;
+    }
+
+    // Line and column (from 1) of an offset, from the index; false without one.
+    bool LineColumn(std::size_t offset, int* line, int* column) const {
+        if (!m_bLinesIndexed) return false;
+        const auto it = std::lower_bound(m_vecLineEnds.begin(), m_vecLineEnds.end(), offset);
+        const std::size_t nLine = static_cast<std::size_t>(it - m_vecLineEnds.begin());
+        const std::size_t lineStart = nLine == 0 ? 0 : m_vecLineEnds[nLine - 1] + 1;
+        *line = static_cast<int>(nLine) + 1;
+        *column = static_cast<int>(offset - lineStart) + 1;
+        return true;
+    }
+
     const bool m_bReading;
+    // Reading: the bytes parsed in place, and where problems go.
+    const char* m_pBuffer = nullptr;
+    std::size_t m_nBuffer = 0;
+    bool m_bLocatable = false;
+    Gen::FileResult* m_pResult = nullptr;
     pugi::xml_document m_doc;      // reading
     DI::detail::WriteTree m_tree;  // writing
     DI::detail::NameCache m_names;
@@ -162,6 +216,8 @@ class KCDiContext {
 
     std::vector<std::unique_ptr<Slot[]>> m_vecBlocks;
     std::size_t m_nElements = 0;
+    std::vector<std::size_t> m_vecLineEnds;  // offsets of the '\n's, ascending
+    bool m_bLinesIndexed = false;
 };
 
 struct KCDiAccess {
@@ -213,33 +269,29 @@ struct KCDiAccess {
         return node.internal_object();
     }
 
-    // The first child so named. A walk that asks for children in the order
-    // the file has them finds each one as the next element after the last
-    // one found, with one comparison; anything else searches from the first
-    // child. Only elements have names here (the parse keeps no processing
-    // instructions), so other nodes are passed over.
+    // The first child so named. The children from the first one up to the
+    // last one found this way are known by name, so a walk that asks for
+    // children in the order the file has them finds each one as the next
+    // sibling, with one comparison.
     static pugi::xml_node FindFirst(const KCDiElement* parent, const std::string* name) {
+        const char* utf8 = name->c_str();
         const int nKnown = parent->m_nKnown;
-        if (nKnown >= 0) {
-            for (int i = 0; i < nKnown; ++i) {
-                if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
-            }
-            pugi::xml_node next = parent->m_pKnownLast ? NodeOf(parent->m_pKnownLast).next_sibling()
-                                                       : NodeOf(parent->m_pNode).first_child();
-            while (next && next.type() != pugi::node_element) next = next.next_sibling();
-            if (next && std::strcmp(next.name(), name->c_str()) == 0) {
-                if (nKnown < KCDiElement::kKnown) {
-                    parent->m_aKnownName[nKnown] = name;
-                    parent->m_aKnownNode[nKnown] = next.internal_object();
-                    parent->m_pKnownLast = next.internal_object();
-                    parent->m_nKnown = nKnown + 1;
-                } else {
-                    parent->m_nKnown = -1;
-                }
-                return next;
-            }
+        for (int i = 0; i < nKnown; ++i) {
+            if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
         }
-        return NodeOf(parent->m_pNode).child(name->c_str());
+        // None of the known children has the name, so the first one after
+        // them is the first of all.
+        const pugi::xml_node last = NodeOf(parent->m_pKnownLast);
+        const pugi::xml_node found =
+            last ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
+        if (found && nKnown < KCDiElement::kKnown &&
+            found.previous_sibling().internal_object() == last.internal_object()) {
+            parent->m_aKnownName[nKnown] = name;
+            parent->m_aKnownNode[nKnown] = found.internal_object();
+            parent->m_pKnownLast = found.internal_object();
+            parent->m_nKnown = nKnown + 1;
+        }
+        return found;
     }
 
     // As FindRead, appending the children so named that are missing up to index.
@@ -348,6 +400,16 @@ bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
     return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
 }
 
+Gen::FileIssue* KCDiElement::Report(Gen::FileProblem what, std::string detail,
+                                    std::u16string_view attribute) {
+    if (!m_bReading || !KCDiAccess::IsBound(*this) || m_pContext->m_pResult == nullptr) {
+        return nullptr;
+    }
+    Gen::FileIssue& issue = m_pContext->m_pResult->Add(what, std::move(detail));
+    m_pContext->Locate(m_pNode, attribute, &issue);
+    return &issue;
+}
+
 bool KCDiElement::GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const {
     return KCDiAccess::GetAttributeUtf8(*this, name.GetString(), value);
 }
@@ -396,29 +458,123 @@ bool IsWritableHref(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The first non-blank byte, after a UTF-8 byte order mark; '\0' when none.
+char FirstByte(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    for (const char c : bytes) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c;
+    }
+    return '\0';
+}
+
+}  // namespace
+
 bool KCDiManager::ImportComponent(const std::filesystem::path& path, int const& id) {
     std::string buffer;  // outlives the context: the tree points into it
-    if (!Gen::ReadRegularFile(path, &buffer) || buffer.empty()) return false;
-    KCDiContext context(true);
-    const pugi::xml_parse_result result = context.m_doc.load_buffer_inplace(
-        buffer.data(), buffer.size(), kParseOptions, pugi::encoding_auto);
-    return result && ImportParsed(&context, id);
+    if (!Gen::ReadRegularFile(path, &buffer)) return false;
+    return ImportBytes(&buffer, id, nullptr);
 }
 
 bool KCDiManager::ImportComponentFromBuffer(std::string_view bytes, int const& id) {
-    if (bytes.empty()) return false;
+    std::string buffer(bytes);
+    return ImportBytes(&buffer, id, nullptr);
+}
+
+Gen::FileResult KCDiManager::ImportComponentResult(const std::filesystem::path& path,
+                                                   int const& id) {
+    Gen::FileResult result;
+    std::string buffer;
+    int error = 0;
+    if (!Gen::ReadRegularFile(path, &buffer, &error)) {
+        Gen::AddReadFailure(&result, error);
+        return result;
+    }
+    ImportBytes(&buffer, id, &result);
+    return result;
+}
+
+Gen::FileResult KCDiManager::ImportComponentFromBufferResult(std::string_view bytes,
+                                                             int const& id) {
+    Gen::FileResult result;
+    std::string buffer(bytes);
+    ImportBytes(&buffer, id, &result);
+    return result;
+}
+
+bool KCDiManager::ImportComponentInPlace(std::string* pBytes, int const& id,
+                                         Gen::FileResult* pResult) {
+    return ImportBytes(pBytes, id, pResult);
+}
+
+bool KCDiManager::ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult) {
+    // Without a result nothing is reported and no place is looked up.
+    Gen::FileResult discarded;
+    Gen::FileResult& result = pResult != nullptr ? *pResult : discarded;
+    if (pBytes->empty()) {
+        result.Add(Gen::FileProblem::eEmpty, "the file is empty");
+        return false;
+    }
+    const std::size_t nSize = pBytes->size();
+    const bool bBlank = FirstByte(*pBytes) == '\0';
     KCDiContext context(true);
-    const pugi::xml_parse_result result =
-        context.m_doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
-    return result && ImportParsed(&context, id);
+    context.m_pResult = &result;
+    if (pResult != nullptr) context.IndexLines(*pBytes);
+    const pugi::xml_parse_result parsed = context.m_doc.load_buffer_inplace(
+        pBytes->data(), nSize, kParseOptions, pugi::encoding_auto);
+    context.m_pBuffer = pBytes->data();
+    context.m_nBuffer = nSize;
+    context.m_bLocatable = pResult != nullptr && parsed.encoding == pugi::encoding_utf8;
+    if (!parsed) {
+        if (parsed.status == pugi::status_no_document_element) {
+            result.Add(
+                bBlank ? Gen::FileProblem::eEmpty : Gen::FileProblem::eWrongKind,
+                bBlank ? "the file holds only blanks" : "not an XML file: it holds no element");
+            return false;
+        }
+        // pugixml stops at the last byte of a file cut off inside the tree;
+        // the place to name is then the end of the file.
+        const bool bAtEnd =
+            parsed.offset >= 0 && static_cast<std::size_t>(parsed.offset) + 1 >= nSize;
+        Gen::FileIssue& issue = result.Add(
+            Gen::FileProblem::eMalformed,
+            std::string(bAtEnd ? "malformed XML, the file ends early: " : "malformed XML: ") +
+                parsed.description());
+        if (parsed.offset >= 0 && context.m_bLocatable) {
+            issue.offset = bAtEnd ? nSize : static_cast<std::size_t>(parsed.offset);
+            int line = 0, column = 0;
+            if (context.LineColumn(*issue.offset, &line, &column)) {
+                issue.line = line;
+                issue.column = column;
+            }
+        }
+        return false;
+    }
+    if (pResult == nullptr) context.m_pResult = nullptr;
+    return ImportParsed(&context, id);
 }
 
 bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
+    Gen::FileResult discarded;
+    Gen::FileResult& result = context->m_pResult != nullptr ? *context->m_pResult : discarded;
     for (pugi::xml_node top = context->m_doc.first_child(); top; top = top.next_sibling()) {
-        if (top.type() == pugi::node_doctype) return false;
+        if (top.type() == pugi::node_doctype) {
+            Gen::FileIssue& issue =
+                result.Add(Gen::FileProblem::eWrongKind,
+                           "a DOCTYPE declaration is refused: component files never have one");
+            context->Locate(top.internal_object(), {}, &issue);
+            return false;
+        }
     }
     const pugi::xml_node fileRoot = context->m_doc.document_element();
-    if (std::strcmp(fileRoot.name(), kFileRoot) != 0) return false;
+    if (std::strcmp(fileRoot.name(), kFileRoot) != 0) {
+        Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWrongKind,
+                                           std::string("XML of another kind: its root is <") +
+                                               fileRoot.name() + ">, not <" + kFileRoot + ">");
+        context->Locate(fileRoot.internal_object(), {}, &issue);
+        return false;
+    }
 
     pugi::xml_node component;
     for (pugi::xml_node c = fileRoot.child(kComponent); c; c = c.next_sibling(kComponent)) {
@@ -428,17 +584,38 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
             break;
         }
     }
-    if (!component) return false;
+    if (!component) {
+        Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWrongKind,
+                                           "the file holds no component " + std::to_string(id));
+        context->Locate(fileRoot.internal_object(), {}, &issue);
+        return false;
+    }
 
     KCDiDoc* doc = MakeComponent(id);
-    if (!doc) return false;
+    if (!doc) {
+        result.Add(Gen::FileProblem::eWrongKind,
+                   "component " + std::to_string(id) + " is not a kind this reader knows");
+        return false;
+    }
     pugi::xml_node root;
     if (!doc->GetRootNodeName().empty()) {
-        root = component.child(Gen::Utf16ToUtf8(doc->GetRootNodeName()).c_str());
-        if (!root) return false;
+        const std::string rootName = Gen::Utf16ToUtf8(doc->GetRootNodeName());
+        root = component.child(rootName.c_str());
+        if (!root) {
+            Gen::FileIssue& issue =
+                result.Add(Gen::FileProblem::eWrongKind,
+                           "component " + std::to_string(id) + " holds no <" + rootName + ">");
+            context->Locate(component.internal_object(), {}, &issue);
+            return false;
+        }
         const pugi::xml_attribute xmlns = root.attribute("xmlns");
         if (xmlns && !doc->GetNamespace().empty() &&
             Gen::Utf8ToUtf16(xmlns.value()) != doc->GetNamespace()) {
+            Gen::FileIssue& issue =
+                result.Add(Gen::FileProblem::eWrongKind,
+                           "<" + rootName + "> has the namespace \"" + xmlns.value() +
+                               "\", not \"" + Gen::Utf16ToUtf8(doc->GetNamespace()) + "\"");
+            context->Locate(root.internal_object(), u"xmlns", &issue);
             return false;
         }
     }
@@ -455,22 +632,45 @@ bool KCDiManager::ExportComponents(const std::filesystem::path& path, const std:
                                    bool bSkipMissing, DI::ETransformEncoding eEncoding,
                                    const std::u16string& strComment,
                                    const std::u16string& strStylesheet) {
+    return ExportComponentsResult(path, ids, bSkipMissing, eEncoding, strComment, strStylesheet)
+        .ok();
+}
+
+Gen::FileResult KCDiManager::ExportComponentsResult(const std::filesystem::path& path,
+                                                    const std::vector<int>& ids, bool bSkipMissing,
+                                                    DI::ETransformEncoding eEncoding,
+                                                    const std::u16string& strComment,
+                                                    const std::u16string& strStylesheet) {
+    Gen::FileResult result;
+    const auto notMade = [&result]() -> Gen::FileResult& {
+        result.Add(Gen::FileProblem::eWriteFailed,
+                   "the document cannot be exported as asked; nothing written");
+        return result;
+    };
     if (eEncoding == DI::eTransformEncodingUTF16) {
         std::string bytes;
-        return ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
-                                        strStylesheet) &&
-               Gen::WriteFileAtomically(path, bytes);
+        if (!ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
+                                      strStylesheet)) {
+            return notMade();
+        }
+        return Gen::WriteFileAtomicallyResult(path, bytes);
     }
     KCDiContext context(false);
     if (!BuildExport(&context, ids, bSkipMissing, eEncoding, strComment, strStylesheet)) {
-        return false;
+        return notMade();
     }
     // UTF-8 text goes to the file as it is made, so a large file never exists
     // whole in memory beside its tree.
     Gen::AtomicFileWriter out(path);
-    return context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
-                                kStreamChunk) &&
-           out.Commit();
+    const bool written =
+        context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
+                             kStreamChunk) &&
+        out.Commit();
+    result = out.Result();
+    if (!written && result.ok()) {
+        result.Add(Gen::FileProblem::eWriteFailed, "the document could not be written out");
+    }
+    return result;
 }
 
 bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,

@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "../export.h"
+#include "../gen/file_result.h"
 #include "../wintypes.h"
 #include "di_shared_string.h"
 
@@ -61,6 +62,14 @@ class LKP_API KCDiElement {
     // export ends. Absent: an empty view and false.
     bool GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const;
 
+    // Reading: adds a problem to what the import reports (see
+    // KCDiManager::ImportComponentResult), with where it is in the file: the
+    // value of the attribute `attribute` when it is given and present, else
+    // this element. The caller fills in what it knows beside (record, field,
+    // value). Null when nothing collects problems (a detached element, writing).
+    Gen::FileIssue* Report(Gen::FileProblem what, std::string detail,
+                           std::u16string_view attribute = {});
+
     bool m_bReading = false;
     std::u16string m_strText;
     // Writing: a namespace set on the element holding a document (see
@@ -79,10 +88,9 @@ class LKP_API KCDiElement {
     KCDiElement* m_pLastChild = nullptr;
     int m_iLastChildIndex = -1;
     const void* m_pLastChildName = nullptr;  // the context's name of the last child
-    // Reading: the children met in order from the first one, as a walk in
-    // the format's order asks for them: the first child of each name, up to
-    // m_pKnownLast, so that asking for the first child of the next name looks
-    // at the next sibling only. m_nKnown is -1 once there were too many.
+    // Reading: the children met in order from the first one, as a walk in the
+    // format's order asks for them: the first child of each name, up to
+    // m_pKnownLast (see FindFirst in the component file).
     static constexpr int kKnown = 12;
     bool m_bTextLeftOut = false;  // handed out by DXchildNoText: m_strText not loaded
     mutable int m_nKnown = 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../export.h"
+#include "../gen/file_result.h"
 #include "di_doc.h"
 
 namespace DI {
@@ -54,6 +55,22 @@ class LKP_API KCDiManager {
     // The same from bytes in memory.
     bool ImportComponentFromBuffer(std::string_view bytes, int const& id);
 
+    // As ImportComponent, saying what became of the file instead of a bool.
+    // The component was read when the result is ok or its problems are only
+    // those the document reported while it read (KCDiElement::Report: records
+    // and values it could not take as written). Otherwise the first problem
+    // says why nothing was read: eMissing, eNotReadable (with the system's
+    // reason), eEmpty, eWrongKind (not XML, another root, a DOCTYPE, no such
+    // component, another root element or namespace inside it) or eMalformed
+    // (pugixml's description, with the byte offset and, in a UTF-8 file,
+    // line and column).
+    Gen::FileResult ImportComponentResult(const std::filesystem::path& path, int const& id);
+    Gen::FileResult ImportComponentFromBufferResult(std::string_view bytes, int const& id);
+    // The same from bytes the caller hands over: they are parsed in place
+    // (changed) instead of copied. True when the component was read; what
+    // became of the file is added to *pResult.
+    bool ImportComponentInPlace(std::string* pBytes, int const& id, Gen::FileResult* pResult);
+
     // Writes the documents of `ids`, in list order, as one file that replaces
     // `path` in one step (see Gen::WriteFileAtomically): on failure the old file
     // is left as it was. bSkipMissing: an id without a document is left out
@@ -65,6 +82,17 @@ class LKP_API KCDiManager {
     bool ExportComponents(const std::filesystem::path& path, const std::vector<int>& ids,
                           bool bSkipMissing, DI::ETransformEncoding eEncoding,
                           const std::u16string& strComment, const std::u16string& strStylesheet);
+    // The same, saying what became of the file: ok when it was written; else
+    // the writer's problem (Gen::AtomicFileWriter: eReadOnly for a file whose
+    // mode has no write permission, eNotRegular for a folder or the like,
+    // eWriteFailed with the failing step and the system's text as `reason`),
+    // or eWriteFailed when the export could not be made as asked (nothing
+    // written then).
+    Gen::FileResult ExportComponentsResult(const std::filesystem::path& path,
+                                           const std::vector<int>& ids, bool bSkipMissing,
+                                           DI::ETransformEncoding eEncoding,
+                                           const std::u16string& strComment,
+                                           const std::u16string& strStylesheet);
     // The same into memory.
     bool ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,
                                   bool bSkipMissing, DI::ETransformEncoding eEncoding,
@@ -77,6 +105,9 @@ class LKP_API KCDiManager {
   private:
     // CreateComponent, keeping what it returns.
     KCDiDoc* MakeComponent(int id);
+    // Parses pBytes in place and reads component `id` into a new document;
+    // true when the document was read. Problems go to *pResult.
+    bool ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult);
     // Reads component `id` from a parsed file into a new document.
     bool ImportParsed(KCDiContext* context, int id);
     // Checks the arguments of an export and builds its tree in `context`;

@@ -23,7 +23,7 @@ class NameCache {
         // Callers mostly pass the same constants: try the slot last used for
         // this address before hashing the text.
         const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-        Recent& recent = m_aRecent[((address >> 4) ^ (address >> 10)) % kRecent];
+        Recent& recent = m_aRecent[(address * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
         if (recent.key == text.data() && recent.slot && recent.slot->Is(text)) {
             return recent.slot->utf8;
         }
@@ -53,7 +53,9 @@ class NameCache {
 
     Slot& Lookup(std::u16string_view text);
 
-    static constexpr std::size_t kSlots = 64, kRecent = 64;
+    // Large enough that the few dozen names of a format rarely share a slot.
+    static constexpr std::size_t kSlots = 256, kRecentBits = 8,
+                                 kRecent = std::size_t{1} << kRecentBits;
     Slot m_aSlots[kSlots];
     Recent m_aRecent[kRecent];
     std::unordered_set<std::string> m_setNames;  // node-based: addresses are stable

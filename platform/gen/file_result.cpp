@@ -1,6 +1,8 @@
 #include "platform/gen/file_result.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace Gen {
 
@@ -80,6 +82,23 @@ std::string FileResult::Message(const std::filesystem::path& file) const {
     }
     if (keptAs) out += "; the old file is kept as " + keptAs->string();
     return out;
+}
+
+FileIssue& AddReadFailure(FileResult* pResult, int error) {
+    if (error == ENOENT || error == ENOTDIR) {
+        return pResult->Add(FileProblem::eMissing, "no such file");
+    }
+    if (error == EISDIR) {
+        return pResult->Add(FileProblem::eNotReadable, "a folder, not a file");
+    }
+    if (error == EINVAL) {
+        return pResult->Add(FileProblem::eNotReadable, "not a regular file");
+    }
+    FileIssue& issue = pResult->Add(FileProblem::eNotReadable, "cannot be read");
+    if (error != 0) {
+        issue.reason = std::strerror(error);
+    }
+    return issue;
 }
 
 void LineColumnAt(std::string_view bytes, std::size_t offset, int* line, int* column) {

@@ -79,6 +79,12 @@ struct LKP_API FileResult {
 // business; this says "malformed", "read-only", ...).
 LKP_API const char* FileProblemText(FileProblem what) noexcept;
 
+// Adds what a failed whole-file read (errno `error`, as Gen::ReadRegularFile
+// gives it) means: eMissing for nothing at the path, else eNotReadable ("a
+// folder, not a file", "not a regular file", or "cannot be read" with the
+// system's reason).
+LKP_API FileIssue& AddReadFailure(FileResult* pResult, int error);
+
 // Line and column (both from 1; the column counts bytes) of a byte offset.
 LKP_API void LineColumnAt(std::string_view bytes, std::size_t offset, int* line, int* column);
 

@@ -8,6 +8,8 @@
 #include "core/layoutkeep_handler.h"
 #include "core/wnd_settings.h"
 #include "desk_fixture.h"
+#include "platform/gen/file_ops.h"
+#include "platform/gen/file_result.h"
 #include "platform/mfc/cstring.h"
 #include "store/settings_store.h"
 #include "tests/support/scratch_dir.h"
@@ -89,6 +91,111 @@ TEST_F(HandlerFileTest, ReadReplacesTheMapButNotTheHeldRecords) {
 
     m_handler.ReadSettingsFile(m_dir / "missing.xml");
     EXPECT_EQ(m_handler.GetWndSettings(3), nullptr);
+}
+
+// Three window records written by a handler, the third given an unknown
+// window type: the file reads as damaged with two records.
+std::string DamagedFile(const std::filesystem::path& scratch) {
+    KCLkpLayoutkeepHandler writer;
+    for (LONG lId : {1, 2, 3}) {
+        const PersWndSetting rec = WindowRecord({10 * lId, 10, 10 * lId + 300, 210});
+        writer.AddWndSettings(lId, &rec);
+    }
+    writer.WriteSettingsFile(scratch);
+    std::string bytes = lkptest::ReadAll(scratch);
+    const std::size_t at = bytes.find("windowid=\"3\" windowtype=\"1\"");
+    bytes.replace(at, 27, "windowid=\"3\" windowtype=\"7\"");
+    return bytes;
+}
+
+TEST_F(HandlerFileTest, FirstWriteOverADamagedFileKeepsItBesideByteForByte) {
+    const std::string damaged = DamagedFile(m_dir / "scratch.xml");
+    lkptest::WriteAll(m_file, damaged);
+
+    const Gen::FileResult read = m_handler.ReadSettingsFileResult(m_file);
+    ASSERT_TRUE(read.IsDamaged());
+    EXPECT_EQ(read.First()->what, Gen::FileProblem::eDamagedRecord);
+    EXPECT_EQ(read.First()->record, 2u);
+    ASSERT_NE(StoredWindow(m_handler, 2), nullptr);
+    EXPECT_EQ(StoredWindow(m_handler, 3), nullptr);
+
+    const PersWndSetting fresh = WindowRecord({5, 5, 405, 305});
+    m_handler.AddWndSettings(9, &fresh);
+    const Gen::FileResult write = m_handler.WriteSettingsFileResult(m_file);
+    EXPECT_TRUE(write.ok()) << write.Message(m_file);
+    ASSERT_TRUE(write.keptAs);
+    EXPECT_EQ(*write.keptAs, m_dir / "settings.xml.damaged");
+    EXPECT_EQ(lkptest::ReadAll(*write.keptAs), damaged);
+
+    // The new file reads whole; a later write replaces it without keeping.
+    KCLkpLayoutkeepHandler reader;
+    EXPECT_TRUE(reader.ReadSettingsFileResult(m_file).ok());
+    EXPECT_NE(StoredWindow(reader, 9), nullptr);
+    const Gen::FileResult again = m_handler.WriteSettingsFileResult(m_file);
+    EXPECT_TRUE(again.ok());
+    EXPECT_FALSE(again.keptAs);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "settings.xml.damaged.1"));
+    EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged"), damaged);
+}
+
+// The entry points without a result keep a damaged file the same way, and an
+// earlier kept file is never replaced: the next free number is taken.
+TEST_F(HandlerFileTest, KeptFilesAreNumberedAndNeverReplaced) {
+    lkptest::WriteAll(m_dir / "settings.xml.damaged", "kept by an earlier run");
+    for (const std::string& bytes :
+         {DamagedFile(m_dir / "scratch.xml"), std::string("<DI_COMPONENTS><DI_COMPO")}) {
+        lkptest::WriteAll(m_file, bytes);
+        m_handler.ReadSettingsFile(m_file);
+        m_handler.WriteSettingsFile(m_file);
+    }
+    EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged"), "kept by an earlier run");
+    EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged.1"),
+              DamagedFile(m_dir / "scratch.xml"));
+    EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged.2"), "<DI_COMPONENTS><DI_COMPO");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "settings.xml.damaged.3"));
+}
+
+TEST_F(HandlerFileTest, WholeMissingAndEmptyFilesAreReplacedUnkept) {
+    const PersWndSetting rec = WindowRecord({5, 5, 405, 305});
+    m_handler.AddWndSettings(4, &rec);
+    m_handler.WriteSettingsFile(m_file);
+    const Gen::FileResult whole = m_handler.ReadSettingsFileResult(m_file);
+    EXPECT_TRUE(whole.ok()) << whole.Message(m_file);
+    EXPECT_FALSE(m_handler.WriteSettingsFileResult(m_file).keptAs);
+
+    const std::filesystem::path none = m_dir / "none.xml";
+    EXPECT_TRUE(m_handler.ReadSettingsFileResult(none).IsMissing());
+    EXPECT_FALSE(m_handler.WriteSettingsFileResult(none).keptAs);
+
+    const std::filesystem::path empty = m_dir / "empty.xml";
+    lkptest::WriteAll(empty, "");
+    EXPECT_EQ(m_handler.ReadSettingsFileResult(empty).First()->what, Gen::FileProblem::eEmpty);
+    EXPECT_FALSE(m_handler.WriteSettingsFileResult(empty).keptAs);
+    for (const char* name : {"settings.xml.damaged", "none.xml.damaged", "empty.xml.damaged"}) {
+        EXPECT_FALSE(std::filesystem::exists(m_dir / name)) << name;
+    }
+}
+
+// A damaged file that cannot be kept is not replaced, and the write says so.
+TEST_F(HandlerFileTest, DamagedFileThatCannotBeKeptIsNotReplaced) {
+    const std::string damaged = DamagedFile(m_dir / "scratch.xml");
+    lkptest::WriteAll(m_file, damaged);
+    m_handler.ReadSettingsFile(m_file);
+    Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::SyncDir, 1);
+    Gen::FileResult write;
+    {
+        Gen::ScopedFileOps use(&failing);
+        write = m_handler.WriteSettingsFileResult(m_file);
+    }
+    ASSERT_FALSE(write.ok());
+    EXPECT_EQ(write.First()->what, Gen::FileProblem::eWriteFailed);
+    EXPECT_TRUE(write.IsWriteProblem());
+    EXPECT_FALSE(write.keptAs);
+    EXPECT_EQ(lkptest::ReadAll(m_file), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "settings.xml.damaged"));
+    // Still remembered: the next write keeps it.
+    EXPECT_TRUE(m_handler.WriteSettingsFileResult(m_file).keptAs);
+    EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged"), damaged);
 }
 
 TEST_F(HandlerFileTest, DockSettingsFileIsTheStoreFile) {

@@ -162,6 +162,47 @@ TEST_F(PlacementTest, WindowWithoutAnyRecordOpensWhereAsked) {
     EXPECT_EQ(m_handler.GetWndSettings(66300), nullptr);
 }
 
+// A docked pane's record under the frame's own id (or its default id) is no
+// record for it: the window stays where the application created it, with the
+// size it asked for, instead of (100, 100) with no size. A window record under
+// the default id still places it, and the docked record is left as it was.
+TEST_F(PlacementTest, RecordOfAnotherKindCountsAsNoRecord) {
+    KCLkpDockedSavedSettings docked;
+    docked.m_nDockType = 2;
+    docked.m_rcWindow = {0, 0, 300, 800};
+    m_handler.AddWndSettings(kOwnId, &docked);
+    {
+        CWnd wnd;
+        KCLkpWndSettings settings(&m_handler);
+        settings.SetDefault(3, 0, true);
+        settings.CreateWndSetting(&wnd, kOwnId, false, false, false);
+        Create(wnd, {10, 20, 650, 500});
+        EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{10, 20, 650, 500}));
+        EXPECT_EQ(settings.GetDefaultId(), 66300);  // not placed from its own id
+    }
+    const PersWndSetting byDefault = WindowRecord({200, 150, 1000, 750});
+    m_handler.AddWndSettings(66300, &byDefault);
+    {
+        CWnd wnd;
+        KCLkpWndSettings settings(&m_handler);
+        settings.SetDefault(3, 0, false);
+        settings.CreateWndSetting(&wnd, 98, false, false, false);
+        Create(wnd, {10, 20, 650, 500});
+        EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{200, 150, 1000, 750}));
+    }
+    m_handler.AddWndSettings(66300, &docked);
+    {
+        CWnd wnd;
+        KCLkpWndSettings settings(&m_handler);
+        settings.SetDefault(3, 0, false);
+        settings.CreateWndSetting(&wnd, 99, false, false, false);
+        Create(wnd, {10, 20, 650, 500});
+        EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{10, 20, 650, 500}));
+    }
+    ASSERT_NE(m_handler.GetWndSettings(66300), nullptr);
+    EXPECT_EQ(m_handler.GetWndSettings(66300)->GetType(), Lkp::eDocked);
+}
+
 TEST_F(PlacementTest, SavedAtDestructionWithRectangleTitleAndState) {
     KCLkpWndSettings settings(&m_handler);
     {

@@ -161,6 +161,31 @@ TEST_F(ComponentFile, InputsThatAreNotTheComponentGiveFalse) {
     EXPECT_FALSE(manager.ImportComponent(File(), 3));  // no document class
 }
 
+// The result-returning import says why nothing was read, and the bool one
+// gives the same answer.
+TEST_F(ComponentFile, ImportResultSaysWhyNothingWasRead) {
+    for (const auto& c : kBadInputs) {
+        SCOPED_TRACE(c.label);
+        WriteAll(File(), c.bytes);
+        TestManager manager;
+        const Gen::FileResult result = manager.ImportComponentResult(File(), 1);
+        ASSERT_FALSE(result.ok());
+        const Gen::FileProblem what = result.First()->what;
+        EXPECT_TRUE(what == Gen::FileProblem::eEmpty || what == Gen::FileProblem::eWrongKind ||
+                    what == Gen::FileProblem::eMalformed)
+            << result.Message(File());
+        EXPECT_EQ(manager.ImportComponentFromBufferResult(c.bytes, 1).Message(File()),
+                  result.Message(File()));
+    }
+    TestManager manager;
+    EXPECT_TRUE(manager.ImportComponentResult(m_dir.path() / "missing.xml", 1).IsMissing());
+    const Gen::FileResult folder = manager.ImportComponentResult(m_dir.path(), 1);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.First()->what, Gen::FileProblem::eNotReadable);
+    ASSERT_TRUE(Export(File(), {1}));
+    EXPECT_TRUE(manager.ImportComponentResult(File(), 1).ok());
+}
+
 TEST_F(ComponentFile, UndeclaredEntityIsNotExpanded) {
     const std::string xml =
         "<DI_COMPONENTS><DI_COMPONENT id=\"1\"><TEST name=\"&xxe;&amp;\"><COUNT>&#55;</COUNT>"
