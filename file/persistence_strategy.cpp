@@ -1,6 +1,5 @@
 #include "file/persistence_strategy.h"
 
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -124,19 +123,12 @@ Gen::FileResult KCLkpFilePersistenceStrategy::WriteResult(KCLkpSettingMap const*
         pSource = &temporary;
     }
     KCLkpDiManager manager(*pSource, &resolution);
-    errno = 0;
-    if (!manager.ExportComponents(
-            m_pthFile,
-            {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent}, false,
-            DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
-            KCGenStringDefinesTraits<WCHAR>::ms_strEmpty)) {
-        const int error = errno;
-        Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWriteFailed,
-                                           "the file could not be written; the old one is left "
-                                           "as it was");
-        if (error != 0) {
-            issue.reason = std::strerror(error);
-        }
+    Gen::FileResult written = manager.ExportComponentsResult(
+        m_pthFile, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent},
+        false, DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
+        KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
+    for (Gen::FileIssue& issue : written.issues) {
+        result.issues.push_back(std::move(issue));
     }
     return result;
 }

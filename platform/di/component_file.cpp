@@ -632,22 +632,43 @@ bool KCDiManager::ExportComponents(const std::filesystem::path& path, const std:
                                    bool bSkipMissing, DI::ETransformEncoding eEncoding,
                                    const std::u16string& strComment,
                                    const std::u16string& strStylesheet) {
+    return ExportComponentsResult(path, ids, bSkipMissing, eEncoding, strComment, strStylesheet)
+        .ok();
+}
+
+Gen::FileResult KCDiManager::ExportComponentsResult(const std::filesystem::path& path,
+                                                    const std::vector<int>& ids, bool bSkipMissing,
+                                                    DI::ETransformEncoding eEncoding,
+                                                    const std::u16string& strComment,
+                                                    const std::u16string& strStylesheet) {
+    Gen::FileResult refused;
+    refused.Add(Gen::FileProblem::eWriteFailed,
+                "the export cannot be made (a component without a document, an unknown "
+                "encoding, or a comment or stylesheet that cannot be written)");
     if (eEncoding == DI::eTransformEncodingUTF16) {
         std::string bytes;
-        return ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
-                                        strStylesheet) &&
-               Gen::WriteFileAtomically(path, bytes);
+        if (!ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
+                                      strStylesheet)) {
+            return refused;
+        }
+        return Gen::WriteFileAtomicallyResult(path, bytes);
     }
     KCDiContext context(false);
     if (!BuildExport(&context, ids, bSkipMissing, eEncoding, strComment, strStylesheet)) {
-        return false;
+        return refused;
     }
     // UTF-8 text goes to the file as it is made, so a large file never exists
     // whole in memory beside its tree.
     Gen::AtomicFileWriter out(path);
-    return context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
-                                kStreamChunk) &&
-           out.Commit();
+    const bool bWritten =
+        context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
+                             kStreamChunk) &&
+        out.Commit();
+    Gen::FileResult result = out.Result();
+    if (!bWritten && result.ok()) {
+        result.Add(Gen::FileProblem::eWriteFailed, "the file could not be written");
+    }
+    return result;
 }
 
 bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,

@@ -82,6 +82,14 @@ class LKP_API KCDiManager {
     bool ExportComponents(const std::filesystem::path& path, const std::vector<int>& ids,
                           bool bSkipMissing, DI::ETransformEncoding eEncoding,
                           const std::u16string& strComment, const std::u16string& strStylesheet);
+    // As ExportComponents, saying what became of the file: ok when written,
+    // else the writer's problem (eReadOnly, eNotRegular, eWriteFailed with the
+    // system's reason), or eWriteFailed when the export cannot be made.
+    Gen::FileResult ExportComponentsResult(const std::filesystem::path& path,
+                                           const std::vector<int>& ids, bool bSkipMissing,
+                                           DI::ETransformEncoding eEncoding,
+                                           const std::u16string& strComment,
+                                           const std::u16string& strStylesheet);
     // The same into memory.
     bool ExportComponentsToBuffer(std::string* bytes, const std::vector<int>& ids,
                                   bool bSkipMissing, DI::ETransformEncoding eEncoding,
