@@ -641,32 +641,34 @@ Gen::FileResult KCDiManager::ExportComponentsResult(const std::filesystem::path&
                                                     DI::ETransformEncoding eEncoding,
                                                     const std::u16string& strComment,
                                                     const std::u16string& strStylesheet) {
-    Gen::FileResult refused;
-    refused.Add(Gen::FileProblem::eWriteFailed,
-                "the export cannot be made (a component without a document, an unknown "
-                "encoding, or a comment or stylesheet that cannot be written)");
+    Gen::FileResult result;
+    const auto notMade = [&result]() -> Gen::FileResult& {
+        result.Add(Gen::FileProblem::eWriteFailed,
+                   "the document cannot be exported as asked; nothing written");
+        return result;
+    };
     if (eEncoding == DI::eTransformEncodingUTF16) {
         std::string bytes;
         if (!ExportComponentsToBuffer(&bytes, ids, bSkipMissing, eEncoding, strComment,
                                       strStylesheet)) {
-            return refused;
+            return notMade();
         }
         return Gen::WriteFileAtomicallyResult(path, bytes);
     }
     KCDiContext context(false);
     if (!BuildExport(&context, ids, bSkipMissing, eEncoding, strComment, strStylesheet)) {
-        return refused;
+        return notMade();
     }
     // UTF-8 text goes to the file as it is made, so a large file never exists
     // whole in memory beside its tree.
     Gen::AtomicFileWriter out(path);
-    const bool bWritten =
+    const bool written =
         context.m_tree.Write([&out](std::string_view piece) { return out.Append(piece); },
                              kStreamChunk) &&
         out.Commit();
-    Gen::FileResult result = out.Result();
-    if (!bWritten && result.ok()) {
-        result.Add(Gen::FileProblem::eWriteFailed, "the file could not be written");
+    result = out.Result();
+    if (!written && result.ok()) {
+        result.Add(Gen::FileProblem::eWriteFailed, "the document could not be written out");
     }
     return result;
 }

@@ -82,9 +82,12 @@ class LKP_API KCDiManager {
     bool ExportComponents(const std::filesystem::path& path, const std::vector<int>& ids,
                           bool bSkipMissing, DI::ETransformEncoding eEncoding,
                           const std::u16string& strComment, const std::u16string& strStylesheet);
-    // As ExportComponents, saying what became of the file: ok when written,
-    // else the writer's problem (eReadOnly, eNotRegular, eWriteFailed with the
-    // system's reason), or eWriteFailed when the export cannot be made.
+    // The same, saying what became of the file: ok when it was written; else
+    // the writer's problem (Gen::AtomicFileWriter: eReadOnly for a file whose
+    // mode has no write permission, eNotRegular for a folder or the like,
+    // eWriteFailed with the failing step and the system's text as `reason`),
+    // or eWriteFailed when the export could not be made as asked (nothing
+    // written then).
     Gen::FileResult ExportComponentsResult(const std::filesystem::path& path,
                                            const std::vector<int>& ids, bool bSkipMissing,
                                            DI::ETransformEncoding eEncoding,

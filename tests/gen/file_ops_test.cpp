@@ -302,6 +302,132 @@ TEST_F(AtomicWrite, FailsInAMissingFolder) {
     EXPECT_TRUE(OnlyEntries(0));
 }
 
+// A link at the target is written through: the file it leads to (through a
+// chain of relative and absolute links) is replaced and keeps its mode, the
+// links stay links; a dangling link creates the file it names.
+TEST_F(AtomicWrite, WritesThroughSymbolicLinks) {
+    fs::create_directory(m_dir / "real");
+    const fs::path file = m_dir.Write("real/settings.xml", "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/settings.xml", m_dir / "link.xml");     // relative
+    fs::create_symlink(m_dir / "link.xml", m_dir / "chain.xml");     // absolute, to a link
+    fs::create_symlink("real/created.xml", m_dir / "dangling.xml");  // nothing there yet
+
+    struct Case {
+        const char* link;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"link.xml", file},
+        {"chain.xml", file},
+        {"dangling.xml", m_dir / "real" / "created.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string bytes = std::string("through ") + c.link;
+        Gen::AtomicFileWriter out(m_dir / c.link);
+        EXPECT_EQ(out.Destination(), c.file);
+        EXPECT_EQ(fs::canonical(out.TempFile().parent_path()), fs::canonical(m_dir / "real"));
+        ASSERT_TRUE(out.Append(bytes) && out.Commit()) << out.Result().Message(c.link);
+        EXPECT_TRUE(fs::is_symlink(m_dir / c.link));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.file)));
+        EXPECT_EQ(ReadAll(c.file), bytes);
+        EXPECT_EQ(ReadAll(m_dir / c.link), bytes);
+    }
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::read_symlink(m_dir / "link.xml"), "real/settings.xml");
+    EXPECT_EQ(m_dir.EntryCount(), 4u);  // the folder and the three links
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "real"), fs::directory_iterator()), 2);
+
+    // A loop of links is refused with the system's reason; nothing is made.
+    fs::create_symlink("loop-b", m_dir / "loop-a");
+    fs::create_symlink("loop-a", m_dir / "loop-b");
+    const Gen::FileResult r = Gen::WriteFileAtomicallyResult(m_dir / "loop-a", "x");
+    EXPECT_EQ(Reason(r), std::strerror(ELOOP));
+    EXPECT_EQ(m_dir.EntryCount(), 6u);
+}
+
+// A regular file without write permission bits is refused, also through a
+// link, and left exactly as it is: judged by the mode, so also as root.
+TEST_F(AtomicWrite, RefusesAReadOnlyFile) {
+    WriteAll(Target(), "keep");
+    fs::permissions(Target(), fs::perms::owner_read | fs::perms::group_read);
+    fs::create_symlink("settings.xml", m_dir / "link.xml");
+    for (const fs::path& path : {Target(), m_dir / "link.xml"}) {
+        SCOPED_TRACE(path.string());
+        Gen::FailingFileOps counting;
+        Gen::ScopedFileOps use(&counting);
+        const Gen::FileResult r = Gen::WriteFileAtomicallyResult(path, "new");
+        ASSERT_EQ(r.issues.size(), 1u);
+        EXPECT_EQ(r.First()->what, FileProblem::eReadOnly);
+        EXPECT_TRUE(r.IsWriteProblem());
+        EXPECT_EQ(counting.Calls(Kind::Any), 0);  // not even a temporary file was made
+        EXPECT_EQ(ReadAll(Target()), "keep");
+        EXPECT_EQ(fs::status(Target()).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read);
+    }
+    EXPECT_TRUE(OnlyEntries(2));
+}
+
+// A folder, and anything else that is not a regular file, a FIFO or a
+// character device, is refused and left alone.
+TEST_F(AtomicWrite, RefusesAFolder) {
+    fs::create_directory(Target());
+    const Gen::FileResult r = Gen::WriteFileAtomicallyResult(Target(), "x");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.First()->what, FileProblem::eNotRegular);
+    EXPECT_EQ(r.First()->detail, "is a folder, not a regular file; not replaced");
+    EXPECT_TRUE(fs::is_directory(Target()));
+    EXPECT_TRUE(OnlyEntries(1));
+}
+
+// A FIFO is never replaced: with a reader the bytes go into it, in order;
+// without one the write fails at once instead of blocking.
+TEST_F(AtomicWrite, WritesIntoAFifoAndNeverReplacesIt) {
+    ASSERT_EQ(::mkfifo(Target().c_str(), 0600), 0);
+    const Gen::FileResult alone = Gen::WriteFileAtomicallyResult(Target(), "nobody reads");
+    ASSERT_FALSE(alone.ok());
+    EXPECT_EQ(alone.First()->what, FileProblem::eWriteFailed);
+    EXPECT_EQ(alone.First()->reason, std::strerror(ENXIO));
+
+    const int reader = ::open(Target().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    fs::create_symlink("settings.xml", m_dir / "link");
+    ASSERT_TRUE(Gen::WriteFileAtomically(Target(), "first "));
+    ASSERT_TRUE(Gen::WriteFileAtomically(m_dir / "link", "second"));
+    char buf[64] = {};
+    const ssize_t n = ::read(reader, buf, sizeof buf);
+    ::close(reader);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "first second");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Target())));
+    EXPECT_TRUE(OnlyEntries(2));
+}
+
+// A character device is written into, never replaced (as root a rename would
+// put a regular file in place of /dev/null); its errors come with their text.
+TEST(AtomicWriteDevice, WritesIntoACharacterDevice) {
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        if (!fs::is_character_file(fs::symlink_status(device))) {
+            GTEST_SKIP() << device << " is not a character device here";
+        }
+    }
+    Gen::FailingFileOps counting;
+    {
+        Gen::ScopedFileOps use(&counting);
+        EXPECT_TRUE(Gen::WriteFileAtomicallyResult("/dev/null", std::string(3 << 20, 'x')).ok());
+    }
+    EXPECT_EQ(counting.Calls(Kind::Rename), 0);
+    EXPECT_EQ(counting.Calls(Kind::Sync), 0);
+    EXPECT_EQ(counting.Calls(Kind::Write), 3);
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+
+    const Gen::FileResult full = Gen::WriteFileAtomicallyResult("/dev/full", "x");
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.First()->what, FileProblem::eWriteFailed);
+    EXPECT_EQ(full.First()->reason, "No space left on device");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/full")));
+}
+
 TEST(FailingFileOps, FailsOnlyTheChosenCallOfItsKind) {
     ScratchDir dir;
     Gen::FailingFileOps failing(Kind::Remove, 2);

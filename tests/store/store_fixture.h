@@ -49,6 +49,7 @@ class TestStore : public KCLkpSettingsStore {
     using KCLkpSettingsStore::ReadFromFile;
     using KCLkpSettingsStore::SetCurKey;
     using KCLkpSettingsStore::WriteToFile;
+    using KCLkpSettingsStore::WriteToFileResult;
 };
 
 // Fresh statics, an empty stand-in registry, the default store class, and a
