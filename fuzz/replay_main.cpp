@@ -29,9 +29,12 @@ int main(int argc, char** argv) {
                     ++count;
                 }
             }
-        } else {
+        } else if (std::filesystem::is_regular_file(arg)) {
             RunOne(arg);
             ++count;
+        } else {
+            std::fprintf(stderr, "no such corpus file or folder: %s\n", argv[i]);
+            return 1;
         }
     }
     std::printf("replayed %zu inputs\n", count);

@@ -1,53 +1,35 @@
-// Reads arbitrary bytes as a settings file: the XML document first, then the
-// legacy text fallback, exactly as an application's ReadSettingsFile does.
-#include <unistd.h>
-
+// Reads arbitrary bytes as a settings file, in memory: the XML document first,
+// then the legacy text fallback, as the file strategy reads a file (the
+// strategy's own path, through a real file, is settings_file's). Whatever
+// was read must write out and read back field for field, with only the
+// changes the reading rules make (settings_check.h).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <string_view>
 
-#include "file/persistence_strategy.h"
-#include "model/setting_map.h"
-
-namespace {
-
-// One scratch file per process, removed at exit.
-const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path s_path = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("lkp-settings-fuzz-" + std::to_string(::getpid()) + ".xml");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove(ScratchFile(), ec);
-        });
-        return p;
-    }();
-    return s_path;
-}
-
-}  // namespace
+#include "file/legacy_reader.h"
+#include "fuzz/settings_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // One reading for both the map and the resolution; legacy text else.
     KCLkpSettingMap map;
-    map.ReadSettingsFile(ScratchFile());
-    // Whatever was read must write out and read back again.
-    std::vector<LONG> vecIds;
-    map.GetSettingsVec(&vecIds);
-    KCLkpFilePersistenceStrategy(ScratchFile()).ReadResolution();
-    if (!vecIds.empty()) {
-        map.WriteSettingsFile(ScratchFile(), {});
-        KCLkpSettingMap back;
-        back.ReadSettingsFile(ScratchFile());
-        if (back.Size() != map.Size()) {
-            std::abort();
-        }
+    Lkp::ScreenResolution resolution;
+    bool bXml = false;
+    {
+        KCLkpDiManager manager(&map, &resolution);
+        bXml = manager.ImportComponentFromBuffer(bytes, fuzzcheck::kSettingsComponent);
+    }
+    if (!bXml) {
+        map.Clear();
+        Lkp::ReadLegacySettings(bytes, &map);
+        resolution = Lkp::ReadLegacyResolution(bytes).value_or(Lkp::ScreenResolution{});
+    }
+    if (map.Size() != 0) {
+        // The last input byte picks the encoding, so both are written.
+        const auto eEncoding =
+            (data[size - 1] & 1) != 0 ? DI::eTransformEncodingUTF16 : DI::eTransformEncodingUTF8;
+        fuzzcheck::CheckRoundTrip(map, resolution, eEncoding);
     }
     return 0;
 }

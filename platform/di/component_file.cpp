@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -691,9 +692,29 @@ bool KCDiManager::ExportComponentsToBuffer(std::string* bytes, const std::vector
     const std::u16string text = Gen::Utf8ToUtf16(utf8);
     bytes->reserve(2 + 2 * text.size());
     bytes->append("\xFF\xFE");  // byte order mark, little endian
-    for (const char16_t unit : text) {
+    const auto put = [bytes](char16_t unit) {
         bytes->push_back(static_cast<char>(unit & 0xFF));
         bytes->push_back(static_cast<char>(unit >> 8));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool bPaired =
+            (Gen::IsLeadSurrogate(unit) && i + 1 < text.size() &&
+             Gen::IsTrailSurrogate(text[i + 1])) ||
+            (Gen::IsTrailSurrogate(unit) && i > 0 && Gen::IsLeadSurrogate(text[i - 1]));
+        if (!bPaired && (Gen::IsLeadSurrogate(unit) || Gen::IsTrailSurrogate(unit))) {
+            // A UTF-16 reader drops an unpaired surrogate written as such; as a
+            // character reference it reads back as the same unit, as it does
+            // from the generalized UTF-8 form in a UTF-8 file. Only text and
+            // attribute values can hold one.
+            char ref[16];
+            const int n = std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(unit));
+            for (int k = 0; k < n; ++k) {
+                put(static_cast<char16_t>(ref[k]));
+            }
+        } else {
+            put(unit);
+        }
     }
     return true;
 }

@@ -76,20 +76,22 @@ TEST_F(ComponentFile, WrittenFileHasTheDocumentedLayout) {
 
 TEST_F(ComponentFile, AwkwardTextRoundTrips) {
     const std::u16string lone(1, char16_t(0xDC00));
-    m_template.m_vecItems = {{1, u"  padded  "},    {2, u" "},        {3, u"a\r\nb\rc\td"},
-                             {4, u"]]> <![CDATA["}, {5, u"x" + lone}, {6, u"\u0001\u001f"}};
+    // Unpaired lead and trail units beside a pair, which must stay a pair.
+    const std::u16string mixed{char16_t(0xD800), char16_t(0xD83D), char16_t(0xDE00),
+                               char16_t(0xDFFF)};
+    m_template.m_vecItems = {{1, u"  padded  "},
+                             {2, u" "},
+                             {3, u"a\r\nb\rc\td"},
+                             {4, u"]]> <![CDATA["},
+                             {5, u"x" + lone},
+                             {6, u"\u0001\u001f"},
+                             {7, mixed}};
     m_template.m_strName = u"tab\there\nline\r" + lone;
     for (auto encoding : {DI::eTransformEncodingUTF8, DI::eTransformEncodingUTF16}) {
         SCOPED_TRACE(encoding);
         ASSERT_TRUE(Export(File(), {1}, encoding));
         TestManager reader;
         ASSERT_TRUE(reader.ImportComponent(File(), 1));
-        if (encoding == DI::eTransformEncodingUTF16) {
-            // UTF-16 cannot hold a lone surrogate written as such; the rest holds.
-            EXPECT_EQ(reader.Doc(1)->m_vecItems[0], m_template.m_vecItems[0]);
-            EXPECT_EQ(reader.Doc(1)->m_vecItems[2], m_template.m_vecItems[2]);
-            continue;
-        }
         EXPECT_EQ(reader.Doc(1)->m_vecItems, m_template.m_vecItems);
         EXPECT_EQ(reader.Doc(1)->m_strName, m_template.m_strName);
     }
