@@ -123,14 +123,14 @@ Gen::FileResult KCLkpFilePersistenceStrategy::WriteResult(KCLkpSettingMap const*
         pSource = &temporary;
     }
     KCLkpDiManager manager(*pSource, &resolution);
+    // The writer's own result: eReadOnly, eNotRegular or the failing step with
+    // the system's text; the old file is then left as it was.
     Gen::FileResult written = manager.ExportComponentsResult(
         m_pthFile, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent},
         false, DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
         KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
-    for (Gen::FileIssue& issue : written.issues) {
-        result.issues.push_back(std::move(issue));
-    }
-    return result;
+    written.keptAs = result.keptAs;
+    return written;
 }
 
 Lkp::ScreenResolution KCLkpFilePersistenceStrategy::ReadResolution() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/gen/file_ops.h"
 #include "store/store_file.h"
 #include "tests/store/store_fixture.h"
 
@@ -214,10 +215,45 @@ TEST_F(StoreFileIoTest, ReadOnlyFileIsNeitherLoadedNorReplaced) {
         EXPECT_TRUE(StoreAccess::Map().empty());
         ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
         EXPECT_FALSE(store.WriteToFile());
+        const Gen::FileResult result = store.WriteToFileResult();
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.First()->what, Gen::FileProblem::eReadOnly);
         EXPECT_TRUE(StoreAccess::Dirty());
     }
     EXPECT_EQ(ReadAll(m_file), before);
     EXPECT_FALSE(TempFileExists());
+}
+
+// A save that fails says which step failed and the system's reason, for the
+// tool to name it; a store file that is a link is saved where the link leads.
+TEST_F(StoreFileIoTest, SaveResultNamesTheCauseAndLinksAreWrittenThrough) {
+    Restart();
+    {
+        TestStore store;
+        ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
+        Gen::FailingFileOps full(Gen::FailingFileOps::Kind::Write, 1, ENOSPC);
+        Gen::ScopedFileOps use(&full);
+        const Gen::FileResult result = store.WriteToFileResult();
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.First()->what, Gen::FileProblem::eWriteFailed);
+        EXPECT_EQ(result.First()->reason, "No space left on device");
+        EXPECT_TRUE(StoreAccess::Dirty());
+        StoreAccess::SetDirty(false);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_file));
+    EXPECT_FALSE(TempFileExists());
+
+    std::filesystem::create_directory(m_dir / "real");
+    std::filesystem::create_symlink("real/store.dat", m_file);  // dangling until the first save
+    Restart();
+    WriteFlag(5);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
+    EXPECT_TRUE(Lkp::ParseStoreFile(ReadAll(m_dir / "real" / "store.dat")).ok());
+    Restart();
+    WriteFlag(6);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
+    Restart();
+    EXPECT_EQ(ReadFlag(), 6u);
 }
 
 TEST_F(StoreFileIoTest, SetSettingsFileDropsChangesAndTheNextStoreReadsTheNewFile) {
