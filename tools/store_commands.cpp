@@ -341,9 +341,11 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
             console.err, options.file,
             "cannot upgrade: the store did not load the whole file; left as it is");
     }
-    if (!Gen::WriteFileAtomically(options.file, after.bytes)) {
-        return ReportFileError(console.err, options.file,
-                               "cannot write the upgraded file; left as it is");
+    const Gen::FileResult written = Gen::WriteFileAtomicallyResult(options.file, after.bytes);
+    if (!written.ok()) {
+        return ReportFileError(
+            console.err, options.file,
+            "cannot write the upgraded file: " + written.First()->Describe() + "; left as it is");
     }
 
     std::set<std::u16string> newKeys;
