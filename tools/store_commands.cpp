@@ -49,9 +49,10 @@ LoadedStore ParseLoaded(std::string bytes) {
             if (const auto format = SettingsFormatOf(loaded.bytes)) {
                 loaded.problem = std::string("is a settings file (") + FormatName(*format) +
                                  "); use 'layoutkeep show'";
-                return loaded;
+            } else {
+                loaded.problem = "is XML, not a store file";
             }
-            break;
+            return loaded;
         default:
             break;
     }

@@ -110,7 +110,6 @@ TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
         {badEnd,
          "end marker 0x00001234 instead of 0x00009F70 at byte " + std::to_string(endOffset)},
         {FixturePath("store-truncated.dat"), " at byte "},
-        {FixturePath("foreign.xml"), "damaged store file: "},
         {dir / "missing.dat", "cannot open"},
         {dir.path(), "folder"},
     };
@@ -139,6 +138,9 @@ TEST(StoreDump, FilesOfAnotherKindSayWhichKindTheyAre) {
         {FixturePath("settings.xml"), "is a settings file (XML); use 'layoutkeep show'"},
         {FixturePath("legacy.txt"), "is a settings file (legacy text); use 'layoutkeep show'"},
         {dir / "empty.dat", "is empty (0 bytes), not a store file"},
+        {FixturePath("windowtype-7.xml"), "is a settings file (XML); use 'layoutkeep show'"},
+        {FixturePath("foreign.xml"), "is XML, not a store file"},
+        {FixturePath("damaged.xml"), "is XML, not a store file"},
     };
     for (const auto& [file, problem] : cases) {
         for (const char* command : {"dump", "upgrade"}) {
