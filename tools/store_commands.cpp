@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_utils.h"
 #include "platform/gen/utf.h"
 #include "store/product_key.h"
 #include "store/settings_store.h"
@@ -305,11 +306,7 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     // A file without write permission is left alone, as the store itself
     // leaves it; judged by the mode too, since root may write anything.
     std::error_code ec;
-    const auto mode = std::filesystem::status(options.file, ec).permissions();
-    using std::filesystem::perms;
-    const bool writableMode =
-        (mode & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
-    if (ec || !writableMode || ::access(options.file.c_str(), W_OK) != 0) {
+    if (!Gen::MayWriteFile(options.file)) {
         return ReportFileError(console.err, options.file,
                                "cannot upgrade: the file is read-only; left as it is");
     }

@@ -397,7 +397,7 @@ bool KCDiElement::GetAttribute(const std::u16string& name, std::u16string* value
     return KCDiAccess::GetAttribute(*this, name, value);
 }
 
-bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
+bool KCDiElement::GetAttribute(const char16_t* name, std::u16string* value) const {
     return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
 }
 

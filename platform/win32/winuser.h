@@ -49,6 +49,10 @@
 // monitor.cpp, placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
 #pragma once
 
+#if defined(_WIN32)
+#include "native/winuser.h"
+#else
+
 #include <cstdint>
 
 #include "../export.h"
@@ -448,3 +452,5 @@ LKP_API BOOL UnhookWindowsHookEx(HHOOK hhk);
 // Runs the next older hook of the chain for the current notification and
 // returns its result (0 at the end of the chain or outside a hook).
 LKP_API LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
+#endif
