@@ -57,7 +57,7 @@ class DamagedPaths {
 // What must be kept before it is replaced: a file that exists and did not
 // read whole. An empty file holds nothing to lose.
 bool MustKeep(const Gen::FileResult& result) {
-    return result.IsDamaged() && result.First()->what != Gen::FileProblem::eEmpty;
+    return result.IsDamaged() && result.issues.front().what != Gen::FileProblem::eEmpty;
 }
 
 }  // namespace

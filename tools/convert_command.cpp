@@ -71,7 +71,14 @@ std::string DeskText() {
 }
 
 std::string PointText(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")";
+    // Appended piece by piece (GCC 12 -O3 -Wrestrict false positive on the
+    // concatenated temporaries).
+    std::string text = "(";
+    text += std::to_string(r.left);
+    text += ", ";
+    text += std::to_string(r.top);
+    text += ")";
+    return text;
 }
 
 void PrintMovedWindows(const std::vector<MovedWindow>& moved, bool deskGiven, std::ostream& out) {
