@@ -3,7 +3,8 @@
 // same bytes (plus, for loading, inserting the same entries into the same
 // kind of map), the redirection test over 1, 10 and 100 fragments, and a
 // DWORD read and write through a redirected key. At exit the ratios of each
-// pair are printed.
+// pair are printed; StoreSave and StoreLoad run the save and load pairs in
+// alternation within one run and report the ratio as a counter.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
 
@@ -198,6 +200,58 @@ void Baseline_fread_insert(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.image.size()));
 }
 
+// The same pairs, ours and the baseline in alternation within one run (see
+// bench/paired.h), with the ratio as a counter: saving against one
+// fwrite + fsync of the same bytes, loading against fread + inserting.
+void StoreSave(benchmark::State& state) {
+    FullMap& full = TheMap();
+    BenchStore store;
+    const std::string target = full.file.string() + "-baseline";
+    lkp_bench::Paired(
+        state, 1,
+        [&] {
+            if (!store.WriteToFile()) {
+                state.SkipWithError("save failed");
+            }
+        },
+        [&] {
+            std::FILE* f = std::fopen(target.c_str(), "wb");
+            std::fwrite(full.image.data(), 1, full.image.size(), f);
+            std::fflush(f);
+            ::fsync(fileno(f));
+            std::fclose(f);
+        },
+        "x_fwrite_fsync");
+}
+
+void StoreLoad(benchmark::State& state) {
+    FullMap& full = TheMap();
+    BenchStore store;
+    lkp_bench::Paired(
+        state, 1,
+        [&] {
+            KCLkpSettingsStore::SetSettingsFile(full.file);  // drops the map, as a restart
+            unsigned int version = 0;
+            if (!store.ReadFromFile(&version) ||
+                KCLkpSettingsStoreTestAccess::Map().size() != full.entries.size()) {
+                state.SkipWithError("load failed");
+            }
+        },
+        [&] {
+            std::string bytes(full.image.size(), '\0');
+            std::FILE* f = std::fopen(full.file.c_str(), "rb");
+            benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+            std::fclose(f);
+            KeyMap map;
+            map.reserve(full.entries.size());
+            for (const auto& [key, value] : full.entries) {
+                map.insert_or_assign(key, value);
+            }
+            benchmark::DoNotOptimize(map);
+        },
+        "x_fread_insert");
+}
+
 // The matching fragment is the last of the list, so every fragment is tried.
 void IsRegKeyRedirected(benchmark::State& state) {
     KCLkpSettingsStoreTestAccess::ResetFragments();
@@ -243,6 +297,8 @@ BENCHMARK(Baseline_fwrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Baseline_fwrite_fsync)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Baseline_fread_insert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StoreSave)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StoreLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(IsRegKeyRedirected)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(WriteDword);
 BENCHMARK(ReadDword);

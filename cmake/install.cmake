@@ -11,6 +11,13 @@ install(TARGETS layoutkeep lkp_base EXPORT layoutkeepTargets
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/public-headers.txt LKP_PUBLIC_HEADERS REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/public-headers.txt)
 foreach(header ${LKP_PUBLIC_HEADERS})
+  # A native/ folder holds the Windows backend's headers; the simulated
+  # desktop's own API (desktop.h) is the Linux backend's.
+  if(NOT WIN32 AND header MATCHES "/native/")
+    continue()
+  elseif(WIN32 AND header STREQUAL "platform/win32/desktop.h")
+    continue()
+  endif()
   get_filename_component(dir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir})
 endforeach()

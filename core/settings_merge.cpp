@@ -24,6 +24,11 @@ Gen::FileResult KCLkpLayoutkeepHandler::WriteMerged(const std::filesystem::path&
     }
     // A file that reads as damaged here is kept beside it by the write.
     Gen::FileResult result = merged.WriteSettingsFileResult(path, {});
+    if (result.IsWriteProblem()) {
+        // Nothing reached the file: keep our changes counted, so that the
+        // next write merges them again.
+        return result;
+    }
     // What is on disk now is what this instance knows; later changes are
     // counted from here.
     m_mapSavedSettings.Clear();

@@ -14,7 +14,7 @@ void KCLkpDiDocMetadata::PrepareElement(KCDiElement* pElement) {
     }
     pElement->m_sNamespace = GetNamespace();
     m_strApplication = u"Layoutkeep";
-    m_strFormatVersion = KCGenStringDefinesTraits<WCHAR>::ms_szOne;
+    m_strFormatVersion = KCGenStringDefinesTraits<char16_t>::ms_szOne;
     for (std::u16string* pField :
          {&m_strTitle, &m_strSubject, &m_strAuthor, &m_strCompany, &m_strCreated, &m_strModified,
           &m_strRevision, &m_strLanguage, &m_strKeywords, &m_strCategory, &m_strDescription,

@@ -58,7 +58,7 @@ class DamagedPaths {
 // What must be kept before it is replaced: a file that exists and did not
 // read whole. An empty file holds nothing to lose.
 bool MustKeep(const Gen::FileResult& result) {
-    return result.IsDamaged() && result.First()->what != Gen::FileProblem::eEmpty;
+    return result.IsDamaged() && result.issues.front().what != Gen::FileProblem::eEmpty;
 }
 
 }  // namespace
@@ -124,21 +124,14 @@ Gen::FileResult KCLkpFilePersistenceStrategy::WriteResult(KCLkpSettingMap const*
         pSource = &temporary;
     }
     KCLkpDiManager manager(*pSource, &resolution);
-    errno = 0;
-    if (!manager.ExportComponents(
-            m_pthFile,
-            {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent}, false,
-            DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
-            KCGenStringDefinesTraits<WCHAR>::ms_strEmpty)) {
-        const int error = errno;
-        Gen::FileIssue& issue = result.Add(Gen::FileProblem::eWriteFailed,
-                                           "the file could not be written; the old one is left "
-                                           "as it was");
-        if (error != 0) {
-            issue.reason = std::strerror(error);
-        }
-    }
-    return result;
+    // The writer's own result: eReadOnly, eNotRegular or the failing step with
+    // the system's text; the old file is then left as it was.
+    Gen::FileResult written = manager.ExportComponentsResult(
+        m_pthFile, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent},
+        false, DI::eTransformEncodingUTF8, KCGenStringDefinesTraits<WCHAR>::ms_strEmpty,
+        KCGenStringDefinesTraits<WCHAR>::ms_strEmpty);
+    written.keptAs = result.keptAs;
+    return written;
 }
 
 Lkp::ScreenResolution KCLkpFilePersistenceStrategy::ReadResolution() {

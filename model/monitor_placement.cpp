@@ -36,10 +36,12 @@ const Lkp::Placement* KCLkpMonitorPlacedSettings::MostRecent() const {
 
 void KCLkpMonitorPlacedSettings::Remember(const Lkp::Arrangement& arrangement,
                                           const Lkp::Placement& place) {
-    auto it = std::find_if(
-        m_vecPlaces.begin(), m_vecPlaces.end(),
-        [&](const Lkp::ArrangementPlace& p) { return p.m_arrangement == arrangement; });
-    if (it != m_vecPlaces.end()) m_vecPlaces.erase(it);
-    m_vecPlaces.insert(m_vecPlaces.begin(), Lkp::ArrangementPlace{arrangement, place});
-    if (m_vecPlaces.size() > Lkp::kMaxArrangements) m_vecPlaces.resize(Lkp::kMaxArrangements);
+    std::vector<Lkp::ArrangementPlace> places;
+    places.reserve(Lkp::kMaxArrangements);
+    places.push_back(Lkp::ArrangementPlace{arrangement, place});
+    for (Lkp::ArrangementPlace& p : m_vecPlaces) {
+        if (places.size() == Lkp::kMaxArrangements) break;
+        if (!(p.m_arrangement == arrangement)) places.push_back(std::move(p));
+    }
+    m_vecPlaces = std::move(places);
 }

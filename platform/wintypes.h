@@ -7,6 +7,13 @@
 //   std::u16string strName = u"Main"; // UTF-16 text, as a Windows wide string
 #pragma once
 
+#if defined(_WIN32)
+// Windows: the types are the platform's own (LONG is long, WCHAR is wchar_t,
+// both of the widths fixed below), so the exported interface takes what a
+// Win32 or MFC caller has.
+#include "native/wintypes.h"
+#else
+
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -20,6 +27,9 @@ using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using BOOL = std::int32_t;
 using WCHAR = char16_t;
+
+// A UTF-16 literal of the platform's WCHAR (L"..." on Windows).
+#define TEXT(quote) u##quote
 
 using LPBYTE = BYTE*;
 using LPWSTR = WCHAR*;
@@ -72,5 +82,14 @@ constexpr bool operator==(const RECT& a, const RECT& b) {
 }
 constexpr bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
+// The same UTF-16 units viewed as char16_t or as WCHAR; on Windows WCHAR is
+// wchar_t and these cast without copying (platform/native/wintypes.h).
+inline const char16_t* LkpAsUtf16(const WCHAR* p) { return p; }
+inline char16_t* LkpAsUtf16(WCHAR* p) { return p; }
+inline const WCHAR* LkpAsWide(const char16_t* p) { return p; }
+inline WCHAR* LkpAsWide(char16_t* p) { return p; }
+
 static_assert(sizeof(LONG) == 4 && sizeof(ULONG) == 4 && sizeof(DWORD) == 4);
 static_assert(sizeof(WCHAR) == 2 && sizeof(RECT) == 16);
+
+#endif

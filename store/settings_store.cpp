@@ -10,7 +10,7 @@
 #include "store/store_file.h"
 
 using Lkp::detail::RewriteProductKey;
-using Defs = KCGenStringDefinesTraits<WCHAR>;
+using Defs = KCGenStringDefinesTraits<char16_t>;
 
 // The shared statics, in the order they are built at load.
 KCLkpSettingsStore::KeyMap KCLkpSettingsStore::ms_umapKey;
@@ -23,7 +23,9 @@ namespace {
 // The longest value name, in UTF-16 units.
 constexpr std::size_t kMaxNameUnits = 1024;
 
-std::u16string_view Text(LPCTSTR psz) { return psz != nullptr ? std::u16string_view(psz) : u""; }
+std::u16string_view Text(LPCTSTR psz) {
+    return psz != nullptr ? std::u16string_view(LkpAsUtf16(psz)) : u"";
+}
 
 bool StartsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix,
                             const kstringutil::CaseFolder& fold) {
@@ -284,7 +286,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
     if (!text) {
         return FALSE;
     }
-    sVal.SetString(text->c_str());
+    sVal = *text;
     return TRUE;
 }
 

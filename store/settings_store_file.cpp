@@ -1,8 +1,6 @@
 // The store file side of KCLkpSettingsStore: naming the file, loading it,
 // saving the map over it, and upgrading keys of the oldest file version.
 // Members of KCLkpSettingsStore, declared in settings_store.h.
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "platform/gen/file_ops.h"
@@ -23,7 +21,8 @@ std::string g_strSaveBuffer;
 // A file without any write permission bit is left alone: neither loaded nor
 // replaced (the file writer refuses it too). Judged by the mode because a
 // process running as root may open such a file for writing anyway.
-bool IsReadOnlyMode(unsigned mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+// (Gen::ReadRegularFile gives 0444 for a read-only file on Windows.)
+bool IsReadOnlyMode(unsigned mode) { return (mode & 0222u) == 0; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "file/legacy_reader.h"
+#include "platform/gen/kept_file.h"
 #include "platform/win32/desktop.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
@@ -15,69 +16,6 @@
 namespace lkptool {
 
 namespace {
-
-bool SameTables(const Lkp::TableMap& a, const Lkp::TableMap& b) {
-    if (a.size() != b.size()) return false;
-    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        if (ia->first != ib->first) return false;
-        const auto& ca = ia->second.m_mapColumns;
-        const auto& cb = ib->second.m_mapColumns;
-        const auto& ra = ia->second.m_mapRows;
-        const auto& rb = ib->second.m_mapRows;
-        if (ca.size() != cb.size() || ra.size() != rb.size()) return false;
-        for (auto x = ca.begin(), y = cb.begin(); x != ca.end(); ++x, ++y) {
-            if (x->first != y->first || x->second.m_nWidth != y->second.m_nWidth ||
-                x->second.m_nPosition != y->second.m_nPosition ||
-                x->second.m_bVisible != y->second.m_bVisible) {
-                return false;
-            }
-        }
-        for (auto x = ra.begin(), y = rb.begin(); x != ra.end(); ++x, ++y) {
-            if (x->first != y->first || x->second.m_nHeight != y->second.m_nHeight ||
-                x->second.m_nPosition != y->second.m_nPosition ||
-                x->second.m_bVisible != y->second.m_bVisible) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Whether `written` (read back from the XML file) holds what `source` held.
-// The XML format reads every record that is not a docked pane back as a
-// top-level window, so a bare record matches a window record with the same
-// rectangle, name and tables.
-bool SameRecord(const KCLkpBaseSavedSettings& source, const KCLkpBaseSavedSettings& written) {
-    if (!(source.m_rcWindow == written.m_rcWindow) ||
-        source.m_strWindowName != written.m_strWindowName ||
-        !SameTables(source.m_mapTables, written.m_mapTables)) {
-        return false;
-    }
-    const auto* dockedSource = dynamic_cast<const KCLkpDockedSavedSettings*>(&source);
-    const auto* dockedWritten = dynamic_cast<const KCLkpDockedSavedSettings*>(&written);
-    if ((dockedSource == nullptr) != (dockedWritten == nullptr)) return false;
-    if (dockedSource) {
-        return dockedSource->m_bDocked == dockedWritten->m_bDocked &&
-               dockedSource->m_nDockType == dockedWritten->m_nDockType &&
-               dockedSource->m_nPos1 == dockedWritten->m_nPos1 &&
-               dockedSource->m_nPos2 == dockedWritten->m_nPos2 &&
-               dockedSource->m_fSize1 == dockedWritten->m_fSize1 &&
-               dockedSource->m_nSize2 == dockedWritten->m_nSize2;
-    }
-    const auto* windowSource = dynamic_cast<const PersWndSetting*>(&source);
-    const auto* windowWritten = dynamic_cast<const PersWndSetting*>(&written);
-    if (windowWritten == nullptr) return false;
-    return (windowSource ? windowSource->m_bMaximized : false) == windowWritten->m_bMaximized;
-}
-
-bool SameSettings(const KCLkpSettingMap& source, const KCLkpSettingMap& written) {
-    if (source.Size() != written.Size()) return false;
-    for (const auto& [id, record] : source.m_mapSettings) {
-        const KCLkpBaseSavedSettings* other = written.GetWndSettings(id);
-        if (other == nullptr || !SameRecord(*record, *other)) return false;
-    }
-    return true;
-}
 
 // A window of a legacy file that the off-screen correction moved.
 struct MovedWindow {
@@ -133,7 +71,14 @@ std::string DeskText() {
 }
 
 std::string PointText(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")";
+    // Appended piece by piece (GCC 12 -O3 -Wrestrict false positive on the
+    // concatenated temporaries).
+    std::string text = "(";
+    text += std::to_string(r.left);
+    text += ", ";
+    text += std::to_string(r.top);
+    text += ")";
+    return text;
 }
 
 void PrintMovedWindows(const std::vector<MovedWindow>& moved, bool deskGiven, std::ostream& out) {
@@ -148,6 +93,11 @@ void PrintMovedWindows(const std::vector<MovedWindow>& moved, bool deskGiven, st
             << PointText(w.saved) << " to " << PointText(w.written) << ", " << RectWidth(w.written)
             << " x " << RectHeight(w.written) << '\n';
     }
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace
@@ -169,30 +119,45 @@ int RunConvert(const ConvertOptions& options, Console& console) {
     if (damaged && !options.force) {
         return ReportFileError(
             console.err, options.in,
-            source.DamageText() +
-                "; nothing written (--force converts the windows read before the damage)");
+            source.DamageText() + "; nothing written (--force converts the windows as read)");
     }
     if (auto problem = OutputProblem(options.out)) {
         return ReportFileError(console.err, options.out, *problem);
     }
-    KCLkpSettingMap& settings = source.map;
+    // A damaged file that OUT replaces is kept beside it first, under a name
+    // of its own (an earlier kept file is never replaced).
+    std::optional<std::filesystem::path> kept;
+    if (damaged && SameFile(options.in, options.out)) {
+        std::filesystem::path keptAs;
+        int error = 0;
+        if (!Gen::KeepFileBeside(options.in, ".damaged", &keptAs, &error)) {
+            return ReportFileError(console.err, options.in,
+                                   "cannot keep the damaged file beside it (" + ErrnoText(error) +
+                                       "); nothing written");
+        }
+        kept = keptAs;
+    }
+    const KCLkpSettingMap& settings = source.map;
+    Gen::FileResult written;
     try {
-        settings.WriteSettingsFile(options.out, {});
+        written = settings.WriteSettingsFileResult(options.out, {});
     } catch (const std::exception& e) {
         return ReportFileError(console.err, options.out, std::string("cannot write: ") + e.what());
     }
-
-    // The writer reports nothing; the file itself says whether it worked.
-    SettingsSource written;
-    if (OpenSettingsFile(options.out, &written) || written.format != SettingsFormat::kXml ||
-        !SameSettings(settings, written.map)) {
-        return ReportFileError(console.err, options.out,
-                               "cannot write the XML settings file (it is missing or unchanged)");
+    if (!kept) kept = written.keptAs;
+    if (!written.ok()) {
+        return ReportFileError(
+            console.err, options.out,
+            written.First()->Describe() +
+                (kept ? "; the damaged file is kept as " + kept->string() : std::string()));
     }
     console.out << "Converted " << options.in.string() << " (" << FormatName(source.format) << ", "
                 << settings.Size() << " windows"
-                << (damaged ? ", damaged: the rest is dropped" : "") << ") to "
-                << options.out.string() << " (XML)\n";
+                << (!damaged        ? ""
+                    : source.legacy ? ", damaged: the rest is dropped"
+                                    : ", damaged: written as read")
+                << ") to " << options.out.string() << " (XML)\n";
+    if (kept) console.out << "The damaged file is kept as " << kept->string() << '\n';
     PrintMovedWindows(MovedWindows(saved, settings), !options.monitors.empty(), console.out);
     return kExitOk;
 }

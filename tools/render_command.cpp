@@ -96,8 +96,11 @@ int RunRender(const RenderOptions& options, Console& console) {
                                  Gen::Utf8ToUtf16(std::to_string(windows.size())) + u" windows, " +
                                  Gen::Utf8ToUtf16(std::to_string(moved)) +
                                  u" not at their saved place";
-    if (!WriteOutputFile(options.output, DrawDesktopPicture(windows, title))) {
-        return ReportFileError(console.err, options.output, "cannot write the picture");
+    const Gen::FileResult written =
+        WriteOutputFileResult(options.output, DrawDesktopPicture(windows, title));
+    if (!written.ok()) {
+        return ReportFileError(console.err, options.output,
+                               "cannot write the picture: " + written.First()->Describe());
     }
     console.out << "Windows of " << options.file.string() << " on this desktop:\n";
     PrintWindowTable(windows, console.out, "  ");
@@ -108,8 +111,10 @@ int RunRender(const RenderOptions& options, Console& console) {
     }
     console.out << "Picture written to " << options.output.string() << '\n';
     if (source.Damaged()) {
-        return ReportFileError(console.err, options.file,
-                               source.DamageText() + "; the windows read before it are drawn");
+        return ReportFileError(
+            console.err, options.file,
+            source.DamageText() + (source.legacy ? "; the windows read before it are drawn"
+                                                 : "; the windows read are drawn"));
     }
     return kExitOk;
 }

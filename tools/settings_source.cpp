@@ -16,6 +16,20 @@ const std::string& NotSettingsText() {
     return text;
 }
 
+// Whether the settings component was read, whole or in part: its problems,
+// if any, are those of records and values, met while reading them.
+bool ReadInWholeOrPart(const Gen::FileResult& result) {
+    if (result.ok()) return true;
+    switch (result.First()->what) {
+        case Gen::FileProblem::eDamagedRecord:
+        case Gen::FileProblem::eBadValue:
+        case Gen::FileProblem::eDuplicate:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 const char* FormatName(SettingsFormat format) {
@@ -48,9 +62,11 @@ std::string SettingsSource::DamageText() const {
 std::optional<SettingsFormat> SettingsFormatOf(const std::string& bytes) {
     switch (SniffFileKind(bytes)) {
         case FileKind::kXml: {
+            KCLkpSettingMap scratch;
             Lkp::ScreenResolution ignored;
-            KCLkpDiManager manager(nullptr, &ignored);
-            if (manager.ImportComponentFromBuffer(bytes, KCLkpDiManager::ms_nSettingsComponent)) {
+            KCLkpDiManager manager(&scratch, &ignored);
+            if (ReadInWholeOrPart(manager.ImportComponentFromBufferResult(
+                    bytes, KCLkpDiManager::ms_nSettingsComponent))) {
                 return SettingsFormat::kXml;
             }
             return std::nullopt;
@@ -93,17 +109,24 @@ std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
             return NotSettingsText();
     }
     source->format = SettingsFormat::kXml;
+    Gen::FileResult result;
     try {
         KCLkpDiManager manager(&source->map, &source->resolution);
-        if (manager.ImportComponentFromBuffer(source->bytes,
-                                              KCLkpDiManager::ms_nSettingsComponent)) {
-            return std::nullopt;
-        }
+        result = manager.ImportComponentFromBufferResult(source->bytes,
+                                                         KCLkpDiManager::ms_nSettingsComponent);
     } catch (const std::exception& e) {
+        source->map.Clear();
         return std::string("cannot read: ") + e.what();
     }
+    if (ReadInWholeOrPart(result)) {
+        source->xml = std::move(result);
+        return std::nullopt;
+    }
+    // Nothing was read: XML of another kind, a DOCTYPE, or XML that does not parse.
     source->map.Clear();
-    return NotSettingsText();
+    const Gen::FileIssue& issue = *result.First();
+    return (issue.what == Gen::FileProblem::eWrongKind ? "not a settings file: " : "") +
+           issue.Describe();
 }
 
 void ReadSettingsRecords(SettingsSource* source) {

@@ -13,8 +13,8 @@ int RunShow(const ShowOptions& options, Console& console) {
     }
     UseScreenOf(source.resolution);
     ReadSettingsRecords(&source);
-    const SettingsListing listing{options.file, source.format,  source.resolution,
-                                  &source.map,  options.tables, source.legacy};
+    const SettingsListing listing{options.file,   source.format, source.resolution, &source.map,
+                                  options.tables, source.legacy, &source.xml};
     if (options.json) {
         PrintListingJson(listing, console.out);
     } else {
@@ -23,8 +23,10 @@ int RunShow(const ShowOptions& options, Console& console) {
     // The windows before the damage are what an application gets, so they
     // are listed; the status still says that the file is damaged.
     if (source.Damaged()) {
-        return ReportFileError(console.err, options.file,
-                               source.DamageText() + "; the windows read before it are listed");
+        return ReportFileError(
+            console.err, options.file,
+            source.DamageText() + (source.legacy ? "; the windows read before it are listed"
+                                                 : "; the windows read are listed"));
     }
     return kExitOk;
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_utils.h"
 #include "platform/gen/utf.h"
 #include "store/product_key.h"
 #include "store/settings_store.h"
@@ -49,9 +50,10 @@ LoadedStore ParseLoaded(std::string bytes) {
             if (const auto format = SettingsFormatOf(loaded.bytes)) {
                 loaded.problem = std::string("is a settings file (") + FormatName(*format) +
                                  "); use 'layoutkeep show'";
-                return loaded;
+            } else {
+                loaded.problem = "is XML, not a store file";
             }
-            break;
+            return loaded;
         default:
             break;
     }
@@ -304,11 +306,7 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     // A file without write permission is left alone, as the store itself
     // leaves it; judged by the mode too, since root may write anything.
     std::error_code ec;
-    const auto mode = std::filesystem::status(options.file, ec).permissions();
-    using std::filesystem::perms;
-    const bool writableMode =
-        (mode & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
-    if (ec || !writableMode || ::access(options.file.c_str(), W_OK) != 0) {
+    if (!Gen::MayWriteFile(options.file)) {
         return ReportFileError(console.err, options.file,
                                "cannot upgrade: the file is read-only; left as it is");
     }
@@ -341,9 +339,11 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
             console.err, options.file,
             "cannot upgrade: the store did not load the whole file; left as it is");
     }
-    if (!Gen::WriteFileAtomically(options.file, after.bytes)) {
-        return ReportFileError(console.err, options.file,
-                               "cannot write the upgraded file; left as it is");
+    const Gen::FileResult written = Gen::WriteFileAtomicallyResult(options.file, after.bytes);
+    if (!written.ok()) {
+        return ReportFileError(
+            console.err, options.file,
+            "cannot write the upgraded file: " + written.First()->Describe() + "; left as it is");
     }
 
     std::set<std::u16string> newKeys;

@@ -1,47 +1,14 @@
 #include "tools/text_table.h"
 
-#include <locale.h>
-#include <wchar.h>
-
 #include <algorithm>
 #include <ostream>
 
+#include "platform/gen/columns.h"
 #include "platform/gen/utf.h"
 
 namespace lkptool {
 
-namespace {
-
-// wcwidth answers for the calling thread's locale; the tool's own may be "C",
-// where every letter beyond ASCII has no width. The UTF-8 variant of "C"
-// knows the widths (two for the wide letters of CJK scripts, none for
-// combining marks) on every Debian system.
-class Utf8Widths {
-  public:
-    Utf8Widths() : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {}
-    ~Utf8Widths() {
-        if (m_locale != static_cast<locale_t>(nullptr)) freelocale(m_locale);
-    }
-    Utf8Widths(const Utf8Widths&) = delete;
-    Utf8Widths& operator=(const Utf8Widths&) = delete;
-
-    // Columns a code point takes; 1 for one whose width is unknown.
-    int Width(char32_t cp) const {
-        if (m_locale == static_cast<locale_t>(nullptr) || cp < 0x80) return 1;
-        const locale_t previous = uselocale(m_locale);
-        const int width = wcwidth(static_cast<wchar_t>(cp));
-        uselocale(previous);
-        return width < 0 ? 1 : width;
-    }
-
-  private:
-    locale_t m_locale;
-};
-
-}  // namespace
-
 std::size_t DisplayWidth(std::string_view utf8) {
-    static const Utf8Widths widths;
     std::size_t total = 0;
     const std::u16string units = Gen::Utf8ToUtf16(utf8);
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -51,7 +18,7 @@ std::size_t DisplayWidth(std::string_view utf8) {
             cp = Gen::CodePointOf(units[i], units[i + 1]);
             ++i;
         }
-        total += static_cast<std::size_t>(widths.Width(cp));
+        total += static_cast<std::size_t>(Gen::ColumnsOf(cp));
     }
     return total;
 }

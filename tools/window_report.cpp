@@ -452,4 +452,8 @@ bool WriteOutputFile(const std::filesystem::path& path, const std::string& bytes
     return Gen::WriteFileAtomically(path, bytes);
 }
 
+Gen::FileResult WriteOutputFileResult(const std::filesystem::path& path, const std::string& bytes) {
+    return Gen::WriteFileAtomicallyResult(path, bytes);
+}
+
 }  // namespace lkptool

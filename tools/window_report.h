@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gen/file_result.h"
 #include "platform/wintypes.h"
 
 namespace lkptool {
@@ -77,5 +78,7 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows, std::u1
 
 // Writes `bytes` to `path` in one step; false when that failed.
 bool WriteOutputFile(const std::filesystem::path& path, const std::string& bytes);
+// The same, saying which step failed and the system's reason.
+Gen::FileResult WriteOutputFileResult(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace lkptool

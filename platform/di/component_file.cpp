@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/di/di_element.h"
@@ -40,9 +42,20 @@ constexpr char kComponent[] = "DI_COMPONENT";
 constexpr char kComponentId[] = "id";
 constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
+// pugixml's node handle is one pointer to its node, and its trivial members
+// are not inline (they are calls into the library): the walk goes between
+// handles and pointers without them.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+
 pugi::xml_node NodeOf(const void* p) {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
+    return std::bit_cast<pugi::xml_node>(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
 }
+
+void* PointerOf(pugi::xml_node node) { return std::bit_cast<pugi::xml_node_struct*>(node); }
+
+static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct*) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
 
 WNode* WNodeOf(void* p) { return static_cast<WNode*>(p); }
 
@@ -258,7 +271,7 @@ struct KCDiAccess {
     static void* FindRead(const KCDiElement* parent, const std::string* name, int index,
                           bool fromLast) {
         const char* utf8 = name->c_str();
-        pugi::xml_node node;
+        pugi::xml_node node = NodeOf(nullptr);
         int pos = 0;
         if (fromLast) {
             node = NodeOf(parent->m_pLastChild->m_pNode);
@@ -266,8 +279,8 @@ struct KCDiAccess {
         } else {
             node = FindFirst(parent, name);
         }
-        for (; node && pos < index; ++pos) node = node.next_sibling(utf8);
-        return node.internal_object();
+        for (; PointerOf(node) && pos < index; ++pos) node = node.next_sibling(utf8);
+        return PointerOf(node);
     }
 
     // The first child so named. The children from the first one up to the
@@ -284,12 +297,12 @@ struct KCDiAccess {
         // them is the first of all.
         const pugi::xml_node last = NodeOf(parent->m_pKnownLast);
         const pugi::xml_node found =
-            last ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
-        if (found && nKnown < KCDiElement::kKnown &&
-            found.previous_sibling().internal_object() == last.internal_object()) {
+            PointerOf(last) ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
+        if (PointerOf(found) && nKnown < KCDiElement::kKnown &&
+            PointerOf(found.previous_sibling()) == PointerOf(last)) {
             parent->m_aKnownName[nKnown] = name;
-            parent->m_aKnownNode[nKnown] = found.internal_object();
-            parent->m_pKnownLast = found.internal_object();
+            parent->m_aKnownNode[nKnown] = PointerOf(found);
+            parent->m_pKnownLast = PointerOf(found);
             parent->m_nKnown = nKnown + 1;
         }
         return found;
@@ -335,8 +348,9 @@ struct KCDiAccess {
         const bool fromLast = parent->m_pLastChild && parent->m_iLastChildIndex >= 0 &&
                               parent->m_iLastChildIndex <= index &&
                               parent->m_pLastChildName == name;
-        const pugi::xml_node node = NodeOf(FindRead(parent, name, index, fromLast));
-        if (!node) return false;
+        void* found = FindRead(parent, name, index, fromLast);
+        if (!found) return false;
+        const pugi::xml_node node = NodeOf(found);
         *value = node.child_value();
         return true;
     }
@@ -348,7 +362,7 @@ struct KCDiAccess {
         const std::string* name = e.m_pContext->m_names.Get(text);
         if (e.m_bReading) {
             const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
-            if (!attr) return false;
+            if (!std::bit_cast<pugi::xml_attribute_struct*>(attr)) return false;
             *value = attr.value();
             return true;
         }
@@ -397,7 +411,7 @@ bool KCDiElement::GetAttribute(const std::u16string& name, std::u16string* value
     return KCDiAccess::GetAttribute(*this, name, value);
 }
 
-bool KCDiElement::GetAttribute(const WCHAR* name, std::u16string* value) const {
+bool KCDiElement::GetAttribute(const char16_t* name, std::u16string* value) const {
     return KCDiAccess::GetAttribute(*this, name ? std::u16string_view(name) : u"", value);
 }
 

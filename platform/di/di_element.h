@@ -56,7 +56,7 @@ class LKP_API KCDiElement {
     // returns true; an absent attribute empties *value and returns false.
     bool GetAttribute(const KCDiSharedString& name, std::u16string* value) const;
     bool GetAttribute(const std::u16string& name, std::u16string* value) const;
-    bool GetAttribute(const WCHAR* name, std::u16string* value) const;
+    bool GetAttribute(const char16_t* name, std::u16string* value) const;
     // The same text as the file holds it, UTF-8, without converting it: for
     // values that are parsed rather than kept. Valid until the import or
     // export ends. Absent: an empty view and false.

@@ -13,7 +13,7 @@ struct KCDiSharedString::Buffer {
 
 KCDiSharedString::KCDiSharedString(std::u16string_view str) : m_nInline(0) { Assign(str); }
 
-KCDiSharedString::KCDiSharedString(const WCHAR* psz) : m_nInline(0) {
+KCDiSharedString::KCDiSharedString(const char16_t* psz) : m_nInline(0) {
     if (psz) Assign(psz);
 }
 

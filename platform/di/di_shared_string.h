@@ -20,7 +20,7 @@ class LKP_API KCDiSharedString {
     KCDiSharedString(std::u16string_view str);  // NOLINT: built from text implicitly
     KCDiSharedString(const std::u16string& str)
         : KCDiSharedString(std::u16string_view(str)) {}  // NOLINT
-    KCDiSharedString(const WCHAR* psz);                  // NOLINT: from a literal; null gives empty
+    KCDiSharedString(const char16_t* psz);               // NOLINT: from a literal; null gives empty
     KCDiSharedString(const KCDiSharedString& other);
     KCDiSharedString(KCDiSharedString&& other) noexcept;
     KCDiSharedString& operator=(const KCDiSharedString& other);
@@ -29,7 +29,7 @@ class LKP_API KCDiSharedString {
     KCDiSharedString& operator=(const std::u16string& str) {
         return *this = std::u16string_view(str);
     }
-    KCDiSharedString& operator=(const WCHAR* psz) {
+    KCDiSharedString& operator=(const char16_t* psz) {
         return *this = psz ? std::u16string_view(psz) : std::u16string_view();
     }
     virtual ~KCDiSharedString();

@@ -1,5 +1,6 @@
 #include "platform/gen/file_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -246,23 +247,30 @@ FileResult WriteFileAtomicallyWithModeResult(const std::filesystem::path& target
 
 int RemoveStaleTempFiles(const std::filesystem::path& destination) {
     const std::string prefix = TempPrefix(destination);
+    const std::filesystem::path folder = FolderOf(destination);
+    // readdir and a byte compare, not directory_iterator: a folder of
+    // thousands of files is scanned on every write, and only names of the
+    // destination's shape are looked at further.
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
     int removed = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(FolderOf(destination), ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const pid_t pid = TempFilePid(it->path().filename().string(), prefix);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        const pid_t pid = TempFilePid(entry->d_name, prefix);
         // A live process (or one not ours to signal) may still be writing it.
         if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const std::filesystem::path path = folder / entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
         // A writer holds its file's lock from creation to rename, so a free
         // lock means that no writer (in any pid namespace) is still at it.
         const bool stale =
             ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (stale && FileOps::Current().Remove(it->path())) ++removed;
+        if (stale && FileOps::Current().Remove(path)) ++removed;
         ::close(fd);
     }
+    ::closedir(dir);
     return removed;
 }
 

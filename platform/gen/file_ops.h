@@ -17,6 +17,25 @@
 #include "../export.h"
 #include "file_result.h"
 
+#if defined(_WIN32)
+// Open flags of POSIX that callers of the seam pass and Windows has no use for:
+// its handles are not inherited unless asked, opening a file never blocks and
+// there are no terminals to acquire or links to refuse.
+#include <fcntl.h>
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#endif
+
 namespace Gen {
 
 // What fstat tells of an open file.
@@ -155,6 +174,7 @@ class LKP_API AtomicFileWriter {
     bool m_bDone = false;    // committed or discarded
     bool m_bStream = false;  // writing straight into a FIFO or device
     std::string m_buffer;
+    std::optional<unsigned> m_mode;  // Windows: whether the file is to be read-only
 };
 
 // Removes the temporary files of `target`'s writers (see AtomicFileWriter)

@@ -21,7 +21,8 @@ namespace Gen {
 // empty and, when `error` is given, sets it to the errno of the failing step
 // (EISDIR for a folder, EINVAL for another file that is not regular). A failed
 // close after a whole read does not fail it. `mode`, when given, receives the
-// file's permission bits.
+// file's permission bits (on Windows 0444 for a file with the read-only
+// attribute, else 0666).
 LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes,
                              int* error = nullptr, unsigned* mode = nullptr);
 
@@ -30,6 +31,15 @@ LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::string* byt
 // the system's text as `reason`).
 LKP_API FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string* bytes,
                                          unsigned* mode = nullptr);
+
+// True when a file exists at the path and may not be written: no write
+// permission bit (judged by the mode, since a process running as root may
+// open such a file for writing anyway); on Windows its read-only attribute.
+LKP_API bool IsReadOnlyFile(const std::filesystem::path& path);
+
+// True when a file exists at the path, is not read-only (as above) and this
+// process may open it for writing.
+LKP_API bool MayWriteFile(const std::filesystem::path& path);
 
 }  // namespace Gen
 

@@ -19,7 +19,10 @@ std::filesystem::path KeptName(const std::filesystem::path& path, std::string_vi
     std::filesystem::path name = path;
     name += std::string(suffix);
     if (n > 0) {
-        name += "." + std::to_string(n);
+        // Appended piece by piece: GCC 12 at -O3 takes a temporary
+        // concatenation here for an overlapping copy (-Wrestrict).
+        name += ".";
+        name += std::to_string(n);
     }
     return name;
 }

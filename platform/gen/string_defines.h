@@ -1,6 +1,6 @@
 // String constants shared by the library, per character type.
 //
-//   using Defs = KCGenStringDefinesTraits<WCHAR>;
+//   using Defs = KCGenStringDefinesTraits<char16_t>;
 //   std::u16string strKey = Defs::ms_strBackSlash + u"Workspace";
 #pragma once
 
@@ -14,10 +14,16 @@ struct KCGenStringDefinesTraits;
 
 // Exported, so the library and its applications share one object per constant.
 template <>
-struct LKP_API KCGenStringDefinesTraits<WCHAR> {
+struct LKP_API KCGenStringDefinesTraits<char16_t> {
     static inline const std::u16string ms_strEmpty{};
     static inline const std::u16string ms_strBackSlash{u"\\"};
     static inline const std::u16string ms_strx{u"x"};
-    static constexpr const WCHAR* ms_szEmpty = u"";
-    static constexpr const WCHAR* ms_szOne = u"1";
+    static constexpr const char16_t* ms_szEmpty = u"";
+    static constexpr const char16_t* ms_szOne = u"1";
 };
+
+#if defined(_WIN32)
+// WCHAR is wchar_t on Windows, a UTF-16 unit like char16_t: the same constants.
+template <>
+struct KCGenStringDefinesTraits<wchar_t> : KCGenStringDefinesTraits<char16_t> {};
+#endif

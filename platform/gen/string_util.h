@@ -3,7 +3,7 @@
 // alike (both with tolower), which a hash map keyed on folded text needs.
 //
 //   kstringutil::equal_icase(u"Software\\Karvex", u"SOFTWARE\\karvex");  // true
-//   kstringutil::CaseFolder fold; WCHAR c = fold.Lower(u'A');           // u'a'
+//   kstringutil::CaseFolder fold; char16_t c = fold.Lower(u'A');                  // u'a'
 #pragma once
 
 #include <locale>
@@ -21,17 +21,22 @@ class LKP_API CaseFolder {
   public:
     CaseFolder();
 
-    WCHAR Lower(WCHAR unit) const {
+    char16_t Lower(char16_t unit) const {
         const wchar_t folded = m_pCtype->tolower(static_cast<wchar_t>(unit));
-        return InRange(folded) ? static_cast<WCHAR>(folded) : unit;
+        return InRange(folded) ? static_cast<char16_t>(folded) : unit;
     }
-    WCHAR Upper(WCHAR unit) const {
+    char16_t Upper(char16_t unit) const {
         const wchar_t folded = m_pCtype->toupper(static_cast<wchar_t>(unit));
-        return InRange(folded) ? static_cast<WCHAR>(folded) : unit;
+        return InRange(folded) ? static_cast<char16_t>(folded) : unit;
     }
 
   private:
-    static bool InRange(wchar_t unit) { return unit >= 0 && unit <= 0xFFFF; }
+    // Through a 64-bit number, since wchar_t is signed 32 bits on Linux and an
+    // unsigned 16-bit UTF-16 unit on Windows (where every result is in range).
+    static bool InRange(wchar_t unit) {
+        const auto value = static_cast<long long>(unit);
+        return value >= 0 && value <= 0xFFFF;
+    }
 
     std::locale m_locale;
     const std::ctype<wchar_t>* m_pCtype;

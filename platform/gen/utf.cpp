@@ -168,7 +168,10 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 }
 
 std::wstring Utf16ToWide(std::u16string_view text) {
-    static_assert(sizeof(wchar_t) == 4, "wide strings hold code points here");
+    if constexpr (sizeof(wchar_t) == 2) {
+        // Windows: wide strings are UTF-16 already.
+        return std::wstring(text.begin(), text.end());
+    }
     std::wstring out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -185,6 +188,9 @@ std::wstring Utf16ToWide(std::u16string_view text) {
 }
 
 std::u16string WideToUtf16(std::wstring_view text) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        return std::u16string(text.begin(), text.end());
+    }
     std::u16string out;
     out.reserve(text.size());
     for (const wchar_t c : text) {

@@ -10,7 +10,9 @@
 IMPLEMENT_DYNCREATE(CSettingsStore, CObject)
 
 namespace {
-std::u16string_view Text(LPCTSTR psz) { return psz != nullptr ? std::u16string_view(psz) : u""; }
+std::u16string_view Text(LPCTSTR psz) {
+    return psz != nullptr ? std::u16string_view(LkpAsUtf16(psz)) : u"";
+}
 
 Registry::Root RootOf(BOOL bAdmin) {
     return bAdmin ? Registry::Root::LocalMachine : Registry::Root::CurrentUser;

@@ -12,30 +12,34 @@
 class CString {
   public:
     CString() = default;
-    CString(LPCTSTR psz) : m_str(psz ? psz : u"") {}  // NOLINT: implicit as in MFC
-    CString(std::u16string_view sv) : m_str(sv) {}    // NOLINT
+    CString(LPCTSTR psz) : m_str(psz ? LkpAsUtf16(psz) : u"") {}  // NOLINT: implicit as in MFC
+    CString(std::u16string_view sv) : m_str(sv) {}                // NOLINT
     CString(const CString&) = default;
     CString& operator=(const CString&) = default;
     CString& operator=(LPCTSTR psz) {
         SetString(psz);
         return *this;
     }
+    CString& operator=(std::u16string_view sv) {
+        m_str.assign(sv);
+        return *this;
+    }
 
     // A null pointer sets the empty string.
-    void SetString(LPCTSTR psz) { m_str.assign(psz ? psz : u""); }
+    void SetString(LPCTSTR psz) { m_str.assign(psz ? LkpAsUtf16(psz) : u""); }
     void SetString(LPCTSTR psz, int nLength) {
         if (psz == nullptr || nLength <= 0) {
             m_str.clear();
         } else {
-            m_str.assign(psz, static_cast<std::size_t>(nLength));
+            m_str.assign(LkpAsUtf16(psz), static_cast<std::size_t>(nLength));
         }
     }
     void Empty() { m_str.clear(); }
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
-    LPCTSTR GetString() const { return m_str.c_str(); }
-    operator LPCTSTR() const { return m_str.c_str(); }  // NOLINT: implicit as in MFC
+    LPCTSTR GetString() const { return LkpAsWide(m_str.c_str()); }
+    operator LPCTSTR() const { return LkpAsWide(m_str.c_str()); }  // NOLINT: implicit as in MFC
 
     // Access to the text as a standard string, for code outside the MFC boundary.
     const std::u16string& Str() const { return m_str; }

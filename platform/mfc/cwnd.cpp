@@ -65,7 +65,7 @@ bool CWndAccess::Bind(HandleMap& map, HWND hWnd, CWnd* pWnd, bool bTemporary) {
 LRESULT CWndAccess::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HandleMap& map = Handles();
     CWnd* pWnd = nullptr;
-    WNDPROC prev = DefWindowProcW;
+    WNDPROC prev = ::DefWindowProcW;
     {
         std::lock_guard lock(map.mutex);
         auto it = map.entries.find(hWnd);
@@ -210,7 +210,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CWnd::PostNcDestroy() {}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC prev = DefWindowProcW;
+    WNDPROC prev = ::DefWindowProcW;
     {
         HandleMap& map = Handles();
         std::lock_guard lock(map.mutex);
@@ -229,8 +229,8 @@ CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 void CWnd::GetWindowText(CString& rString) const {
     const int nLength = ::GetWindowTextLengthW(m_hWnd);
     std::u16string text(static_cast<std::size_t>(nLength) + 1, u'\0');
-    const int nCopied = ::GetWindowTextW(m_hWnd, text.data(), nLength + 1);
-    rString.SetString(text.data(), nCopied);
+    const int nCopied = ::GetWindowTextW(m_hWnd, LkpAsWide(text.data()), nLength + 1);
+    rString.SetString(LkpAsWide(text.data()), nCopied);
 }
 
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }

@@ -8,7 +8,7 @@
 namespace {
 
 std::u16string PanePath(LPCTSTR profilePath, UINT id) {
-    std::u16string path(profilePath);
+    std::u16string path(LkpAsUtf16(profilePath));
     if (!path.empty() && path.back() == u'\\') {
         path.pop_back();
     }
@@ -23,11 +23,12 @@ BOOL SavePane(LPCTSTR profilePath, const DockingPane& pane) {
     CSettingsStoreSP regSP;
     CSettingsStore& reg = regSP.Create(FALSE, FALSE);
     const std::u16string path = PanePath(profilePath, pane.id);
-    if (!reg.CreateKey(path.c_str())) {
+    if (!reg.CreateKey(LkpAsWide(path.c_str()))) {
         return FALSE;
     }
-    return reg.Write(u"Rect", pane.rect) && reg.Write(u"Title", pane.title.c_str()) &&
-           reg.Write(u"Docked", pane.docked ? 1 : 0);
+    return reg.Write(TEXT("Rect"), pane.rect) &&
+           reg.Write(TEXT("Title"), LkpAsWide(pane.title.c_str())) &&
+           reg.Write(TEXT("Docked"), pane.docked ? 1 : 0);
 }
 
 BOOL LoadPane(LPCTSTR profilePath, DockingPane* pane) {
@@ -36,8 +37,8 @@ BOOL LoadPane(LPCTSTR profilePath, DockingPane* pane) {
     const std::u16string path = PanePath(profilePath, pane->id);
     CString title;
     int docked = 0;
-    if (!reg.Open(path.c_str()) || !reg.Read(u"Rect", pane->rect) || !reg.Read(u"Title", title) ||
-        !reg.Read(u"Docked", docked)) {
+    if (!reg.Open(LkpAsWide(path.c_str())) || !reg.Read(TEXT("Rect"), pane->rect) ||
+        !reg.Read(TEXT("Title"), title) || !reg.Read(TEXT("Docked"), docked)) {
         return FALSE;
     }
     pane->title = title.Str();
@@ -63,8 +64,8 @@ BOOL SaveDockingState(LPCTSTR profilePath, const DockingLayout& layout) {
         CSettingsStoreSP regSP;
         CSettingsStore& reg = regSP.Create(FALSE, FALSE);
         if (!reg.CreateKey(profilePath) ||
-            !reg.Write(u"PaneCount", static_cast<DWORD>(layout.panes.size())) ||
-            !reg.Write(u"DockingPaneAndPaneDividers", blob.data(),
+            !reg.Write(TEXT("PaneCount"), static_cast<DWORD>(layout.panes.size())) ||
+            !reg.Write(TEXT("DockingPaneAndPaneDividers"), blob.data(),
                        static_cast<UINT>(blob.size()))) {
             return FALSE;
         }
@@ -88,8 +89,8 @@ BOOL LoadDockingState(LPCTSTR profilePath, DockingLayout* layout) {
         DWORD count = 0;
         BYTE* pData = nullptr;
         UINT nBytes = 0;
-        if (!reg.Open(profilePath) || !reg.Read(u"PaneCount", count) ||
-            !reg.Read(u"DockingPaneAndPaneDividers", &pData, &nBytes)) {
+        if (!reg.Open(profilePath) || !reg.Read(TEXT("PaneCount"), count) ||
+            !reg.Read(TEXT("DockingPaneAndPaneDividers"), &pData, &nBytes)) {
             return FALSE;
         }
         const std::unique_ptr<BYTE[]> owner(pData);

@@ -15,6 +15,7 @@
 #include "core/layoutkeep_handler.h"
 #include "model/saved_settings.h"
 #include "model/setting_map.h"
+#include "platform/gen/file_result.h"
 #include "platform/win32/desktop.h"
 
 namespace {
@@ -142,6 +143,45 @@ TEST_F(MergeWriteTest, ConcurrentSavesLoseNothing) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(LeftIn(m_file, kA), 5000 + kRounds);
     EXPECT_EQ(LeftIn(m_file, kB), 1000 + kRounds);
+}
+
+}  // namespace
+
+namespace {
+
+// A merge reads the file again: a file that reads as damaged then is kept
+// beside it before it is replaced, as any write through the handler keeps it.
+TEST_F(MergeWriteTest, DamagedFileIsKeptBeforeTheMergedWrite) {
+    m_handler.SetMergeOnWrite(true);
+    const std::string damaged = lkptest::ReadAll(m_file).substr(0, 200);
+    lkptest::WriteAll(m_file, damaged);
+    const PersWndSetting a = At(100);
+    m_handler.AddWndSettings(kA, &a);
+    const Gen::FileResult result = m_handler.WriteSettingsFileResult(m_file);
+    ASSERT_TRUE(result.keptAs) << result.Message(m_file);
+    EXPECT_EQ(lkptest::ReadAll(*result.keptAs), damaged);
+    EXPECT_EQ(LeftIn(m_file, kA), 100);
+}
+
+// A merged write that does not reach the file keeps this instance's changes
+// counted: the next write still carries them.
+TEST_F(MergeWriteTest, RefusedWriteKeepsTheChangesForTheNextOne) {
+    m_handler.SetMergeOnWrite(true);
+    const PersWndSetting a = At(100);
+    m_handler.AddWndSettings(kA, &a);
+    std::filesystem::permissions(m_file, std::filesystem::perms::owner_read);
+    EXPECT_TRUE(m_handler.WriteSettingsFileResult(m_file).IsWriteProblem());
+    std::filesystem::permissions(
+        m_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    InOtherInstance([&] {
+        m_handler.ReadSettingsFile(m_file);  // an instance that knows nothing of ours
+        const PersWndSetting b = At(200);
+        m_handler.AddWndSettings(kB, &b);
+        m_handler.WriteSettingsFile(m_file);
+    });
+    EXPECT_TRUE(m_handler.WriteSettingsFileResult(m_file).ok());
+    EXPECT_EQ(LeftIn(m_file, kA), 100);
+    EXPECT_EQ(LeftIn(m_file, kB), 200);
 }
 
 }  // namespace

@@ -301,11 +301,11 @@ TEST(SharedString, CopiesShareTextAndAssignmentsReplaceIt) {
     empty = a;
     a = KCDiSharedString();
     EXPECT_EQ(empty.GetString(), u"literal");
-    KCDiSharedString fromNull(static_cast<const WCHAR*>(nullptr));
+    KCDiSharedString fromNull(static_cast<const char16_t*>(nullptr));
     EXPECT_TRUE(fromNull.IsEmpty());
     // Assigning a null pointer or a default (data-less) view empties it.
     KCDiSharedString assigned(u"short");
-    assigned = static_cast<const WCHAR*>(nullptr);
+    assigned = static_cast<const char16_t*>(nullptr);
     EXPECT_TRUE(assigned.IsEmpty());
     assigned = u"short";
     assigned = std::u16string_view();

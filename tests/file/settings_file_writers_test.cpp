@@ -3,10 +3,16 @@
 // that reports success put its own complete file in place, and a reader never
 // sees anything else. A read-only settings file is refused, not replaced.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <iostream>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "file/settings_file_manager.h"
 #include "model/setting_map.h"
@@ -23,14 +29,10 @@ std::u16string Marker(int writer, int i) {
     return std::u16string(text.begin(), text.end());
 }
 
-// What the settings file writer of the library writes: the metadata and
-// settings components, exported as the file strategy does.
+// The application's save: the map's write through the file strategy and the
+// interchange export, with its result.
 Gen::FileResult Save(const std::filesystem::path& file, const KCLkpSettingMap& map) {
-    Lkp::ScreenResolution resolution{1920, 1080};
-    KCLkpDiManager manager(map, &resolution);
-    return manager.ExportComponentsResult(
-        file, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent}, false,
-        DI::eTransformEncodingUTF8, u"", u"");
+    return map.WriteSettingsFileResult(file, {});
 }
 
 void Fill(KCLkpSettingMap* map, const std::u16string& marker) {
@@ -96,8 +98,46 @@ TEST(SettingsFileWriters, TwoWritersAtOnceEachSaveWholeAndSayTruly) {
               << " reads, " << race.incompleteReads << " incomplete\n";
 }
 
-// A settings file whose mode has no write permission is refused, through the
-// map's own write too, and left byte for byte as it was.
+// A writer killed at any moment leaves the whole old or the whole new file in
+// place; the temporary file it leaves is removed by the next save, since its
+// process is gone.
+TEST(SettingsFileWriters, KilledWriterLeavesAWholeFileAndTheNextSaveCleansUp) {
+    win32sim::ScopedDesktop desktop;
+    lkptest::ScratchDir dir;
+    const std::filesystem::path file = dir / "settings.xml";
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    int leftBehind = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                KCLkpSettingMap map;
+                Fill(&map, Marker(round, i));
+                Save(file, map);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (std::filesystem::exists(file)) {
+            ASSERT_TRUE(WholeMarker(lkptest::ReadAll(file)).has_value()) << "round " << round;
+        }
+        leftBehind += static_cast<int>(TempFiles(dir.path()));
+    }
+    KCLkpSettingMap map;
+    Fill(&map, u"after");
+    ASSERT_TRUE(Save(file, map).ok());
+    EXPECT_EQ(WholeMarker(lkptest::ReadAll(file)), u"after");
+    EXPECT_EQ(TempFiles(dir.path()), 0u);
+    std::cout << "killed writers: 60 rounds, " << leftBehind
+              << " temporary files seen after a kill, none left after the next save\n";
+}
+
+// A settings file whose mode has no write permission is refused and reported,
+// also by the write that reports nothing, and left byte for byte as it was.
 TEST(SettingsFileWriters, ReadOnlySettingsFileIsRefusedAndLeftAlone) {
     win32sim::ScopedDesktop desktop;
     lkptest::ScratchDir dir;
@@ -108,6 +148,8 @@ TEST(SettingsFileWriters, ReadOnlySettingsFileIsRefusedAndLeftAlone) {
     const Gen::FileResult result = Save(file, map);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.First()->what, Gen::FileProblem::eReadOnly);
+    EXPECT_EQ(result.Message(file),
+              file.string() + ": the file is read-only (its mode has no write permission)");
     map.WriteSettingsFile(file, {});
     EXPECT_EQ(lkptest::ReadAll(file), "<read-only/>");
     EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read);

@@ -57,7 +57,7 @@ TEST(StringUtil, FolderLeavesUnitsWithoutCaseAlone) {
 }
 
 TEST(StringDefines, ConstantsHaveTheirTexts) {
-    using Defs = KCGenStringDefinesTraits<WCHAR>;
+    using Defs = KCGenStringDefinesTraits<char16_t>;
     EXPECT_TRUE(Defs::ms_strEmpty.empty());
     EXPECT_EQ(Defs::ms_strBackSlash, u"\\");
     EXPECT_EQ(Defs::ms_strx, u"x");

@@ -35,19 +35,21 @@ TEST_F(EndToEndTest, SelectedClassIsWhatTheFrameworkCreates) {
 TEST_F(EndToEndTest, DockingLayoutUnderARedirectedPathSurvivesARestartAndAVersionChange) {
     KCLkpLayoutkeepManager::Instance()->SetDockSettingsFile(m_file);
     ASSERT_EQ(StoreAccess::File(), m_file);
-    ASSERT_TRUE(SaveDockingState(
-        u"Software\\Karvex Information Technology\\Product\\17.0\\Workspace\\DockingManager-128",
-        kLayout));
+    ASSERT_TRUE(SaveDockingState(TEXT("Software\\Karvex Information "
+                                      "Technology\\Product\\17.0\\Workspace\\DockingManager-128"),
+                                 kLayout));
     ASSERT_TRUE(Lkp::ParseStoreFile(ReadAll(m_file)).ok());
-    EXPECT_TRUE(Registry::SubKeyNames(Registry::Root::CurrentUser, u"").empty());
+    EXPECT_FALSE(
+        Registry::KeyExists(Registry::Root::CurrentUser,
+                            u"Software\\Karvex Information Technology\\Product\\17.0\\Workspace"));
 
     // The next start: the map is dropped and the file is set again.
     KCLkpLayoutkeepManager::Instance()->SetDockSettingsFile(m_file);
     EXPECT_TRUE(StoreAccess::Map().empty());
     DockingLayout restored;
-    ASSERT_TRUE(LoadDockingState(
-        u"Software\\Karvex Information Technology\\Product\\18.1\\Workspace\\DockingManager-128",
-        &restored));
+    ASSERT_TRUE(LoadDockingState(TEXT("Software\\Karvex Information "
+                                      "Technology\\Product\\18.1\\Workspace\\DockingManager-128"),
+                                 &restored));
     EXPECT_EQ(restored, kLayout);
 }
 
@@ -55,7 +57,7 @@ TEST_F(EndToEndTest, PathNotRedirectedLandsInTheRegistry) {
     KCLkpSettingsStore::SetSettingsFile(m_file);
     const std::u16string profile =
         u"Software\\Karvex Information Technology\\Product\\17.0\\Docking\\DockingManager-128";
-    ASSERT_TRUE(SaveDockingState(profile.c_str(), kLayout));
+    ASSERT_TRUE(SaveDockingState(LkpAsWide(profile.c_str()), kLayout));
     EXPECT_FALSE(std::filesystem::exists(m_file));
     EXPECT_TRUE(StoreAccess::Map().empty());
     const auto count = Registry::GetValue(Registry::Root::CurrentUser, profile, u"PaneCount");
@@ -64,7 +66,7 @@ TEST_F(EndToEndTest, PathNotRedirectedLandsInTheRegistry) {
     EXPECT_TRUE(Registry::KeyExists(Registry::Root::CurrentUser, profile + u"\\Pane-102"));
 
     DockingLayout restored;
-    ASSERT_TRUE(LoadDockingState(profile.c_str(), &restored));
+    ASSERT_TRUE(LoadDockingState(LkpAsWide(profile.c_str()), &restored));
     EXPECT_EQ(restored, kLayout);
 }
 

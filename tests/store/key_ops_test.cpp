@@ -30,11 +30,11 @@ class KeyOpsTest : public StoreTest {
 };
 
 TEST_F(KeyOpsTest, CreateKeyMakesOneKeyEntryAndMarksOnlyTheFirstTime) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
     EXPECT_EQ(store->m_strCurKey, kWorkspaceKey);
     EXPECT_TRUE(StoreAccess::Dirty());
     StoreAccess::SetDirty(false);
-    ASSERT_TRUE(store->CreateKey((kWorkspace + u"\\").c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide((kWorkspace + u"\\").c_str())));
     EXPECT_FALSE(StoreAccess::Dirty());
     EXPECT_EQ(StoreAccess::Map().size(), 1u);
     EXPECT_EQ(Value(kWorkspaceKey), "");
@@ -43,47 +43,48 @@ TEST_F(KeyOpsTest, CreateKeyMakesOneKeyEntryAndMarksOnlyTheFirstTime) {
 }
 
 TEST_F(KeyOpsTest, OpenFindsOnlyCreatedKeysAndKeepsTheCurrentKeyOtherwise) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
-    ASSERT_TRUE(store->Write(u"Flag", DWORD{7}));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
+    ASSERT_TRUE(store->Write(TEXT("Flag"), DWORD{7}));
     // Values under a key that was never created do not make it openable.
-    ASSERT_TRUE(store->CreateKey((kWorkspace + u"\\Pane").c_str()));
-    ASSERT_TRUE(store->Write(u"Width", DWORD{1}));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide((kWorkspace + u"\\Pane").c_str())));
+    ASSERT_TRUE(store->Write(TEXT("Width"), DWORD{1}));
     StoreAccess::Map().erase(kWorkspaceKey + u"Pane\\");
 
     TestStore other;
-    EXPECT_FALSE(other.Open((kWorkspace + u"\\Pane").c_str()));
-    EXPECT_FALSE(other.Open((kWorkspace + u"\\Never").c_str()));
+    EXPECT_FALSE(other.Open(LkpAsWide((kWorkspace + u"\\Pane").c_str())));
+    EXPECT_FALSE(other.Open(LkpAsWide((kWorkspace + u"\\Never").c_str())));
     EXPECT_EQ(other.m_strCurKey, u"");
     // Found in another case and another product version.
-    ASSERT_TRUE(other.Open(u"software\\karvex information technology\\Product\\18.2\\WORKSPACE"));
+    ASSERT_TRUE(
+        other.Open(TEXT("software\\karvex information technology\\Product\\18.2\\WORKSPACE")));
     EXPECT_EQ(other.m_strCurKey, u"HKEY_KARVEX_VIRTUAL_STORE\\WORKSPACE\\");
-    EXPECT_FALSE(other.Open((kWorkspace + u"\\Never").c_str()));
+    EXPECT_FALSE(other.Open(LkpAsWide((kWorkspace + u"\\Never").c_str())));
     DWORD flag = 0;
-    EXPECT_TRUE(other.Read(u"Flag", flag));
+    EXPECT_TRUE(other.Read(TEXT("Flag"), flag));
     EXPECT_EQ(flag, 7u);
 }
 
 TEST_F(KeyOpsTest, ValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
-    ASSERT_TRUE(store->Write(u"Flag", DWORD{1}));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
+    ASSERT_TRUE(store->Write(TEXT("Flag"), DWORD{1}));
     DWORD value = 0;
-    ASSERT_TRUE(store->Read(u"FLAG", value));
+    ASSERT_TRUE(store->Read(TEXT("FLAG"), value));
     EXPECT_EQ(value, 1u);
-    ASSERT_TRUE(store->Write(u"fLaG", DWORD{2}));
+    ASSERT_TRUE(store->Write(TEXT("fLaG"), DWORD{2}));
     EXPECT_EQ(StoreAccess::Map().size(), 2u);
     EXPECT_EQ(Value(kWorkspaceKey + u"Flag"), Dword(2));
     EXPECT_EQ(StoreAccess::Map().find(kWorkspaceKey + u"FLAG")->first, kWorkspaceKey + u"Flag");
 }
 
 TEST_F(KeyOpsTest, WritersStoreTheirByteForms) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
     BYTE blob[] = {0, 1, 0, 2};
-    ASSERT_TRUE(store->Write(u"Number", DWORD{0x01020304}));
-    ASSERT_TRUE(store->Write(u"Text", u"Ab\U0001F600"));
-    ASSERT_TRUE(store->Write(u"NullText", static_cast<LPCTSTR>(nullptr)));
-    ASSERT_TRUE(store->Write(u"Blob", blob, sizeof blob));
-    ASSERT_TRUE(store->Write(u"Rect", CRect(1, -2, 3, 4)));
-    ASSERT_TRUE(store->Write(u"Int", -5));
+    ASSERT_TRUE(store->Write(TEXT("Number"), DWORD{0x01020304}));
+    ASSERT_TRUE(store->Write(TEXT("Text"), TEXT("Ab\U0001F600")));
+    ASSERT_TRUE(store->Write(TEXT("NullText"), static_cast<LPCTSTR>(nullptr)));
+    ASSERT_TRUE(store->Write(TEXT("Blob"), blob, sizeof blob));
+    ASSERT_TRUE(store->Write(TEXT("Rect"), CRect(1, -2, 3, 4)));
+    ASSERT_TRUE(store->Write(TEXT("Int"), -5));
     EXPECT_EQ(Value(kWorkspaceKey + u"Number"), std::string("\x04\x03\x02\x01", 4));
     EXPECT_EQ(Value(kWorkspaceKey + u"Text"), Text(u"Ab\U0001F600"));
     EXPECT_EQ(Value(kWorkspaceKey + u"NullText"), std::string(2, '\0'));
@@ -93,7 +94,7 @@ TEST_F(KeyOpsTest, WritersStoreTheirByteForms) {
 }
 
 TEST_F(KeyOpsTest, ReadersDecodeEachFormAndLeaveOutputsOnFailure) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
     auto& map = StoreAccess::Map();
     map[kWorkspaceKey + u"OneChar"] = Text(u"Z");               // 4 bytes
     map[kWorkspaceKey + u"Small"] = Dword(0x41);                // reads as "A"
@@ -104,103 +105,103 @@ TEST_F(KeyOpsTest, ReadersDecodeEachFormAndLeaveOutputsOnFailure) {
     map[kWorkspaceKey + u"Empty"] = "";                         // absent for all
 
     DWORD number = 99;
-    EXPECT_TRUE(store->Read(u"OneChar", number));
+    EXPECT_TRUE(store->Read(TEXT("OneChar"), number));
     EXPECT_EQ(number, DWORD{u'Z'});
     CString text(u"keep");
-    EXPECT_TRUE(store->Read(u"Small", text));
+    EXPECT_TRUE(store->Read(TEXT("Small"), text));
     EXPECT_EQ(text.Str(), u"A");
-    EXPECT_TRUE(store->Read(u"Zero", text));
+    EXPECT_TRUE(store->Read(TEXT("Zero"), text));
     EXPECT_EQ(text.Str(), u"");
-    EXPECT_TRUE(store->Read(u"Inner", text));
+    EXPECT_TRUE(store->Read(TEXT("Inner"), text));
     EXPECT_EQ(text.Str(), u"ab");
 
     for (const char16_t* name : {u"Three", u"NoNul", u"Empty", u"Absent"}) {
         text = u"keep";
-        EXPECT_FALSE(store->Read(name, text));
+        EXPECT_FALSE(store->Read(LkpAsWide(name), text));
         EXPECT_EQ(text.Str(), u"keep");
     }
     for (const char16_t* name : {u"Three", u"Inner", u"Empty", u"Absent"}) {
         number = 99;
-        EXPECT_FALSE(store->Read(name, number));
+        EXPECT_FALSE(store->Read(LkpAsWide(name), number));
         EXPECT_EQ(number, 99u);
     }
     BYTE* pData = reinterpret_cast<BYTE*>(&number);
     UINT nBytes = 123;
-    EXPECT_FALSE(store->Read(u"Empty", &pData, &nBytes));
+    EXPECT_FALSE(store->Read(TEXT("Empty"), &pData, &nBytes));
     EXPECT_EQ(pData, nullptr);
     EXPECT_EQ(nBytes, 123u);
-    ASSERT_TRUE(store->Read(u"Three", &pData, &nBytes));
+    ASSERT_TRUE(store->Read(TEXT("Three"), &pData, &nBytes));
     const std::unique_ptr<BYTE[]> owner(pData);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(pData), nBytes), std::string("\1\2\3", 3));
-    EXPECT_FALSE(store->Read(u"Three", nullptr, &nBytes));
-    EXPECT_FALSE(store->Read(u"Three", &pData, nullptr));
+    EXPECT_FALSE(store->Read(TEXT("Three"), nullptr, &nBytes));
+    EXPECT_FALSE(store->Read(TEXT("Three"), &pData, nullptr));
 }
 
 TEST_F(KeyOpsTest, ZeroByteBinaryIsWrittenButReadsAsAbsent) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
-    ASSERT_TRUE(store->Write(u"Nothing", static_cast<LPBYTE>(nullptr), 0));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
+    ASSERT_TRUE(store->Write(TEXT("Nothing"), static_cast<LPBYTE>(nullptr), 0));
     EXPECT_EQ(Value(kWorkspaceKey + u"Nothing"), "");
     DWORD number = 0;
     CString text;
     BYTE* pData = nullptr;
     UINT nBytes = 0;
     CRect rect;
-    EXPECT_FALSE(store->Read(u"Nothing", number));
-    EXPECT_FALSE(store->Read(u"Nothing", text));
-    EXPECT_FALSE(store->Read(u"Nothing", &pData, &nBytes));
-    EXPECT_FALSE(store->Read(u"Nothing", rect));
+    EXPECT_FALSE(store->Read(TEXT("Nothing"), number));
+    EXPECT_FALSE(store->Read(TEXT("Nothing"), text));
+    EXPECT_FALSE(store->Read(TEXT("Nothing"), &pData, &nBytes));
+    EXPECT_FALSE(store->Read(TEXT("Nothing"), rect));
 }
 
 TEST_F(KeyOpsTest, InheritedOverloadsRoundTripThroughTheMap) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
-    ASSERT_TRUE(store->Write(u"Rect", CRect(10, 20, 110, 220)));
-    ASSERT_TRUE(store->Write(u"Int", -42));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
+    ASSERT_TRUE(store->Write(TEXT("Rect"), CRect(10, 20, 110, 220)));
+    ASSERT_TRUE(store->Write(TEXT("Int"), -42));
     CRect rect;
     int n = 0;
-    ASSERT_TRUE(store->Read(u"Rect", rect));
-    ASSERT_TRUE(store->Read(u"Int", n));
+    ASSERT_TRUE(store->Read(TEXT("Rect"), rect));
+    ASSERT_TRUE(store->Read(TEXT("Int"), n));
     EXPECT_EQ(rect, CRect(10, 20, 110, 220));
     EXPECT_EQ(n, -42);
-    EXPECT_TRUE(Registry::SubKeyNames(Registry::Root::CurrentUser, u"").empty());
+    EXPECT_FALSE(Registry::KeyExists(Registry::Root::CurrentUser, kWorkspace));
 }
 
 TEST_F(KeyOpsTest, ValueSizeLimits) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
     StoreAccess::SetDirty(false);
     const std::u16string longest(65535, u'x');
     const std::u16string tooLong(65536, u'x');
     std::vector<BYTE> bytes(0x20001, 7);
-    EXPECT_FALSE(store->Write(u"Text", tooLong.c_str()));
-    EXPECT_FALSE(store->Write(u"Blob", bytes.data(), 0x20001));
-    EXPECT_FALSE(store->Write(u"Blob", nullptr, 1));
-    EXPECT_FALSE(store->Write(std::u16string(1025, u'n').c_str(), DWORD{1}));
-    EXPECT_FALSE(store->Write(u"", DWORD{1}));
+    EXPECT_FALSE(store->Write(TEXT("Text"), LkpAsWide(tooLong.c_str())));
+    EXPECT_FALSE(store->Write(TEXT("Blob"), bytes.data(), 0x20001));
+    EXPECT_FALSE(store->Write(TEXT("Blob"), nullptr, 1));
+    EXPECT_FALSE(store->Write(LkpAsWide(std::u16string(1025, u'n').c_str()), DWORD{1}));
+    EXPECT_FALSE(store->Write(TEXT(""), DWORD{1}));
     EXPECT_FALSE(store->Write(static_cast<LPCTSTR>(nullptr), DWORD{1}));
-    EXPECT_FALSE(store->Write(u"Name\\", u"x"));
+    EXPECT_FALSE(store->Write(TEXT("Name\\"), TEXT("x")));
     EXPECT_EQ(StoreAccess::Map().size(), 1u);
     EXPECT_FALSE(StoreAccess::Dirty());
 
-    ASSERT_TRUE(store->Write(u"Text", longest.c_str()));
+    ASSERT_TRUE(store->Write(TEXT("Text"), LkpAsWide(longest.c_str())));
     EXPECT_EQ(Value(kWorkspaceKey + u"Text").size(), 0x20000u);
-    ASSERT_TRUE(store->Write(u"Blob", bytes.data(), 0x20000));
+    ASSERT_TRUE(store->Write(TEXT("Blob"), bytes.data(), 0x20000));
     EXPECT_EQ(Value(kWorkspaceKey + u"Blob").size(), 0x20000u);
-    ASSERT_TRUE(store->Write(std::u16string(1024, u'n').c_str(), DWORD{1}));
+    ASSERT_TRUE(store->Write(LkpAsWide(std::u16string(1024, u'n').c_str()), DWORD{1}));
     EXPECT_TRUE(StoreAccess::Dirty());
     CString text;
-    ASSERT_TRUE(store->Read(u"Text", text));
+    ASSERT_TRUE(store->Read(TEXT("Text"), text));
     EXPECT_EQ(text.Str(), longest);
 }
 
 TEST_F(KeyOpsTest, DeleteKeyRemovesTheSubtreeOnly) {
     for (const char16_t* sub : {u"\\A\\B\\C", u"\\A", u"\\A\\B", u"\\AB", u"\\X"}) {
-        ASSERT_TRUE(store->CreateKey((kWorkspace + sub).c_str()));
-        ASSERT_TRUE(store->Write(u"Value", DWORD{1}));
+        ASSERT_TRUE(store->CreateKey(LkpAsWide((kWorkspace + sub).c_str())));
+        ASSERT_TRUE(store->Write(TEXT("Value"), DWORD{1}));
     }
     store->Close();
     StoreAccess::SetDirty(false);
     // Given in another case and another product version.
     ASSERT_TRUE(store->DeleteKey(
-        u"SOFTWARE\\Karvex Information Technology\\Product\\9\\workspace\\a", FALSE));
+        TEXT("SOFTWARE\\Karvex Information Technology\\Product\\9\\workspace\\a"), FALSE));
     EXPECT_TRUE(StoreAccess::Dirty());
     std::vector<std::u16string> left;
     for (const auto& entry : StoreAccess::Map()) {
@@ -213,38 +214,38 @@ TEST_F(KeyOpsTest, DeleteKeyRemovesTheSubtreeOnly) {
 }
 
 TEST_F(KeyOpsTest, DeleteKeyRefusals) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
-    ASSERT_TRUE(store->CreateKey((kWorkspace + u"\\A").c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide((kWorkspace + u"\\A").c_str())));
     StoreAccess::SetDirty(false);
     // The path given exactly as the current key, and an absent key.
-    EXPECT_FALSE(store->DeleteKey(store->m_strCurKey.c_str(), FALSE));
-    EXPECT_FALSE(store->DeleteKey((kWorkspace + u"\\Absent").c_str(), FALSE));
+    EXPECT_FALSE(store->DeleteKey(LkpAsWide(store->m_strCurKey.c_str()), FALSE));
+    EXPECT_FALSE(store->DeleteKey(LkpAsWide((kWorkspace + u"\\Absent").c_str()), FALSE));
     EXPECT_EQ(StoreAccess::Map().size(), 2u);
     EXPECT_FALSE(StoreAccess::Dirty());
     // The current key stays, even when it lay below the removed key.
-    ASSERT_TRUE(store->DeleteKey(kWorkspace.c_str(), FALSE));
+    ASSERT_TRUE(store->DeleteKey(LkpAsWide(kWorkspace.c_str()), FALSE));
     EXPECT_TRUE(StoreAccess::Map().empty());
     EXPECT_EQ(store->m_strCurKey, kWorkspaceKey + u"A\\");
 }
 
 TEST_F(KeyOpsTest, DeleteValue) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
-    ASSERT_TRUE(store->Write(u"Flag", DWORD{1}));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
+    ASSERT_TRUE(store->Write(TEXT("Flag"), DWORD{1}));
     StoreAccess::SetDirty(false);
-    EXPECT_FALSE(store->DeleteValue(u"Absent"));
-    EXPECT_FALSE(store->DeleteValue(u""));
+    EXPECT_FALSE(store->DeleteValue(TEXT("Absent")));
+    EXPECT_FALSE(store->DeleteValue(TEXT("")));
     EXPECT_FALSE(StoreAccess::Dirty());
-    EXPECT_TRUE(store->DeleteValue(u"FLAG"));
+    EXPECT_TRUE(store->DeleteValue(TEXT("FLAG")));
     EXPECT_TRUE(StoreAccess::Dirty());
     EXPECT_EQ(StoreAccess::Map().size(), 1u);
 }
 
 TEST_F(KeyOpsTest, PathsNotRedirectedGoToTheRegistry) {
     const std::u16string other = kProduct + u"Settings";
-    ASSERT_TRUE(store->CreateKey(other.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(other.c_str())));
     EXPECT_EQ(store->m_strCurKey, other + u"\\");
-    ASSERT_TRUE(store->Write(u"Count", DWORD{3}));
-    ASSERT_TRUE(store->Write(u"Name", u"main"));
+    ASSERT_TRUE(store->Write(TEXT("Count"), DWORD{3}));
+    ASSERT_TRUE(store->Write(TEXT("Name"), TEXT("main")));
     EXPECT_TRUE(StoreAccess::Map().empty());
     EXPECT_FALSE(StoreAccess::Dirty());
     const auto value = Registry::GetValue(Registry::Root::CurrentUser, other, u"Count");
@@ -252,44 +253,44 @@ TEST_F(KeyOpsTest, PathsNotRedirectedGoToTheRegistry) {
     EXPECT_EQ(std::get<DWORD>(*value), 3u);
 
     TestStore reader;
-    ASSERT_TRUE(reader.Open(other.c_str()));
+    ASSERT_TRUE(reader.Open(LkpAsWide(other.c_str())));
     CString name;
-    ASSERT_TRUE(reader.Read(u"Name", name));
+    ASSERT_TRUE(reader.Read(TEXT("Name"), name));
     EXPECT_EQ(name.Str(), u"main");
-    EXPECT_TRUE(reader.DeleteValue(u"Name"));
-    EXPECT_FALSE(reader.Read(u"Name", name));
-    EXPECT_FALSE(reader.Open((kProduct + u"Absent").c_str()));
-    EXPECT_TRUE(reader.DeleteKey(other.c_str(), FALSE));
+    EXPECT_TRUE(reader.DeleteValue(TEXT("Name")));
+    EXPECT_FALSE(reader.Read(TEXT("Name"), name));
+    EXPECT_FALSE(reader.Open(LkpAsWide((kProduct + u"Absent").c_str())));
+    EXPECT_TRUE(reader.DeleteKey(LkpAsWide(other.c_str()), FALSE));
     EXPECT_FALSE(Registry::KeyExists(Registry::Root::CurrentUser, other));
 }
 
 TEST_F(KeyOpsTest, AfterCloseEveryValueOperationGoesToTheRegistryStore) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
     store->Close();
     EXPECT_EQ(store->m_strCurKey, u"");
     // The registry store has no open key, so each one fails without touching the map.
-    EXPECT_FALSE(store->Write(u"Flag", DWORD{1}));
+    EXPECT_FALSE(store->Write(TEXT("Flag"), DWORD{1}));
     DWORD value = 0;
-    EXPECT_FALSE(store->Read(u"Flag", value));
+    EXPECT_FALSE(store->Read(TEXT("Flag"), value));
     EXPECT_EQ(StoreAccess::Map().size(), 1u);
 }
 
 TEST_F(KeyOpsTest, FragmentReachingIntoTheProductKeyMatchesPathsButNotStoreKeys) {
     KCLkpSettingsStore::AddRedirectedRegPath(u"Karvex Information Technology\\Product");
     const std::u16string path = kProduct + u"Other";
-    ASSERT_TRUE(store->CreateKey(path.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(path.c_str())));
     EXPECT_EQ(store->m_strCurKey, kRoot + u"Other\\");
     EXPECT_EQ(StoreAccess::Map().count(kRoot + u"Other\\"), 1u);
     // The current key is no longer redirected: the write goes to the registry
     // store, which has no key open.
-    EXPECT_FALSE(store->Write(u"Flag", DWORD{1}));
+    EXPECT_FALSE(store->Write(TEXT("Flag"), DWORD{1}));
     EXPECT_EQ(StoreAccess::Map().size(), 1u);
-    EXPECT_TRUE(store->DeleteKey(path.c_str(), FALSE));
+    EXPECT_TRUE(store->DeleteKey(LkpAsWide(path.c_str()), FALSE));
     EXPECT_TRUE(StoreAccess::Map().empty());
 }
 
 TEST_F(KeyOpsTest, ClearEmptiesMapAndCurrentKeyAndMarksChanged) {
-    ASSERT_TRUE(store->CreateKey(kWorkspace.c_str()));
+    ASSERT_TRUE(store->CreateKey(LkpAsWide(kWorkspace.c_str())));
     StoreAccess::SetDirty(false);
     store->Clear();
     EXPECT_TRUE(StoreAccess::Map().empty());

@@ -1,6 +1,5 @@
 // Redirection of registry paths: the fragment list, the redirection test, key
 // normalisation onto the virtual root, value store keys and the case-blind hash.
-#include <boost/container_hash/hash.hpp>
 #include <locale>
 #include <optional>
 #include <stdexcept>
@@ -136,14 +135,27 @@ TEST_F(RedirectTest, CommonPrefixLengthComparesExactly) {
     EXPECT_EQ(store.GetCommonPrefixLength(u"", u"abc"), 0u);
 }
 
-TEST(IhashTest, IsBoostHashCombineOfLowerCasedUnits) {
+// The 64-bit step of boost::hash_combine up to Boost 1.80 (MurmurHash2's), spelled
+// out: Boost 1.81 (the Windows build's) mixes differently, and the store's hash
+// must not change with the Boost version.
+std::uint64_t MurmurStep(std::uint64_t h, std::uint64_t k) {
+    constexpr std::uint64_t m = 0xc6a4a7935bd1e995ULL;
+    k *= m;
+    k ^= k >> 47;
+    k *= m;
+    h ^= k;
+    h *= m;
+    return h + 0xe6546b64;
+}
+
+TEST(IhashTest, IsTheMurmurStepOfLowerCasedUnits) {
     const std::u16string keys[] = {u"", u"A", u"HKEY_KARVEX_VIRTUAL_STORE\\Workspace\\Flag",
                                    u"\U0001F600\xD800"};
     const kstringutil::CaseFolder fold;
     for (const std::u16string& key : keys) {
-        std::size_t expected = 0;
+        std::uint64_t expected = 0;
         for (char16_t c : key) {
-            boost::hash_combine(expected, static_cast<std::uint64_t>(fold.Lower(c)));
+            expected = MurmurStep(expected, fold.Lower(c));
         }
         EXPECT_EQ(kstlex::ihash{}(key), expected);
     }

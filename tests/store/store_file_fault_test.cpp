@@ -29,13 +29,14 @@ class StoreFaultTest : public StoreTest {
 
     // Values large enough that a save takes several writes.
     static void Fill(TestStore& store, DWORD generation) {
-        ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
-        ASSERT_TRUE(store.Write(u"Generation", generation));
+        ASSERT_TRUE(store.CreateKey(LkpAsWide(kWorkspace.c_str())));
+        ASSERT_TRUE(store.Write(TEXT("Generation"), generation));
         std::vector<BYTE> blob(0x20000, static_cast<BYTE>(generation));
         for (int i = 0; i < 24; ++i) {
             const std::u16string name =
                 u"Blob" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-            ASSERT_TRUE(store.Write(name.c_str(), blob.data(), static_cast<UINT>(blob.size())));
+            ASSERT_TRUE(
+                store.Write(LkpAsWide(name.c_str()), blob.data(), static_cast<UINT>(blob.size())));
         }
     }
 
@@ -43,7 +44,8 @@ class StoreFaultTest : public StoreTest {
         KCLkpSettingsStore::SetSettingsFile(m_file);
         TestStore store;
         DWORD generation = 0;
-        if (!store.Open(kWorkspace.c_str()) || !store.Read(u"Generation", generation)) {
+        if (!store.Open(LkpAsWide(kWorkspace.c_str())) ||
+            !store.Read(TEXT("Generation"), generation)) {
             return std::nullopt;
         }
         return generation;
@@ -161,18 +163,19 @@ TEST_F(StoreFaultTest, KilledSaverLeavesACompleteFile) {
             for (;;) {
                 TestStore store;
                 DWORD generation = 0;
-                if (store.Open(kWorkspace.c_str())) {
-                    store.Read(u"Generation", generation);
+                if (store.Open(LkpAsWide(kWorkspace.c_str()))) {
+                    store.Read(TEXT("Generation"), generation);
                 }
-                if (!store.CreateKey(kWorkspace.c_str())) {
+                if (!store.CreateKey(LkpAsWide(kWorkspace.c_str()))) {
                     ::_exit(1);
                 }
-                store.Write(u"Generation", generation + 1);
+                store.Write(TEXT("Generation"), generation + 1);
                 std::vector<BYTE> blob(4000, static_cast<BYTE>(generation + 1));
                 for (int i = 0; i < 16; ++i) {
                     const std::u16string name =
                         u"Blob" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-                    store.Write(name.c_str(), blob.data(), static_cast<UINT>(blob.size()));
+                    store.Write(LkpAsWide(name.c_str()), blob.data(),
+                                static_cast<UINT>(blob.size()));
                 }
             }
         }

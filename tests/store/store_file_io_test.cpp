@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/gen/file_ops.h"
 #include "store/store_file.h"
 #include "tests/store/store_fixture.h"
 
@@ -24,14 +25,14 @@ class StoreFileIoTest : public StoreTest {
 
     void WriteFlag(DWORD value) {
         TestStore store;
-        ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
-        ASSERT_TRUE(store.Write(u"Flag", value));
+        ASSERT_TRUE(store.CreateKey(LkpAsWide(kWorkspace.c_str())));
+        ASSERT_TRUE(store.Write(TEXT("Flag"), value));
     }
 
     std::optional<DWORD> ReadFlag() {
         TestStore store;
         DWORD value = 0;
-        if (!store.Open(kWorkspace.c_str()) || !store.Read(u"Flag", value)) {
+        if (!store.Open(LkpAsWide(kWorkspace.c_str())) || !store.Read(TEXT("Flag"), value)) {
             return std::nullopt;
         }
         return value;
@@ -160,17 +161,17 @@ TEST_F(StoreFileIoTest, LargeValueRoundTrips) {
     }
     {
         TestStore store;
-        ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
-        ASSERT_TRUE(store.Write(u"Big", big.data(), static_cast<UINT>(big.size())));
+        ASSERT_TRUE(store.CreateKey(LkpAsWide(kWorkspace.c_str())));
+        ASSERT_TRUE(store.Write(TEXT("Big"), big.data(), static_cast<UINT>(big.size())));
     }
     const std::string bytes = ReadAll(m_file);
     EXPECT_NE(bytes.find(std::string("\x70\x11\x01\x00", 4)), std::string::npos);  // 70000
     Restart();
     TestStore store;
-    ASSERT_TRUE(store.Open(kWorkspace.c_str()));
+    ASSERT_TRUE(store.Open(LkpAsWide(kWorkspace.c_str())));
     BYTE* pData = nullptr;
     UINT nBytes = 0;
-    ASSERT_TRUE(store.Read(u"Big", &pData, &nBytes));
+    ASSERT_TRUE(store.Read(TEXT("Big"), &pData, &nBytes));
     const std::unique_ptr<BYTE[]> owner(pData);
     EXPECT_EQ(std::vector<BYTE>(pData, pData + nBytes), big);
 }
@@ -212,12 +213,47 @@ TEST_F(StoreFileIoTest, ReadOnlyFileIsNeitherLoadedNorReplaced) {
     {
         TestStore store;
         EXPECT_TRUE(StoreAccess::Map().empty());
-        ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
+        ASSERT_TRUE(store.CreateKey(LkpAsWide(kWorkspace.c_str())));
         EXPECT_FALSE(store.WriteToFile());
+        const Gen::FileResult result = store.WriteToFileResult();
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.First()->what, Gen::FileProblem::eReadOnly);
         EXPECT_TRUE(StoreAccess::Dirty());
     }
     EXPECT_EQ(ReadAll(m_file), before);
     EXPECT_FALSE(TempFileExists());
+}
+
+// A save that fails says which step failed and the system's reason, for the
+// tool to name it; a store file that is a link is saved where the link leads.
+TEST_F(StoreFileIoTest, SaveResultNamesTheCauseAndLinksAreWrittenThrough) {
+    Restart();
+    {
+        TestStore store;
+        ASSERT_TRUE(store.CreateKey(kWorkspace.c_str()));
+        Gen::FailingFileOps full(Gen::FailingFileOps::Kind::Write, 1, ENOSPC);
+        Gen::ScopedFileOps use(&full);
+        const Gen::FileResult result = store.WriteToFileResult();
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.First()->what, Gen::FileProblem::eWriteFailed);
+        EXPECT_EQ(result.First()->reason, "No space left on device");
+        EXPECT_TRUE(StoreAccess::Dirty());
+        StoreAccess::SetDirty(false);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_file));
+    EXPECT_FALSE(TempFileExists());
+
+    std::filesystem::create_directory(m_dir / "real");
+    std::filesystem::create_symlink("real/store.dat", m_file);  // dangling until the first save
+    Restart();
+    WriteFlag(5);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
+    EXPECT_TRUE(Lkp::ParseStoreFile(ReadAll(m_dir / "real" / "store.dat")).ok());
+    Restart();
+    WriteFlag(6);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
+    Restart();
+    EXPECT_EQ(ReadFlag(), 6u);
 }
 
 TEST_F(StoreFileIoTest, SetSettingsFileDropsChangesAndTheNextStoreReadsTheNewFile) {
@@ -229,8 +265,8 @@ TEST_F(StoreFileIoTest, SetSettingsFileDropsChangesAndTheNextStoreReadsTheNewFil
         // A store alive across the switch must not write its dropped change,
         // nor an empty map, over the new file.
         TestStore early;
-        ASSERT_TRUE(early.CreateKey(kWorkspace.c_str()));
-        ASSERT_TRUE(early.Write(u"Flag", DWORD{1}));
+        ASSERT_TRUE(early.CreateKey(LkpAsWide(kWorkspace.c_str())));
+        ASSERT_TRUE(early.Write(TEXT("Flag"), DWORD{1}));
         KCLkpSettingsStore::SetSettingsFile(second);
         EXPECT_TRUE(StoreAccess::Map().empty());
     }
@@ -261,8 +297,8 @@ TEST_F(StoreFileIoTest, AChangeMadeBeforeAnotherStoreIsConstructedIsSaved) {
     Restart();
     {
         TestStore first;
-        ASSERT_TRUE(first.CreateKey(kWorkspace.c_str()));
-        ASSERT_TRUE(first.Write(u"Flag", DWORD{4}));
+        ASSERT_TRUE(first.CreateKey(LkpAsWide(kWorkspace.c_str())));
+        ASSERT_TRUE(first.Write(TEXT("Flag"), DWORD{4}));
         { TestStore second; }
         { TestStore third; }
     }
@@ -275,7 +311,7 @@ TEST_F(StoreFileIoTest, UnsavedDeletionsAreNotUndoneByReloading) {
     WriteFlag(1);
     {
         TestStore first;
-        ASSERT_TRUE(first.DeleteKey(kWorkspace.c_str(), FALSE));
+        ASSERT_TRUE(first.DeleteKey(LkpAsWide(kWorkspace.c_str()), FALSE));
         EXPECT_TRUE(StoreAccess::Map().empty());
         TestStore second;  // finds the map empty but changed: must not reload
         EXPECT_TRUE(StoreAccess::Map().empty());

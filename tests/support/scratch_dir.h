@@ -6,12 +6,12 @@
 //   std::filesystem::path file = dir.Write("settings.xml", "<LKP/>");
 #pragma once
 
-#include <stdlib.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,9 +39,15 @@ class ScratchDir {
         const std::filesystem::path base =
             root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
         std::filesystem::create_directories(base);
-        std::string pattern = (base / "lkp-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+        // create_directory is false when the name is taken: try another, as
+        // mkdtemp does (which Windows lacks).
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            char name[16];
+            std::snprintf(name, sizeof name, "lkp-%08x", static_cast<unsigned>(random()));
+            if (std::filesystem::create_directory(base / name)) m_path = base / name;
+        }
+        if (m_path.empty()) throw std::runtime_error("cannot make a scratch folder");
     }
     ~ScratchDir() {
         std::error_code ec;

@@ -200,8 +200,7 @@ TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
         {m_dir.path(), "folder"},
         {m_dir / "empty.xml", "is empty (0 bytes), not a settings file"},
         {FixturePath("notes.txt"), "not a settings file"},
-        {FixturePath("damaged.xml"), "not a settings file"},
-        {FixturePath("foreign.xml"), "not a settings file"},
+        {FixturePath("foreign.xml"), "not a settings file: line 2, column 1: XML of another kind"},
         {FixturePath("store-v2.dat"), "is a store file; use 'layoutkeep store dump'"},
     };
     for (const auto& [file, problem] : cases) {
@@ -291,7 +290,26 @@ TEST_F(SettingsCommands, EachInputIsReadOnce) {
             EXPECT_NE(status, 2) << args.front() << " " << name;
             EXPECT_EQ(opens, 1) << args.front() << " " << name;
         }
+        // The same through the file seam, which every read of the library goes through.
+        Gen::FailingFileOps counting;
+        Gen::ScopedFileOps use(&counting);
+        RunTool({"show", "--tables", file.string()});
+        EXPECT_EQ(counting.Calls(Gen::FailingFileOps::Kind::Open), 1) << name;
     }
+}
+
+TEST_F(SettingsCommands, AFailedWriteOfThePictureNamesTheReason) {
+    const auto svg = m_dir / "desk.svg";
+    Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Write, 1, ENOSPC);
+    Gen::ScopedFileOps use(&failing);
+    const auto run = RunTool({"render", FixturePath("settings.xml").string(), "-o", svg.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_TRUE(Contains(run.err, "layoutkeep: " + svg.string() + ": cannot write the picture: "))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "(No space left on device)")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(svg));
 }
 
 // The off-screen correction of a legacy file moves windows that lie on no
@@ -360,6 +378,130 @@ TEST_F(SettingsCommands, OutputsThatAreNotWritableFilesAreLeftAlone) {
         }
     }
     EXPECT_EQ(ReadFileBytes(readOnly), "previous content");
+}
+
+// Damaged XML settings files: each is an error that names the file, the line,
+// the column and the problem. A file that read in part (the records before an
+// unknown window type, values read as 0) is listed and drawn as read, still
+// with status 1; a file that did not parse lists nothing.
+TEST_F(SettingsCommands, DamagedXmlFilesSayWhereAndWhat) {
+    const std::string whole = ReadFileBytes(FixturePath("settings.xml"));
+    auto variant = [&](const std::string& name, std::string bytes) {
+        WriteFileBytes(m_dir / name, bytes);
+        return m_dir / name;
+    };
+    auto replaced = [&](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        std::filesystem::path file;
+        std::string problem;  // the start of what follows "layoutkeep: FILE: "
+        int listed;           // windows listed; -1 when nothing is
+    };
+    const std::vector<Case> cases = {
+        {FixturePath("damaged.xml"), "line 27, column 2: malformed XML, the file ends early: ", -1},
+        {variant("cut-40.xml", whole.substr(0, 40)),
+         "line 2, column 2: malformed XML, the file ends early: ", -1},
+        {variant("cut-1000.xml", whole.substr(0, 1000)),
+         "line 36, column 14: malformed XML, the file ends early: ", -1},
+        {variant("cut-3000.xml", whole.substr(0, 3000)), "line 98, column 6: malformed XML: ", -1},
+        {FixturePath("windowtype-7.xml"),
+         "damaged settings file: line 30, column 45, record 0, windowtype \"7\": windowtype 7 is "
+         "not a window type (0, 1 or 2): reading stops here, 0 records before it kept; ",
+         0},
+        {FixturePath("windowtype-7-third.xml"),
+         "damaged settings file: line 53, column 47, record 2, windowtype \"7\": ", 2},
+        {FixturePath("bad-value.xml"),
+         "damaged settings file: line 64, column 7, record 3, LKP_LEFT \"abc\": not a whole "
+         "number, read as 0; ",
+         4},
+        {variant("out-of-range.xml", replaced(whole, ">200<", ">99999999999<")),
+         "damaged settings file: line 33, column 7, record 0, LKP_TOP \"99999999999\": out of "
+         "range (a signed 32-bit number is due), read as 0; ",
+         4},
+        {variant("not-a-flag.xml", replaced(whole, ">false<", ">yes<")),
+         "damaged settings file: line 36, column 7, record 0, LKP_MAXIMIZED \"yes\": not a flag "
+         "(true, false, 1 or 0), read as false; ",
+         4},
+        {variant("empty.xml", ""), "is empty (0 bytes), not a settings file", -1},
+        {FixturePath("foreign.xml"),
+         "not a settings file: line 2, column 1: XML of another kind: its root is <svg>, not "
+         "<DI_COMPONENTS>",
+         -1},
+        {FixturePath("doctype.xml"),
+         "not a settings file: line 2, column 11: a DOCTYPE declaration is refused: component "
+         "files never have one",
+         -1},
+    };
+    const auto svg = m_dir / "desk.svg";
+    const auto out = m_dir / "out.xml";
+    for (const Case& c : cases) {
+        const std::string head = "layoutkeep: " + c.file.string() + ": " + c.problem;
+        const auto show = RunTool({"show", c.file.string()});
+        EXPECT_EQ(show.status, 1) << c.file;
+        EXPECT_EQ(LineCount(show.err), 1u) << show.err;
+        EXPECT_EQ(show.err.rfind(head, 0), 0u) << show.err;
+        if (c.listed < 0) {
+            EXPECT_TRUE(show.out.empty()) << show.out;
+        } else {
+            EXPECT_TRUE(Contains(show.err, "; the windows read are listed\n")) << show.err;
+            EXPECT_TRUE(Contains(show.out, "Saved windows: " + std::to_string(c.listed) +
+                                               "\nDamaged: " + c.problem.substr(23, 20)))
+                << show.out;
+            const auto json = ParseJson(RunTool({"show", "--json", c.file.string()}).out);
+            EXPECT_EQ(json.get_child("windows").size(), static_cast<std::size_t>(c.listed));
+            EXPECT_GE(json.get_child("problems").size(), 1u);
+        }
+
+        const auto render = RunTool({"render", c.file.string(), "-o", svg.string()});
+        EXPECT_EQ(render.status, 1) << c.file;
+        EXPECT_EQ(LineCount(render.err), 1u) << render.err;
+        EXPECT_EQ(render.err.rfind(head, 0), 0u) << render.err;
+        EXPECT_EQ(std::filesystem::exists(svg), c.listed >= 0) << c.file;
+        std::filesystem::remove(svg);
+
+        const auto convert = RunTool({"convert", c.file.string(), out.string()});
+        EXPECT_EQ(convert.status, 1) << c.file;
+        EXPECT_EQ(LineCount(convert.err), 1u) << convert.err;
+        EXPECT_EQ(convert.err.rfind(head, 0), 0u) << convert.err;
+        EXPECT_TRUE(convert.out.empty()) << convert.out;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.file;
+    }
+}
+
+// convert refuses to replace a damaged file with what could be read of it;
+// with --force it first keeps the damaged file beside it, byte for byte,
+// under a name that no earlier kept file has.
+TEST_F(SettingsCommands, ConvertInPlaceKeepsADamagedFileBesideIt) {
+    for (const char* fixture : {"windowtype-7-third.xml", "legacy-cut.txt"}) {
+        ScratchDir dir;
+        const auto file = dir / "positions";
+        std::filesystem::copy_file(FixturePath(fixture), file);
+        const std::string before = ReadFileBytes(file);
+
+        const auto refused = RunTool({"convert", file.string(), file.string()});
+        EXPECT_EQ(refused.status, 1) << fixture;
+        EXPECT_TRUE(Contains(refused.err, "nothing written (--force")) << refused.err;
+        EXPECT_EQ(ReadFileBytes(file), before);
+        EXPECT_EQ(dir.EntryCount(), 1u);
+
+        WriteFileBytes(dir / "positions.damaged", "an earlier kept file");
+        const auto forced = RunTool({"convert", "--force", file.string(), file.string()});
+        ASSERT_EQ(forced.status, 0) << forced.err;
+        const auto kept = dir / "positions.damaged.1";
+        EXPECT_TRUE(Contains(forced.out, "The damaged file is kept as " + kept.string() + "\n"))
+            << forced.out;
+        EXPECT_EQ(ReadFileBytes(kept), before);
+        EXPECT_EQ(ReadFileBytes(dir / "positions.damaged"), "an earlier kept file");
+        const auto shown = RunTool({"show", "--json", file.string()});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(ParseJson(shown.out).get_child("windows").size(), 2u);
+
+        // The file now reads whole: converting it again keeps nothing more.
+        ASSERT_EQ(RunTool({"convert", "--force", file.string(), file.string()}).status, 0);
+        EXPECT_EQ(dir.EntryCount(), 3u);
+    }
 }
 
 }  // namespace

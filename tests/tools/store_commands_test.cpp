@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gen/file_ops.h"
 #include "platform/mfc/cstring.h"
 #include "store/settings_store.h"
 #include "tool_test_support.h"
@@ -109,7 +110,6 @@ TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
         {badEnd,
          "end marker 0x00001234 instead of 0x00009F70 at byte " + std::to_string(endOffset)},
         {FixturePath("store-truncated.dat"), " at byte "},
-        {FixturePath("foreign.xml"), "damaged store file: "},
         {dir / "missing.dat", "cannot open"},
         {dir.path(), "folder"},
     };
@@ -138,6 +138,9 @@ TEST(StoreDump, FilesOfAnotherKindSayWhichKindTheyAre) {
         {FixturePath("settings.xml"), "is a settings file (XML); use 'layoutkeep show'"},
         {FixturePath("legacy.txt"), "is a settings file (legacy text); use 'layoutkeep show'"},
         {dir / "empty.dat", "is empty (0 bytes), not a store file"},
+        {FixturePath("windowtype-7.xml"), "is a settings file (XML); use 'layoutkeep show'"},
+        {FixturePath("foreign.xml"), "is XML, not a store file"},
+        {FixturePath("damaged.xml"), "is XML, not a store file"},
     };
     for (const auto& [file, problem] : cases) {
         for (const char* command : {"dump", "upgrade"}) {
@@ -238,6 +241,37 @@ TEST(StoreUpgrade, AFailedWriteNamesTheSystemsReason) {
     EXPECT_TRUE(Contains(run.err, "layoutkeep: " + file.string() + ": ")) << run.err;
     EXPECT_TRUE(Contains(run.err, "File too large")) << run.err;
     EXPECT_EQ(ReadFileBytes(file), before);
+}
+
+// Every failed step of an upgrade is reported with the system's reason, and
+// the file stays as it was: the seam fails each write in turn.
+TEST(StoreUpgrade, EveryFailedWriteIsReportedWithItsReason) {
+    ScratchDir dir;
+    const auto file = dir / "docking.dat";
+    int writes = 0;
+    {
+        std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
+        Gen::FailingFileOps counting;
+        Gen::ScopedFileOps use(&counting);
+        ASSERT_EQ(RunTool({"store", "upgrade", file.string()}).status, 0);
+        writes = counting.Calls(Gen::FailingFileOps::Kind::Write);
+    }
+    ASSERT_GE(writes, 3);  // the working copy, the store's save, the file itself
+    for (int n = 1; n <= writes; ++n) {
+        std::filesystem::copy_file(FixturePath("store-v0.dat"), file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Write, n, ENOSPC);
+        Gen::ScopedFileOps use(&failing);
+        const auto run = RunTool({"store", "upgrade", file.string()});
+        EXPECT_EQ(run.status, 1) << "write " << n;
+        EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+        EXPECT_TRUE(Contains(run.err, "layoutkeep: " + file.string() + ": cannot ")) << run.err;
+        if (n != 2) {  // the store's own save says only that it failed
+            EXPECT_TRUE(Contains(run.err, "No space left on device"))
+                << "write " << n << ": " << run.err;
+        }
+        EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(FixturePath("store-v0.dat")));
+    }
 }
 
 }  // namespace

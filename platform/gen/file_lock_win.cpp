@@ -1,0 +1,40 @@
+// Windows: the companion lock file opened through the Windows file API and
+// locked whole with LockFileEx; closing the handle releases the lock. The int
+// is a C runtime descriptor wrapping the handle, as in the file seam.
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/gen/file_lock.h"
+#include "platform/wintypes.h"
+
+namespace Gen {
+
+std::filesystem::path FileLock::LockPathFor(const std::filesystem::path& file) {
+    std::filesystem::path lock = file;
+    lock += ".lock";
+    return lock;
+}
+
+FileLock::FileLock(const std::filesystem::path& file) {
+    HANDLE h = CreateFileW(LockPathFor(file).c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    OVERLAPPED whole{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        CloseHandle(h);
+        return;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return;
+    }
+    m_fd = fd;
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0) _close(m_fd);  // closing the handle releases the lock
+}
+
+}  // namespace Gen
