@@ -61,10 +61,13 @@ class LKP_API KCHookCbtClient : public KCHookClient {
     LRESULT OnProc(int nCode, WPARAM wParam, LPARAM lParam) override;
 
   public:
-    // Before the window exists: changes to x, y, cx, cy and style of
-    // pCreate->lpcs take effect. Does nothing by default.
+    // Before the window is created (the handle is already a window, with no
+    // size yet): changes to x, y, cx, cy and style of pCreate->lpcs take
+    // effect. Does nothing by default.
     virtual void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate);
-    // While the window still exists (rectangle, title, parent readable).
+    // While the window still exists (rectangle, title, parent readable), for
+    // each destruction the platform tells of: the window given to
+    // DestroyWindow and its owned windows; its child windows maybe not.
     // Does nothing by default.
     virtual void OnDestroyWindow(HWND hWnd);
 };

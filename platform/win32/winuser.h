@@ -18,27 +18,40 @@
 //   WS_DLGFRAME has SM_CXBORDER/SM_CYBORDER; a window whose style holds all of
 //   WS_CAPTION has a caption of SM_CYCAPTION pixels above its client area.
 //   GetClientRect is always at origin (0, 0).
-// - CreateWindowExW runs the CBT hooks with HCBT_CREATEWND before the window
-//   exists (IsWindow is false then; a non-zero hook result cancels the
-//   creation), then creates the window from the CREATESTRUCTW the hooks may
-//   have rewritten, then sends WM_CREATE to its window procedure (-1 destroys
-//   it again and the call fails). CW_USEDEFAULT is resolved after the hooks:
-//   see win32sim::kDefaultOffset and kDefaultSize in desktop.h.
+// - CreateWindowExW runs the CBT hooks with HCBT_CREATEWND on the new handle,
+//   which is already a window (IsWindow, GetParent; an empty rectangle, no
+//   title yet); a non-zero hook result cancels the creation and the handle
+//   goes without a message. It then creates the window from the
+//   CREATESTRUCTW the hooks may have rewritten, its size held to the track
+//   sizes (below), and sends WM_CREATE (-1 destroys it again and the call
+//   fails). A window given a child window as owner is owned by that child's
+//   top-level window. CW_USEDEFAULT is resolved after the hooks: see
+//   win32sim::kDefaultOffset and kDefaultSize in desktop.h.
+// - Sizes: a window with WS_THICKFRAME, or an overlapped one (neither
+//   WS_POPUP nor WS_CHILD), is held to its MINMAXINFO track sizes whenever
+//   it is created, moved or sized: WM_GETMINMAXINFO proposes
+//   SM_C?MINTRACK..SM_C?MAXTRACK (twice the frame as the minimum for a window
+//   without border) and the window procedure may change them.
 // - DestroyWindow runs HCBT_DESTROYWND while the window still exists (a
-//   non-zero hook result keeps it), sends WM_DESTROY, destroys its children
-//   and owned windows (each in the same way), sends WM_NCDESTROY, and only
-//   then removes the window.
+//   non-zero hook result keeps it), destroys its owned windows completely
+//   (each the same way), sends WM_DESTROY to it and then to its children,
+//   WM_NCDESTROY to the children and then to it; each window goes after its
+//   WM_NCDESTROY. Children hear HCBT_DESTROYWND only when
+//   win32sim::SetNotifyChildDestruction says so (Wine does not tell them).
 // - ShowWindow(SW_MAXIMIZE) keeps the normal rectangle and gives a top-level
-//   window the work area of its nearest monitor (a child window its parent's
-//   client area); SW_RESTORE brings the normal rectangle back.
+//   window the work area of its nearest monitor, a child window its parent's
+//   client area, with the window's frame beyond that area on every side;
+//   SW_RESTORE brings the normal rectangle back. A minimised window has no
+//   client area.
 // - The monitor whose intersection with a rectangle is largest is the
-//   rectangle's monitor; ties go to the monitor added first. An empty
-//   rectangle intersects no monitor.
+//   rectangle's monitor; ties go to the monitor added first. An empty or
+//   inverted rectangle is on the monitor of its top-left point.
 // - PostMessageW queues (win32sim::PumpMessages delivers); SendMessageW
 //   delivers at once to the window procedure. DefWindowProcW carries out
 //   WM_SYSCOMMAND with SC_MAXIMIZE, SC_MINIMIZE and SC_RESTORE. The desktop
-//   itself sends only WM_CREATE, WM_DESTROY and WM_NCDESTROY; moves, sizes,
-//   titles and show states change without messages.
+//   itself sends only WM_GETMINMAXINFO, WM_CREATE, WM_DESTROY and
+//   WM_NCDESTROY; moves, sizes, titles and show states change without
+//   messages.
 // - Hooks: only WH_CBT is supported, and only HCBT_CREATEWND and
 //   HCBT_DESTROYWND are raised. The newest hook runs first; a hook passes the
 //   notification on with CallNextHookEx. Hooks run on the thread that creates
@@ -388,8 +401,8 @@ LKP_API LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPAR
 LKP_API HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
 LKP_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags);
 LKP_API HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
-// FALSE for a handle that is no (longer a) monitor or a cbSize smaller than
-// sizeof(MONITORINFO); a cbSize of sizeof(MONITORINFOEXW) also gets szDevice.
+// FALSE for a handle that is no (longer a) monitor or a cbSize other than
+// sizeof(MONITORINFO) and sizeof(MONITORINFOEXW), which also gets szDevice.
 LKP_API BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi);
 LKP_API int GetSystemMetrics(int nIndex);
 // ABM_GETTASKBARPOS fills rc and uEdge and returns non-zero; it returns 0 when

@@ -1,6 +1,8 @@
 // The promises of messages, of the hook library's clients and of CWnd's
 // binding (platform/README.md, "Messages", "platform/hook", "CWnd"), which
 // the library builds on, over whatever backend runs them.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ class Listener : public KCHookCbtClient {
         : KCHookCbtClient(false), m_pLog(pLog), m_name(std::move(name)) {}
     ~Listener() override = default;
     void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override {
+        if (!IsTestClass(pCreate->lpcs->lpszClass)) return;  // a window of the system's
+        m_ours.push_back(hWnd);
         m_pLog->push_back(m_name + " create " + (IsWindow(hWnd) ? "window" : "none"));
         if (m_bMove) {
             pCreate->lpcs->x = 200;
@@ -51,6 +55,7 @@ class Listener : public KCHookCbtClient {
         }
     }
     void OnDestroyWindow(HWND hWnd) override {
+        if (std::find(m_ours.begin(), m_ours.end(), hWnd) == m_ours.end()) return;
         m_pLog->push_back(m_name + " destroy " + TitleOf(hWnd));
     }
     bool m_bMove = false;
@@ -58,6 +63,7 @@ class Listener : public KCHookCbtClient {
   private:
     std::vector<std::string>* m_pLog;
     std::string m_name;
+    std::vector<HWND> m_ours;
 };
 
 // Clients hear of every creation (their changes to the creation structure
@@ -65,7 +71,7 @@ class Listener : public KCHookCbtClient {
 TEST_F(ClientPromises, HookClientsHearInConstructionOrderWhileTheyLive) {
     std::vector<std::string> log;
     auto first = std::make_unique<Listener>(&log, "first");
-    Listener second(&log, "second");
+    Listener second(&log, "second");  // only hears of windows made after it
     second.m_bMove = true;
     const HWND h = MakeWindow(TEXT("W"), WS_POPUP, 10, 10, 100, 100);
     ASSERT_NE(h, nullptr);
@@ -83,12 +89,16 @@ TEST_F(ClientPromises, HookClientsHearInConstructionOrderWhileTheyLive) {
 class BindingWatcher : public KCHookCbtClient {
   public:
     explicit BindingWatcher(CWnd* pWnd) : KCHookCbtClient(false), m_pWnd(pWnd) {}
-    void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW*) override {
-        m_bBoundAtCreation = m_pWnd->m_hWnd == hWnd;
+    // Windows of the system's own (an IME window) leave the flags alone.
+    void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override {
+        if (IsTestClass(pCreate->lpcs->lpszClass)) m_bBoundAtCreation = m_pWnd->m_hWnd == hWnd;
     }
     void OnDestroyWindow(HWND hWnd) override {
-        m_bBoundAtDestruction = m_pWnd->m_hWnd == hWnd && CWnd::FromHandle(hWnd) == m_pWnd;
+        if (hWnd == m_hCreated) {
+            m_bBoundAtDestruction = m_pWnd->m_hWnd == hWnd && CWnd::FromHandle(hWnd) == m_pWnd;
+        }
     }
+    HWND m_hCreated = nullptr;  // the window whose destruction is watched
     CWnd* m_pWnd;
     bool m_bBoundAtCreation = false;
     bool m_bBoundAtDestruction = false;
@@ -106,6 +116,7 @@ TEST_F(ClientPromises, CWndIsBoundWhileHooksHearOfItsWindow) {
         EXPECT_TRUE(watcher.m_bBoundAtCreation);
         EXPECT_EQ(CWnd::FromHandle(wnd.m_hWnd), &wnd);
         const HWND h = wnd.m_hWnd;
+        watcher.m_hCreated = h;
         ASSERT_TRUE(wnd.DestroyWindow());
         EXPECT_TRUE(watcher.m_bBoundAtDestruction);
         EXPECT_FALSE(IsWindow(h));
@@ -114,7 +125,11 @@ TEST_F(ClientPromises, CWndIsBoundWhileHooksHearOfItsWindow) {
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
 
     const HHOOK hVeto = SetWindowsHookExW(
-        WH_CBT, [](int nCode, WPARAM, LPARAM) -> LRESULT { return nCode == HCBT_CREATEWND; },
+        WH_CBT,
+        [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
+            if (nCode == HCBT_CREATEWND && IsTestCreation(l)) return 1;
+            return CallNextHookEx(nullptr, nCode, w, l);
+        },
         nullptr, GetCurrentThreadId());
     CWnd vetoed;
     EXPECT_FALSE(vetoed.CreateEx(0, TEXT("LkpPlatformTest"), TEXT("Vetoed"), WS_OVERLAPPEDWINDOW,

@@ -23,7 +23,7 @@ struct Sighting {
 std::vector<Sighting> g_sightings;
 
 LRESULT Watcher(int nCode, WPARAM wParam, LPARAM lParam) {
-    if (nCode == HCBT_CREATEWND) {
+    if (nCode == HCBT_CREATEWND && IsTestCreation(lParam)) {
         const HWND h = reinterpret_cast<HWND>(wParam);
         const CREATESTRUCTW* cs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
         RECT rc{};
@@ -59,7 +59,7 @@ TEST_F(CreationPromises, CreationHookHearsTheNewHandleAndTheParameters) {
 }
 
 LRESULT Rewriter(int nCode, WPARAM wParam, LPARAM lParam) {
-    if (nCode == HCBT_CREATEWND) {
+    if (nCode == HCBT_CREATEWND && IsTestCreation(lParam)) {
         CREATESTRUCTW* cs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
         cs->x = 77;
         cs->y = 66;
@@ -91,7 +91,7 @@ TEST_F(CreationPromises, VetoedCreationGivesNullAndSendsNothing) {
     const HHOOK hVeto = SetWindowsHookExW(
         WH_CBT,
         [](int nCode, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (nCode == HCBT_CREATEWND) {
+            if (nCode == HCBT_CREATEWND && IsTestCreation(lParam)) {
                 s_vetoed = reinterpret_cast<HWND>(wParam);
                 return 1;
             }
@@ -112,7 +112,7 @@ TEST_F(CreationPromises, VetoedCreationOfASubclassedWindowSendsNoNcDestroy) {
         WH_CBT,
         [](int nCode, WPARAM wParam, LPARAM lParam) -> LRESULT {
             const LRESULT r = CallNextHookEx(nullptr, nCode, wParam, lParam);
-            return nCode == HCBT_CREATEWND ? 1 : r;
+            return nCode == HCBT_CREATEWND && IsTestCreation(lParam) ? 1 : r;
         },
         nullptr, GetCurrentThreadId());
     EXPECT_EQ(MakeWindow(TEXT("Veto"), WS_OVERLAPPEDWINDOW, 0, 0, 300, 200), nullptr);
@@ -127,16 +127,17 @@ TEST_F(CreationPromises, NewestHookRunsFirst) {
     const HHOOK hOld = SetWindowsHookExW(
         WH_CBT,
         [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
-            if (nCode == HCBT_CREATEWND) s_order += "old ";
+            if (nCode == HCBT_CREATEWND && IsTestCreation(l)) s_order += "old ";
             return CallNextHookEx(nullptr, nCode, w, l);
         },
         nullptr, GetCurrentThreadId());
     const HHOOK hNew = SetWindowsHookExW(
         WH_CBT,
         [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
-            if (nCode == HCBT_CREATEWND) s_order += "new ";
+            const bool bOurs = nCode == HCBT_CREATEWND && IsTestCreation(l);
+            if (bOurs) s_order += "new ";
             const LRESULT r = CallNextHookEx(nullptr, nCode, w, l);
-            if (nCode == HCBT_CREATEWND) s_order += "back ";
+            if (bOurs) s_order += "back ";
             return r;
         },
         nullptr, GetCurrentThreadId());
@@ -153,7 +154,7 @@ TEST_F(CreationPromises, MaximisePostedFromTheCreationHookHappensWhenPumped) {
     const HHOOK hHook = SetWindowsHookExW(
         WH_CBT,
         [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
-            if (nCode == HCBT_CREATEWND) {
+            if (nCode == HCBT_CREATEWND && IsTestCreation(l)) {
                 PostMessageW(reinterpret_cast<HWND>(w), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
             }
             return CallNextHookEx(nullptr, nCode, w, l);

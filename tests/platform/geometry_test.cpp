@@ -133,7 +133,7 @@ TEST_F(WindowPromises, WindowProcedureSetsItsTrackSizes) {
     const HHOOK hHook = SetWindowsHookExW(
         WH_CBT,
         [](int nCode, WPARAM w, LPARAM l) -> LRESULT {
-            if (nCode == HCBT_CREATEWND) {
+            if (nCode == HCBT_CREATEWND && IsTestCreation(l)) {
                 SetWindowLongPtrW(reinterpret_cast<HWND>(w), GWLP_WNDPROC,
                                   reinterpret_cast<LONG_PTR>(&LimitedProc));
             }

@@ -6,6 +6,8 @@
 //   DestroyWindow(h);  EXPECT_EQ(log.Events(), (std::vector<std::string>{...}));
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,24 @@ inline void PrintTo(const POINT& pt, std::ostream* os) {
 }
 
 namespace lkpplatform {
+
+// Whether a creation is of the tests' own window class: the system may make
+// windows of its own meanwhile (Windows adds a hidden IME window beside a
+// thread's first top-level window), which the tests leave out.
+inline bool IsTestClass(LPCWSTR lpszClass) {
+    if (lpszClass == nullptr || reinterpret_cast<std::uintptr_t>(lpszClass) < 0x10000) {
+        return false;  // an atom
+    }
+    const WCHAR* a = lpszClass;
+    const WCHAR* b = kTestClass;
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+inline bool IsTestCreation(LPARAM lParam) {
+    return IsTestClass(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass);
+}
 
 inline bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -75,13 +95,15 @@ inline std::string TitleOf(HWND h) {
 }
 
 // While it lives, a CBT hook on this thread records "HCBT_CREATEWND <title>"
-// (the title as the application gave it) and "HCBT_DESTROYWND <title>", and
-// gives every window created meanwhile a procedure that records
-// "WM_DESTROY <title>" and "WM_NCDESTROY <title>". One at a time.
+// (the title as the application gave it) and "HCBT_DESTROYWND <title>" for
+// the windows of the tests' class created meanwhile, and gives them a
+// procedure that records "WM_DESTROY <title>" and "WM_NCDESTROY <title>".
+// One at a time.
 class EventLog {
   public:
     EventLog() : m_hHook(SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) {
         Events().clear();
+        Ours().clear();
     }
     ~EventLog() { UnhookWindowsHookEx(m_hHook); }
     EventLog(const EventLog&) = delete;
@@ -93,6 +115,10 @@ class EventLog {
     }
 
   private:
+    static std::vector<HWND>& Ours() {
+        static std::vector<HWND> ours;
+        return ours;
+    }
     static std::string Narrow(LPCWSTR p) {
         std::string out;
         for (; p != nullptr && *p != 0; ++p) out.push_back(*p < 128 ? static_cast<char>(*p) : '?');
@@ -105,11 +131,13 @@ class EventLog {
     }
     static LRESULT Hook(int nCode, WPARAM wParam, LPARAM lParam) {
         const HWND h = reinterpret_cast<HWND>(wParam);
-        if (nCode == HCBT_CREATEWND) {
+        if (nCode == HCBT_CREATEWND && IsTestCreation(lParam)) {
             Events().push_back("HCBT_CREATEWND " +
                                Narrow(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->lpszName));
             SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
-        } else if (nCode == HCBT_DESTROYWND) {
+            Ours().push_back(h);
+        } else if (nCode == HCBT_DESTROYWND &&
+                   std::find(Ours().begin(), Ours().end(), h) != Ours().end()) {
             Events().push_back("HCBT_DESTROYWND " + TitleOf(h));
         }
         return CallNextHookEx(nullptr, nCode, wParam, lParam);

@@ -20,6 +20,8 @@
 
 namespace lkpplatform {
 
+inline constexpr const WCHAR* kTestClass = TEXT("LkpPlatformTest");
+
 // Each test starts on the backend's plain desktop (here: one primary
 // 1920 x 1080 monitor, no taskbar, no windows) and leaves no window behind.
 class PlatformTest : public ::testing::Test {
@@ -31,8 +33,8 @@ class PlatformTest : public ::testing::Test {
 // subclasses it.
 inline HWND MakeWindow(LPCWSTR title, DWORD style, int x, int y, int cx, int cy,
                        HWND parent = nullptr, DWORD exStyle = 0) {
-    return CreateWindowExW(exStyle, TEXT("LkpPlatformTest"), title, style, x, y, cx, cy, parent,
-                           nullptr, nullptr, nullptr);
+    return CreateWindowExW(exStyle, kTestClass, title, style, x, y, cx, cy, parent, nullptr,
+                           nullptr, nullptr);
 }
 
 // Delivers the calling thread's posted messages; how many.
