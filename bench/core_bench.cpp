@@ -68,6 +68,44 @@ void BM_Notification(benchmark::State& state) {
 }
 BENCHMARK(BM_Notification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
 
+// The creation notification alone, beside one scan: finding the object, with
+// none of the destruction's walk over the windows below the destroyed one.
+void BM_CreateNotification(benchmark::State& state) {
+    win32sim::Reset();
+    const auto nRegistered = static_cast<std::size_t>(state.range(0));
+    KCLkpLayoutkeepHandler handler;
+    std::vector<std::unique_ptr<CWnd>> windows;
+    std::vector<std::unique_ptr<KCLkpWndSettings>> settings;
+    std::vector<HWND> handles;
+    for (std::size_t i = 0; i < nRegistered; ++i) {
+        windows.push_back(std::make_unique<CWnd>());
+        windows.back()->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200, nullptr,
+                                 nullptr);
+        settings.push_back(std::make_unique<KCLkpWndSettings>(&handler));
+        settings.back()->CreateWndSetting(windows.back().get(), static_cast<LONG>(i), false, false,
+                                          false);
+        handles.push_back(windows.back()->m_hWnd);
+    }
+    const HWND hStranger = CreateStranger();
+    CREATESTRUCTW cs{};
+    CBT_CREATEWNDW cbt{&cs, nullptr};
+    lkp_bench::Paired(
+        state, 256,
+        [&] {
+            handler.OnCreateWindow(hStranger, &cbt);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
+            benchmark::ClobberMemory();
+        },
+        "x_scan");
+    settings.clear();
+    windows.clear();
+    win32sim::Reset();
+}
+BENCHMARK(BM_CreateNotification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
+
 constexpr LONG kCycleId = 4711;
 
 PersWndSetting RecordWithTable() {
