@@ -1,6 +1,5 @@
 #include "file/persistence_strategy.h"
 
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>

@@ -240,3 +240,39 @@ std::optional<std::string> StoreFileEncoder::Finish() {
 }
 
 }  // namespace Lkp
+
+namespace Lkp {
+
+Gen::FileResult StoreFileResult(const StoreFileContent& content, std::size_t nBytes) {
+    Gen::FileResult result;
+    if (nBytes == 0) {
+        result.Add(Gen::FileProblem::eEmpty, "the file is empty");
+        return result;
+    }
+    if (content.ok()) {
+        return result;
+    }
+    std::string detail = content.error->what;
+    std::optional<std::size_t> record;
+    constexpr std::string_view kEntry = "entry ";
+    if (detail.compare(0, kEntry.size(), kEntry) == 0) {
+        // "entry N: ...": the index goes into the record, the rest is the detail.
+        record = content.entries.size();
+        const std::size_t colon = detail.find(": ");
+        if (colon != std::string::npos) {
+            detail.erase(0, colon + 2);
+        }
+    }
+    Gen::FileProblem what = Gen::FileProblem::eDamagedRecord;
+    if (!content.version || detail.rfind("unknown version", 0) == 0) {
+        what = content.version ? Gen::FileProblem::eWrongKind : Gen::FileProblem::eMalformed;
+    } else if (detail.rfind("file ends", 0) == 0) {
+        what = Gen::FileProblem::eMalformed;
+    }
+    Gen::FileIssue& issue = result.Add(what, std::move(detail));
+    issue.offset = content.error->offset;
+    issue.record = record;
+    return result;
+}
+
+}  // namespace Lkp

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../platform/export.h"
+#include "../platform/gen/file_result.h"
 
 namespace Lkp {
 
@@ -58,6 +59,13 @@ struct LKP_API StoreFileContent {
 
 // Reads a whole store file image. Bytes after the end marker are not looked at.
 LKP_API StoreFileContent ParseStoreFile(std::string_view bytes);
+
+// What a parse found, as the library's one result type: ok, or one problem
+// at the error's byte offset: eEmpty for no bytes, eWrongKind for an unknown
+// version word, eMalformed for a file that ends inside a field, and
+// eDamagedRecord (with the entry's index) for a field out of its bounds or a
+// wrong end marker. The detail is the error's text.
+LKP_API Gen::FileResult StoreFileResult(const StoreFileContent& content, std::size_t nBytes);
 
 // Builds the image of a current-version store file entry by entry, in the
 // order the entries are to appear. Any entry out of bounds (empty key, key

@@ -3,6 +3,8 @@
 // file of the redirected settings store.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/layoutkeep_handler.h"
@@ -196,6 +198,27 @@ TEST_F(HandlerFileTest, DamagedFileThatCannotBeKeptIsNotReplaced) {
     // Still remembered: the next write keeps it.
     EXPECT_TRUE(m_handler.WriteSettingsFileResult(m_file).keptAs);
     EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged"), damaged);
+}
+
+// An application tells a failed save from a saved file, and learns why.
+TEST_F(HandlerFileTest, FailedSaveSaysWhy) {
+    const PersWndSetting rec = WindowRecord({5, 5, 405, 305});
+    m_handler.AddWndSettings(4, &rec);
+    ASSERT_TRUE(m_handler.WriteSettingsFileResult(m_file).ok());
+    const std::string before = lkptest::ReadAll(m_file);
+    m_handler.AddWndSettings(5, &rec);
+
+    Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Rename, 1, ENOSPC);
+    Gen::FileResult write;
+    {
+        Gen::ScopedFileOps use(&failing);
+        write = m_handler.WriteSettingsFileResult(m_file);
+    }
+    ASSERT_FALSE(write.ok());
+    EXPECT_TRUE(write.IsWriteProblem());
+    EXPECT_EQ(write.First()->what, Gen::FileProblem::eWriteFailed);
+    EXPECT_EQ(write.First()->reason, std::strerror(ENOSPC));
+    EXPECT_EQ(lkptest::ReadAll(m_file), before);
 }
 
 TEST_F(HandlerFileTest, DockSettingsFileIsTheStoreFile) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file/settings_check.h"
 #include "platform/win32/desktop.h"
 #include "tests/support/scratch_dir.h"
 
@@ -253,6 +254,49 @@ TEST(LegacyStop, CheckOfAFileTellsACutOffFileFromAWholeOne) {
         EXPECT_FALSE(none.header);
         EXPECT_EQ(none.stop, Lkp::ELegacyStop::eNoHeader);
     }
+}
+
+// The map's result-returning read and the settings check say the same through
+// the one result type: where the file ends, in which record, and what stays.
+TEST(LegacyStop, ResultOfTheMapsReadNamesTheStopAndTheRecord) {
+    win32sim::ScopedDesktop desktop;
+    lkptest::ScratchDir dir;
+    const std::string whole = File(2, Record(1, kOnScreen) + Record(2, kOnScreen, 0, 1, 3));
+    KCLkpSettingMap map;
+    EXPECT_TRUE(map.ReadSettingsFileResult(dir.Write("whole.txt", whole)).ok());
+
+    const std::string cut = whole.substr(0, whole.size() - 12);
+    const auto path = dir.Write("cut.txt", cut);
+    const Gen::FileResult result = map.ReadSettingsFileResult(path);
+    EXPECT_EQ(map.Size(), 1u);
+    ASSERT_EQ(result.issues.size(), 1u);
+    const Gen::FileIssue& first = *result.First();
+    EXPECT_EQ(first.what, Gen::FileProblem::eMalformed);
+    EXPECT_EQ(first.record, 1u);
+    EXPECT_EQ(first.offset, cut.size());
+    int line = 0, column = 0;
+    Gen::LineColumnAt(cut, cut.size(), &line, &column);
+    EXPECT_EQ(first.line, line);
+    EXPECT_EQ(result.Message("cut.txt"),
+              "cut.txt: line " + std::to_string(line) + ", column " + std::to_string(column) +
+                  ", record 1: the file ends early (1 of the 2 records it announces read)");
+
+    const Lkp::SettingsFileCheck check = Lkp::CheckSettingsFile(path);
+    EXPECT_EQ(check.format, Lkp::ESettingsFormat::eLegacy);
+    EXPECT_EQ(check.records, 1u);
+    EXPECT_EQ(check.announced, 2);
+    EXPECT_EQ(check.resolution.m_lX, 1920);
+    EXPECT_EQ(check.result.Message("cut.txt"), result.Message("cut.txt"));
+
+    const Gen::FileResult limit =
+        Lkp::LegacyFileResult(Lkp::ReadLegacySettings(File(1, "7 1 1 9 9 0\n11\n"), &map));
+    ASSERT_FALSE(limit.ok());
+    EXPECT_EQ(limit.First()->what, Gen::FileProblem::eDamagedRecord);
+    EXPECT_EQ(limit.First()->record, 0u);
+    EXPECT_FALSE(limit.First()->line);  // no bytes given: the offset only
+
+    const Gen::FileResult other = Lkp::LegacyFileResult(Lkp::ReadLegacySettings("hello", &map));
+    EXPECT_EQ(other.First()->what, Gen::FileProblem::eWrongKind);
 }
 
 class LegacyTables : public ::testing::Test {

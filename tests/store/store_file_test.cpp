@@ -123,6 +123,13 @@ TEST_P(StoreFileDamageTest, IsReportedWithItsOffset) {
     ASSERT_FALSE(content.ok());
     EXPECT_EQ(content.error->offset, GetParam().offset) << content.error->what;
     EXPECT_EQ(content.version, GetParam().version);
+    // The same through the library's result type: where, and damaged.
+    const Gen::FileResult result = Lkp::StoreFileResult(content, GetParam().bytes.size());
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_TRUE(result.IsDamaged());
+    if (!GetParam().bytes.empty()) {
+        EXPECT_EQ(result.First()->offset, GetParam().offset);
+    }
 }
 
 std::string Header(std::uint32_t word, std::uint32_t count) {
@@ -178,5 +185,41 @@ INSTANTIATE_TEST_SUITE_P(
                    kOneEntry.substr(0, kOneEntry.size() - 4) + Bytes({0x70, 0x9F, 0, 1}),
                    kOneEntry.size() - 4, 2u}),
     [](const ::testing::TestParamInfo<DamageCase>& p) { return p.param.name; });
+
+TEST(StoreFileResultTest, KindsOfDamage) {
+    const std::string cut = kOneEntry.substr(0, kOneEntry.size() - 1);
+    const std::string marker =
+        kOneEntry.substr(0, kOneEntry.size() - 4) + Bytes({0x70, 0x9F, 0, 1});
+    const std::string badKey = Header(0xE0F00003, 1) + Entry(0, 0, u"", 0, "") + kEnd;
+    struct Case {
+        std::string bytes;
+        std::optional<Gen::FileProblem> what;
+        std::optional<std::size_t> record;
+        const char* message;
+    } cases[] = {
+        {kOneEntry, std::nullopt, std::nullopt, "s.dat: ok"},
+        {"", Gen::FileProblem::eEmpty, std::nullopt, "s.dat: the file is empty"},
+        {cut, Gen::FileProblem::eMalformed, std::nullopt,
+         "s.dat: byte 20: file ends before the end marker"},
+        {Header(0xE0F00004, 0) + kEnd, Gen::FileProblem::eWrongKind, std::nullopt,
+         "s.dat: byte 0: unknown version word 0xE0F00004"},
+        {marker, Gen::FileProblem::eDamagedRecord, std::nullopt,
+         "s.dat: byte 20: end marker 0x01009F70 instead of 0x00009F70"},
+        {badKey, Gen::FileProblem::eDamagedRecord, 0u,
+         "s.dat: byte 6, record 0: key length 0 outside 1 to 1024"},
+    };
+    for (const Case& c : cases) {
+        const Gen::FileResult r =
+            Lkp::StoreFileResult(Lkp::ParseStoreFile(c.bytes), c.bytes.size());
+        EXPECT_EQ(r.Message("s.dat"), c.message);
+        if (!c.what) {
+            EXPECT_TRUE(r.ok());
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.First()->what, *c.what) << c.message;
+        EXPECT_EQ(r.First()->record, c.record) << c.message;
+    }
+}
 
 }  // namespace
