@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/layoutkeep_handler.h"
+#include "core/rect_math.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/cwnd.h"
 
@@ -16,12 +17,9 @@ namespace {
 constexpr LONG kReachableWidth = 60;
 constexpr LONG kCaptionDepth = 30;
 
-LONG Clamp32(std::int64_t v) {
-    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
-                                                      std::numeric_limits<LONG>::max()));
-}
-std::int64_t Width(const RECT& rc) { return std::int64_t{rc.right} - rc.left; }
-std::int64_t Height(const RECT& rc) { return std::int64_t{rc.bottom} - rc.top; }
+using Lkp::detail::Height64;
+using Lkp::detail::Saturate;
+using Lkp::detail::Width64;
 
 struct MonitorNow {
     HMONITOR handle = nullptr;
@@ -88,24 +86,24 @@ const MonitorNow* ChooseMonitor(const std::vector<MonitorNow>& monitors,
 // Whether a window at rc can be reached on `work`: its top edge inside the
 // work area, deep enough for the caption, and enough of its width on it.
 bool Reachable(const RECT& rc, const RECT& work) {
-    if (Width(rc) <= 0 || Height(rc) <= 0) return false;
+    if (Width64(rc) <= 0 || Height64(rc) <= 0) return false;
     if (rc.top < work.top || std::int64_t{rc.top} + kCaptionDepth > work.bottom) return false;
     const std::int64_t overlap =
         std::min<std::int64_t>(rc.right, work.right) - std::max<std::int64_t>(rc.left, work.left);
-    return overlap >= std::min<std::int64_t>(kReachableWidth, Width(rc));
+    return overlap >= std::min<std::int64_t>(kReachableWidth, Width64(rc));
 }
 
 // rc with its size clamped to `work` and moved inside it.
 RECT FitInto(const RECT& rc, const RECT& work) {
     const std::int64_t cx =
-        std::clamp<std::int64_t>(Width(rc), 1, std::max<std::int64_t>(1, Width(work)));
+        std::clamp<std::int64_t>(Width64(rc), 1, std::max<std::int64_t>(1, Width64(work)));
     const std::int64_t cy =
-        std::clamp<std::int64_t>(Height(rc), 1, std::max<std::int64_t>(1, Height(work)));
+        std::clamp<std::int64_t>(Height64(rc), 1, std::max<std::int64_t>(1, Height64(work)));
     const std::int64_t left =
         std::clamp<std::int64_t>(rc.left, work.left, std::int64_t{work.right} - cx);
     const std::int64_t top =
         std::clamp<std::int64_t>(rc.top, work.top, std::int64_t{work.bottom} - cy);
-    return {Clamp32(left), Clamp32(top), Clamp32(left + cx), Clamp32(top + cy)};
+    return {Saturate(left), Saturate(top), Saturate(left + cx), Saturate(top + cy)};
 }
 
 // rc moved from monitor `from` to monitor `to` (same offset from the top-left
@@ -114,8 +112,8 @@ RECT MoveAndScale(const RECT& rc, const RECT& from, UINT fromDpi, const RECT& to
     auto scale = [&](std::int64_t v) { return fromDpi == 0 ? v : v * toDpi / fromDpi; };
     const std::int64_t left = to.left + scale(std::int64_t{rc.left} - from.left);
     const std::int64_t top = to.top + scale(std::int64_t{rc.top} - from.top);
-    return {Clamp32(left), Clamp32(top), Clamp32(left + scale(Width(rc))),
-            Clamp32(top + scale(Height(rc)))};
+    return {Saturate(left), Saturate(top), Saturate(left + scale(Width64(rc))),
+            Saturate(top + scale(Height64(rc)))};
 }
 
 // Workspace coordinates (GetWindowPlacement) are relative to the primary
@@ -159,8 +157,8 @@ KCLkpMonitorAwareWndSettings::Opening KCLkpMonitorAwareWndSettings::PlaceOnDesk(
                           place.m_monitor.m_uDpi, pTarget->rect, pTarget->dpi);
         out.bFitted = true;
     }
-    if (!Reachable(rc, pTarget->work) || Width(rc) > Width(pTarget->work) ||
-        Height(rc) > Height(pTarget->work)) {
+    if (!Reachable(rc, pTarget->work) || Width64(rc) > Width64(pTarget->work) ||
+        Height64(rc) > Height64(pTarget->work)) {
         rc = FitInto(rc, pTarget->work);
         out.bFitted = true;
     }
@@ -182,8 +180,8 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
     pCs->x = opening.rcNormal.left;
     pCs->y = opening.rcNormal.top;
     if (!SavePositonOnly()) {
-        pCs->cx = Clamp32(Width(opening.rcNormal));
-        pCs->cy = Clamp32(Height(opening.rcNormal));
+        pCs->cx = Saturate(Width64(opening.rcNormal));
+        pCs->cy = Saturate(Height64(opening.rcNormal));
     }
     if (opening.bMaximized) {
         // Created at its normal rectangle on the monitor it was maximised on,

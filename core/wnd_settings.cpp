@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/layoutkeep_handler.h"
+#include "core/rect_math.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/cwnd.h"
 
@@ -16,15 +17,10 @@ namespace {
 constexpr LONG kCascadeStep = 30;
 constexpr LONG kCascadeMargin = 100;
 
-// Rectangle arithmetic is done in 64 bits and saturated, so that extreme
-// stored values cannot overflow.
-LONG Saturate(std::int64_t v) {
-    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
-                                                      std::numeric_limits<LONG>::max()));
-}
+using Lkp::detail::Saturate;
 
-int Width(const RECT& rc) { return Saturate(std::int64_t{rc.right} - rc.left); }
-int Height(const RECT& rc) { return Saturate(std::int64_t{rc.bottom} - rc.top); }
+int Width(const RECT& rc) { return Saturate(Lkp::detail::Width64(rc)); }
+int Height(const RECT& rc) { return Saturate(Lkp::detail::Height64(rc)); }
 
 bool Intersects(const RECT& a, const RECT& b) {
     RECT rcCommon{};
