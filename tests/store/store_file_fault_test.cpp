@@ -179,6 +179,11 @@ TEST_F(StoreFaultTest, KilledSaverLeavesACompleteFile) {
                 }
             }
         }
+        // The first save is waited for: on a busy machine one fsync can take
+        // longer than the longest delay, and no round would then save at all.
+        for (int wait = 0; wait < 100000 && !std::filesystem::exists(m_file); ++wait) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
