@@ -10,6 +10,7 @@ KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
     m_index.Clear();
+    m_ancestry.Clear();
     m_lstRegistered.clear();
 }
 
@@ -23,6 +24,14 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
         } catch (...) {
             m_lstRegistered.pop_back();  // the list stays as it was
             throw;
+        }
+        // An object bound to a window that exists already hears of no
+        // creation: its place below other windows is taken now.
+        const HWND hWnd = pSettings->GetHandle();
+        if (hWnd != nullptr && IsWindow(hWnd) != FALSE) {
+            const DWORD dwStyle = static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE));
+            m_ancestry.Record(
+                pSettings, (dwStyle & WS_CHILD) != 0 ? GetParent(hWnd) : GetWindow(hWnd, GW_OWNER));
         }
     }
 }
@@ -119,6 +128,9 @@ void KCLkpLayoutkeepHandler::RemoveWndSettings(LONG lId) {
 void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) {
     auto it = FindWindowW(hWnd);
     if (it != m_lstRegistered.end()) {
+        if (pCreate != nullptr && pCreate->lpcs != nullptr) {
+            m_ancestry.Record(*it, pCreate->lpcs->hwndParent);
+        }
         (*it)->OnCreateWindow(hWnd, pCreate);
     }
 }
@@ -159,7 +171,7 @@ struct OwnedWalk {
 }  // namespace
 
 void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
-    if (hWnd == nullptr || m_lstRegistered.empty()) {
+    if (hWnd == nullptr || m_lstRegistered.empty() || !m_ancestry.HasRegisteredBelow(hWnd)) {
         return;
     }
     // Every window below exists until the destruction is told further, so
@@ -198,8 +210,13 @@ void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) 
 }
 
 void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
+    const KCLkpBaseWndSettings* pSettings = *it;
     m_index.Erase(it);
     m_lstRegistered.erase(it);
+    RegisteredList::iterator other;
+    if (!m_index.FirstOf(pSettings, &other)) {
+        m_ancestry.Drop(pSettings);
+    }
 }
 
 void KCLkpLayoutkeepHandler::SaveAllWindowPositions() {

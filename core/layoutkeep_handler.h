@@ -26,6 +26,7 @@
 #include "../platform/win32/winuser.h"
 #include "../platform/wintypes.h"
 #include "registered_windows.h"
+#include "window_ancestry.h"
 
 class KCLkpBaseWndSettings;
 
@@ -101,7 +102,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // unregisters the window and every registered window below it (a walk
     // over its child windows and, for a top-level window, the top-level
     // windows it owns, in a time that grows with the windows, not with the
-    // number registered).
+    // number registered; skipped, at the cost of one lookup, for a window
+    // that no registered window was below when it was created).
     void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override;
     void OnDestroyWindow(HWND hWnd) override;
 
@@ -143,6 +145,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     bool m_bMergeOnWrite = false;
     // m_lstRegistered's entries by window; see registered_windows.h.
     RegisteredWindows m_index;
+    // Which windows have registered windows below them; see window_ancestry.h.
+    WindowAncestry m_ancestry;
 };
 
 // The process-wide handler, used by every window-settings object that was not
