@@ -1,13 +1,13 @@
 #include "platform/gen/kept_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_utils.h"
+#include "platform/gen/hard_link.h"
 
 namespace Gen {
 namespace {
@@ -90,25 +90,21 @@ bool KeepFileBeside(const std::filesystem::path& path, std::string_view suffix,
                     std::filesystem::path* pKeptAs, int* pError) {
     for (int n = 0; n < kMaxNames; ++n) {
         const std::filesystem::path name = KeptName(path, suffix, n);
-        // AT_SYMLINK_FOLLOW: a link's target is kept, not the link itself.
-        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            if (!SyncFolderOf(name, pError)) {
+        switch (detail::HardLink(path, name, pError)) {
+            case detail::LinkResult::eLinked:
+                if (!SyncFolderOf(name, pError)) {
+                    return false;
+                }
+                *pKeptAs = name;
+                return true;
+            case detail::LinkResult::eExists:
+                continue;
+            case detail::LinkResult::eNotPossible:
+                // No hard link possible here: a copy does the same job.
+                return KeepCopyBeside(path, suffix, pKeptAs, pError);
+            case detail::LinkResult::eFailed:
                 return false;
-            }
-            *pKeptAs = name;
-            return true;
         }
-        const int error = errno;
-        if (error == EEXIST) {
-            continue;
-        }
-        // No hard link possible here: a copy does the same job.
-        if (error == EXDEV || error == EPERM || error == ENOTSUP || error == EMLINK ||
-            error == ENOSYS) {
-            return KeepCopyBeside(path, suffix, pKeptAs, pError);
-        }
-        *pError = error;
-        return false;
     }
     *pError = EEXIST;
     return false;
