@@ -27,6 +27,7 @@
 
 #include "platform/di/di_element.h"
 #include "platform/di/di_manager.h"
+#include "platform/di/line_index.h"
 #include "platform/di/name_cache.h"
 #include "platform/di/write_tree.h"
 #include "platform/gen/file_ops.h"
@@ -186,24 +187,16 @@ class KCDiContext {
 
     // Notes where the lines of the bytes to be parsed begin, before the parse
     // changes them in place (it writes terminators over blanks and shortens
-    // escaped text).
+    // escaped text); a place is told as line and column only when reported.
     void IndexLines(std::string_view bytes) {
-        m_vecLineEnds.clear();
-        for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
-             at = bytes.find('\n', at + 1)) {
-            m_vecLineEnds.push_back(at);
-        }
+        m_lines.Build(bytes);
         m_bLinesIndexed = true;
     }
 
     // Line and column (from 1) of an offset, from the index; false without one.
     bool LineColumn(std::size_t offset, int* line, int* column) const {
         if (!m_bLinesIndexed) return false;
-        const auto it = std::lower_bound(m_vecLineEnds.begin(), m_vecLineEnds.end(), offset);
-        const std::size_t nLine = static_cast<std::size_t>(it - m_vecLineEnds.begin());
-        const std::size_t lineStart = nLine == 0 ? 0 : m_vecLineEnds[nLine - 1] + 1;
-        *line = static_cast<int>(nLine) + 1;
-        *column = static_cast<int>(offset - lineStart) + 1;
+        m_lines.LineColumn(offset, line, column);
         return true;
     }
 
@@ -230,7 +223,7 @@ class KCDiContext {
 
     std::vector<std::unique_ptr<Slot[]>> m_vecBlocks;
     std::size_t m_nElements = 0;
-    std::vector<std::size_t> m_vecLineEnds;  // offsets of the '\n's, ascending
+    DI::detail::LineIndex m_lines;
     bool m_bLinesIndexed = false;
 };
 

@@ -37,15 +37,19 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int*
             code = info.type == FileInfo::Type::eDirectory ? EISDIR : EINVAL;
         } else {
             if (mode != nullptr) *mode = info.mode;
+            // Straight into the string, sized as the file is; a file that
+            // grows meanwhile is read to its end all the same.
             bytes->clear();
-            bytes->reserve(static_cast<std::size_t>(info.size));
-            char buf[65536];
+            bytes->resize(static_cast<std::size_t>(info.size) + 1);
+            std::size_t nRead = 0;
             for (;;) {
-                const std::ptrdiff_t n = ops.Read(fd, buf, sizeof buf);
+                if (nRead == bytes->size()) bytes->resize(nRead + nRead / 2 + 65536);
+                const std::ptrdiff_t n = ops.Read(fd, bytes->data() + nRead, bytes->size() - nRead);
                 if (n < 0) code = LastError();
                 if (n <= 0) break;
-                bytes->append(buf, static_cast<std::size_t>(n));
+                nRead += static_cast<std::size_t>(n);
             }
+            bytes->resize(nRead);
         }
         // What was read is in memory: a failing close of a descriptor opened
         // for reading loses nothing, so it does not fail the read.

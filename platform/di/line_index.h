@@ -1,0 +1,49 @@
+// Internal to the document interchange library (no part of its interface):
+// where the lines of a text begin, noted before the text is parsed in place
+// (which writes over line breaks and moves text), so that a place in it can
+// still be told as line and column afterwards. About one byte per line.
+//
+//   DI::detail::LineIndex lines(bytes);    // before parsing bytes in place
+//   lines.LineColumn(offset, &line, &column);
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace DI::detail {
+
+class LineIndex {
+  public:
+    LineIndex() = default;
+    explicit LineIndex(std::string_view bytes) { Build(bytes); }
+
+    // Notes the line breaks ('\n') of `bytes`, replacing what was noted.
+    void Build(std::string_view bytes);
+
+    // Line and column (from 1) of `offset` in the bytes noted: as
+    // Gen::LineColumnAt on those bytes. An offset past their end counts the
+    // breaks before it.
+    void LineColumn(std::size_t offset, int* line, int* column) const;
+
+  private:
+    // Every kEvery-th break: how many come before it, where the line before
+    // it begins and where its step is in m_vecSteps.
+    static constexpr std::size_t kEvery = 256;
+    struct Mark {
+        std::size_t lineStart;  // one past the previous break; 0 for the first
+        std::size_t step;       // index into m_pSteps
+    };
+    static constexpr std::size_t kMaxStepBytes = (sizeof(std::size_t) * 8 + 6) / 7;
+    void Grow(std::size_t nUsed);
+
+    // The distance from each line's start to the next one's, in order, seven
+    // bits a byte, the high bit set on every byte but the last of a distance.
+    std::unique_ptr<unsigned char[]> m_pSteps;
+    std::size_t m_nSteps = 0;
+    std::size_t m_nCapacity = 0;
+    std::vector<Mark> m_vecMarks;
+};
+
+}  // namespace DI::detail
