@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -69,6 +70,14 @@ KCDiElement* Container(KCDiElement* pParent, std::u16string_view name, int index
     return p;
 }
 
+KCDiElement* Container(KCDiElement* pParent, const KCDiName& name, int index = 0) {
+    KCDiElement* p = pParent;
+    if (p != nullptr) {
+        DI::DX::DXchildNoText(name, &p, index);
+    }
+    return p;
+}
+
 // Each routine does nothing on a null element and leaves the field as it
 // was when the value is absent. Numbers and flags are parsed from the file's
 // own UTF-8 text; only texts that are kept become UTF-16. A value that does
@@ -122,26 +131,35 @@ void Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what, std
 // A numeric attribute: true when present and converted into *pField; else
 // *pField is unchanged, *pbPresent says whether it was there and *pText holds
 // its text.
-bool ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, LONG* pField,
-                   bool* pbPresent, std::string_view* pText) {
+bool ReadAttribute(const KCDiElement* p, const KCDiName& name, LONG* pField, bool* pbPresent,
+                   std::string_view* pText) {
     *pbPresent = p->GetAttributeUtf8(name, pText);
     return *pbPresent && Gen::convert(*pText, pField);
 }
 
 // An absent attribute reads as empty text.
-void ReadAttribute(const KCDiElement* p, const KCDiSharedString& name, std::u16string* pField) {
+void ReadAttribute(const KCDiElement* p, const KCDiName& name, std::u16string* pField) {
     if (p != nullptr) {
         p->GetAttribute(name, pField);
+    }
+}
+
+// The value of child `name` of pParent, whose text `text` was fetched (a null
+// view when there is no such child).
+template <class T>
+void ReadText(KCDiElement* pParent, std::string_view text, std::u16string_view name, T* pField,
+              const ReadState& state) {
+    if (text.data() != nullptr && !Gen::convert(text, pField)) {
+        Report(Child(pParent, name), state, Gen::FileProblem::eBadValue,
+               WhyNot(text, pField) + ", read as " + TextOf(*pField), name, text, false);
     }
 }
 
 template <class T>
 void ReadValue(KCDiElement* pParent, std::u16string_view name, T* pField, const ReadState& state) {
     std::string_view text;
-    if (DI::DX::DXchildText(name, pParent, 0, &text) && !Gen::convert(text, pField)) {
-        Report(Child(pParent, name), state, Gen::FileProblem::eBadValue,
-               WhyNot(text, pField) + ", read as " + TextOf(*pField), name, text, false);
-    }
+    DI::DX::DXchildText(name, pParent, 0, &text);  // a null view when absent
+    ReadText(pParent, text, name, pField, state);
 }
 
 // Writing. Each routine does nothing on a null element. An empty string value
@@ -193,6 +211,9 @@ struct EntryNames {
     std::u16string_view size;
     std::u16string_view position;
     LONG Info::*pSize;
+    // Reading: the element, its id attribute, then size, position and
+    // visibility, resolved for the read.
+    const KCDiName* pResolved = nullptr;
 };
 
 // Takes the n-th element until there is none; the first entry of an id
@@ -203,14 +224,15 @@ template <class Info>
 void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16string_view idName,
                  LONG* plId, std::map<ULONG, Info>* pMap, const ReadState& state) {
     const char* kind = std::is_same_v<Info, Lkp::ColumnInfo> ? "column" : "row";
+    const KCDiName* pResolved = names.pResolved;
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pEntry = Container(pTable, names.element, n);
+        KCDiElement* pEntry = Container(pTable, pResolved[0], n);
         if (pEntry == nullptr) {
             break;
         }
         bool bPresent = false;
         std::string_view text;
-        if (!ReadAttribute(pEntry, *names.pIdAttribute, plId, &bPresent, &text)) {
+        if (!ReadAttribute(pEntry, pResolved[1], plId, &bPresent, &text)) {
             Report(pEntry, state, Gen::FileProblem::eBadValue,
                    bPresent ? WhyNot(text, plId) + ": the " + kind + " is skipped"
                             : "no " + Narrow(idName) + ": the " + kind + " is skipped",
@@ -218,9 +240,11 @@ void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16str
             continue;
         }
         Info work = Info::Unsaved(static_cast<ULONG>(*plId));
-        ReadValue(pEntry, names.size, &(work.*names.pSize), state);
-        ReadValue(pEntry, names.position, &work.m_nPosition, state);
-        ReadValue(pEntry, kVisible, &work.m_bVisible, state);
+        std::string_view values[3];
+        DI::DX::DXchildTexts(pEntry, pResolved + 2, 3, values);
+        ReadText(pEntry, values[0], names.size, &(work.*names.pSize), state);
+        ReadText(pEntry, values[1], names.position, &work.m_nPosition, state);
+        ReadText(pEntry, values[2], kVisible, &work.m_bVisible, state);
         if (!pMap->try_emplace(static_cast<ULONG>(*plId), work).second) {
             Report(pEntry, state, Gen::FileProblem::eDuplicate,
                    std::string("a second ") + kind + " " +
@@ -258,6 +282,41 @@ struct KCLkpDiDoc::Names {
     KCDiSharedString columnId{u"columnid"};
     KCDiSharedString rowId{u"rowid"};
     ReadState read;
+
+    // Reading: the names resolved once for the read, in the order the
+    // format has them.
+    enum { eLeft, eTop, eRight, eBottom, eMaximized };
+    enum { eDocked = eMaximized, eDockType, ePos1, ePos2, eSize1, eSize2, eDockedValues };
+    KCDiName setting, rect, table;
+    KCDiName windowIdName, windowTypeName, windowNameName, tableIdName;
+    KCDiName window[eMaximized + 1];
+    KCDiName docked[eDockedValues];
+    KCDiName column[5];  // LKP_COLUMN, columnid, LKP_WIDTH, LKP_COLPOSITION, LKP_VISIBLE
+    KCDiName row[5];     // LKP_ROW, rowid, LKP_HEIGHT, LKP_ROWPOSITION, LKP_VISIBLE
+
+    void Resolve(const KCDiElement& e) {
+        setting = e.Resolve(kSetting);
+        rect = e.Resolve(kRect);
+        table = e.Resolve(kTable);
+        windowIdName = e.Resolve(windowId);
+        windowTypeName = e.Resolve(windowType);
+        windowNameName = e.Resolve(windowName);
+        tableIdName = e.Resolve(tableId);
+        const std::u16string_view sides[] = {kLeft, kTop, kRight, kBottom};
+        for (int i = 0; i < 4; ++i) window[i] = docked[i] = e.Resolve(sides[i]);
+        window[eMaximized] = e.Resolve(kMaximized);
+        const std::u16string_view dockedNames[] = {kDocked, kDockType, kPos1,
+                                                   kPos2,   kSize1,    kSize2};
+        for (int i = eDocked; i < eDockedValues; ++i)
+            docked[i] = e.Resolve(dockedNames[i - eDocked]);
+        const std::u16string_view columnNames[] = {kColumn, columnId, kWidth, kColPosition,
+                                                   kVisible};
+        const std::u16string_view rowNames[] = {kRow, rowId, kHeight, kRowPosition, kVisible};
+        for (int i = 0; i < 5; ++i) {
+            column[i] = e.Resolve(columnNames[i]);
+            row[i] = e.Resolve(rowNames[i]);
+        }
+    }
 };
 
 KCLkpDiDoc::KCLkpDiDoc() {
@@ -335,8 +394,12 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
         return;
     }
     KCDiElement* pWindows = Container(pRoot, kWindows);
+    if (pWindows == nullptr) {
+        return;
+    }
+    names.Resolve(*pWindows);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pSetting = Container(pWindows, kSetting, n);
+        KCDiElement* pSetting = Container(pWindows, names.setting, n);
         names.read.nRecord = static_cast<std::size_t>(n);
         if (pSetting == nullptr || !ReadSetting(pSetting, names)) {
             break;
@@ -351,7 +414,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     LONG lId = m_lWindowId;
     bool bIdPresent = false;
     std::string_view idText;
-    const bool bId = ReadAttribute(pSetting, names.windowId, &lId, &bIdPresent, &idText);
+    const bool bId = ReadAttribute(pSetting, names.windowIdName, &lId, &bIdPresent, &idText);
     if (bId) {
         m_lWindowId = lId;
     }
@@ -362,7 +425,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     m_lWindowType = Lkp::eBase;
     bool bPresent = false;
     std::string_view typeText;
-    if (!ReadAttribute(pSetting, names.windowType, &m_lWindowType, &bPresent, &typeText) &&
+    if (!ReadAttribute(pSetting, names.windowTypeName, &m_lWindowType, &bPresent, &typeText) &&
         bPresent) {
         Report(pSetting, state, Gen::FileProblem::eBadValue,
                WhyNot(typeText, &m_lWindowType) + ", read as 0 (a top-level window)", u"windowtype",
@@ -393,13 +456,13 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     if (bWindow) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
-        ReadAttribute(pSetting, names.windowName, &pWnd->m_strWindowName);
-        ReadWindow(Container(pSetting, kRect), pWnd.get(), names);
+        ReadAttribute(pSetting, names.windowNameName, &pWnd->m_strWindowName);
+        ReadWindow(Container(pSetting, names.rect), pWnd.get(), names);
         pRecord = std::move(pWnd);
     } else {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
-        ReadAttribute(pSetting, names.windowName, &pDock->m_strWindowName);
-        ReadDocked(Container(pSetting, kRect), pDock.get(), names);
+        ReadAttribute(pSetting, names.windowNameName, &pDock->m_strWindowName);
+        ReadDocked(Container(pSetting, names.rect), pDock.get(), names);
         pRecord = std::move(pDock);
     }
     ReadTables(pSetting, names, pRecord.get());
@@ -418,63 +481,67 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     return true;
 }
 
-// Without LKP_RECT every value keeps its default.
-void KCLkpDiDoc::ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord, const Names& names) {
+// Without LKP_RECT every value keeps its default. `texts` are those of the
+// rectangle's children, in the order of Names::window (or Names::docked).
+void KCLkpDiDoc::ReadRect(KCDiElement* pRect, const std::string_view* texts,
+                          KCLkpBaseSavedSettings* pRecord, const Names& names) {
     const ReadState& state = names.read;
-    ReadValue(pRect, kLeft, &pRecord->m_rcWindow.left, state);
-    ReadValue(pRect, kTop, &pRecord->m_rcWindow.top, state);
-    ReadValue(pRect, kRight, &pRecord->m_rcWindow.right, state);
-    ReadValue(pRect, kBottom, &pRecord->m_rcWindow.bottom, state);
+    ReadText(pRect, texts[Names::eLeft], kLeft, &pRecord->m_rcWindow.left, state);
+    ReadText(pRect, texts[Names::eTop], kTop, &pRecord->m_rcWindow.top, state);
+    ReadText(pRect, texts[Names::eRight], kRight, &pRecord->m_rcWindow.right, state);
+    ReadText(pRect, texts[Names::eBottom], kBottom, &pRecord->m_rcWindow.bottom, state);
 }
 
 void KCLkpDiDoc::ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd, const Names& names) {
-    ReadRect(pRect, pWnd, names);
-    ReadValue(pRect, kMaximized, &pWnd->m_bMaximized, names.read);
+    std::string_view texts[Names::eMaximized + 1];
+    DI::DX::DXchildTexts(pRect, names.window, Names::eMaximized + 1, texts);
+    ReadRect(pRect, texts, pWnd, names);
+    ReadText(pRect, texts[Names::eMaximized], kMaximized, &pWnd->m_bMaximized, names.read);
 }
 
 void KCLkpDiDoc::ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock,
                             const Names& names) {
     const ReadState& state = names.read;
-    ReadRect(pRect, pDock, names);
-    ReadValue(pRect, kDocked, &pDock->m_bDocked, state);
+    std::string_view texts[Names::eDockedValues];
+    DI::DX::DXchildTexts(pRect, names.docked, Names::eDockedValues, texts);
+    ReadRect(pRect, texts, pDock, names);
+    ReadText(pRect, texts[Names::eDocked], kDocked, &pDock->m_bDocked, state);
     // The values pass through the staging fields, which keep the last ones read.
     m_lWindowType = kDockTypeWhenAbsent;
-    ReadValue(pRect, kDockType, &m_lWindowType, state);
+    ReadText(pRect, texts[Names::eDockType], kDockType, &m_lWindowType, state);
     pDock->m_nDockType = m_lWindowType;
-    for (auto [name, pField] :
-         {std::pair{kPos1, &pDock->m_nPos1}, std::pair{kPos2, &pDock->m_nPos2}}) {
+    for (auto [index, name, pField] : {std::tuple{Names::ePos1, kPos1, &pDock->m_nPos1},
+                                       std::tuple{Names::ePos2, kPos2, &pDock->m_nPos2}}) {
         m_lValue = *pField;
-        ReadValue(pRect, name, &m_lValue, state);
+        ReadText(pRect, texts[index], name, &m_lValue, state);
         *pField = m_lValue;
     }
     m_dValue = static_cast<double>(pDock->m_fSize1);
-    ReadValue(pRect, kSize1, &m_dValue, state);
+    ReadText(pRect, texts[Names::eSize1], kSize1, &m_dValue, state);
     pDock->m_fSize1 = NarrowToFloat(m_dValue);
     if (std::isinf(pDock->m_fSize1) && !std::isinf(m_dValue)) {
-        std::string_view text;
-        DI::DX::DXchildText(kSize1, pRect, 0, &text);
         Report(Child(pRect, kSize1), state, Gen::FileProblem::eBadValue,
                std::string("out of the range of a 32-bit float, read as ") +
                    (m_dValue > 0 ? "inf" : "-inf"),
-               kSize1, text, false);
+               kSize1, texts[Names::eSize1], false);
     }
     m_lValue = pDock->m_nSize2;
-    ReadValue(pRect, kSize2, &m_lValue, state);
+    ReadText(pRect, texts[Names::eSize2], kSize2, &m_lValue, state);
     pDock->m_nSize2 = m_lValue;
 }
 
 void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord) {
-    const EntryNames<Lkp::ColumnInfo> columns{kColumn, &names.columnId, kWidth, kColPosition,
-                                              &Lkp::ColumnInfo::m_nWidth};
-    const EntryNames<Lkp::RowInfo> rows{kRow, &names.rowId, kHeight, kRowPosition,
-                                        &Lkp::RowInfo::m_nHeight};
+    const EntryNames<Lkp::ColumnInfo> columns{
+        kColumn, &names.columnId, kWidth, kColPosition, &Lkp::ColumnInfo::m_nWidth, names.column};
+    const EntryNames<Lkp::RowInfo> rows{
+        kRow, &names.rowId, kHeight, kRowPosition, &Lkp::RowInfo::m_nHeight, names.row};
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        KCDiElement* pTable = Container(pSetting, kTable, n);
+        KCDiElement* pTable = Container(pSetting, names.table, n);
         if (pTable == nullptr) {
             break;
         }
         Lkp::TableInfo fresh;
-        ReadAttribute(pTable, names.tableId, &m_strTableId);
+        ReadAttribute(pTable, names.tableIdName, &m_strTableId);
         ReadEntries(pTable, columns, u"columnid", &m_lColumnId, &fresh.m_mapColumns, names.read);
         ReadEntries(pTable, rows, u"rowid", &m_lRowId, &fresh.m_mapRows, names.read);
         fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());

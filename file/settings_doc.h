@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "../model/setting_map.h"
 #include "../platform/di/di_doc.h"
@@ -59,7 +60,8 @@ class LKP_API KCLkpDiDoc : public KCDiDoc {
     // False when the setting's window type ends the list. Every departure
     // from the format is reported through the element (KCDiElement::Report).
     bool ReadSetting(KCDiElement* pSetting, Names& names);
-    static void ReadRect(KCDiElement* pRect, KCLkpBaseSavedSettings* pRecord, const Names& names);
+    static void ReadRect(KCDiElement* pRect, const std::string_view* texts,
+                         KCLkpBaseSavedSettings* pRecord, const Names& names);
     static void ReadWindow(KCDiElement* pRect, PersWndSetting* pWnd, const Names& names);
     void ReadDocked(KCDiElement* pRect, KCLkpDockedSavedSettings* pDock, const Names& names);
     void ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedSettings* pRecord);

@@ -232,8 +232,12 @@ struct KCDiAccess {
 
     static bool Child(KCDiElement* parent, std::u16string_view text, int index,
                       KCDiElement** element, bool bText) {
+        return Child(parent, parent->m_pContext->m_names.Get(text), index, element, bText);
+    }
+
+    static bool Child(KCDiElement* parent, const std::string* name, int index,
+                      KCDiElement** element, bool bText) {
         KCDiContext& context = *parent->m_pContext;
-        const std::string* name = context.m_names.Get(text);
         KCDiElement* last = parent->m_pLastChild;
         const bool fromLast = last && parent->m_iLastChildIndex >= 0 &&
                               parent->m_iLastChildIndex <= index &&
@@ -348,11 +352,69 @@ struct KCDiAccess {
         return true;
     }
 
+    static KCDiName Resolve(const KCDiElement& e, std::u16string_view text) {
+        KCDiName name;
+        if (IsBound(e) && !text.empty()) {
+            name.m_pContext = e.m_pContext;
+            name.m_pName = e.m_pContext->m_names.Get(text);
+        }
+        return name;
+    }
+
+    // The name as this element's context knows it; null for another's or none.
+    static const std::string* NameIn(const KCDiElement& e, const KCDiName& name) {
+        return name.m_pContext == e.m_pContext ? static_cast<const std::string*>(name.m_pName)
+                                               : nullptr;
+    }
+
+    static bool ChildNoText(const KCDiName& name, KCDiElement** element, int index) {
+        if (!element || !*element) return false;
+        const std::string* utf8 = IsBound(**element) ? NameIn(**element, name) : nullptr;
+        if (index < 0 || utf8 == nullptr) {
+            *element = nullptr;
+            return false;
+        }
+        return Child(*element, utf8, index, element, false);
+    }
+
+    static int ChildTexts(const KCDiElement* parent, const KCDiName* names, int count,
+                          std::string_view* texts) {
+        for (int i = 0; i < count; ++i) texts[i] = {};
+        if (!parent || !IsBound(*parent) || !parent->m_bReading) return 0;
+        const auto is = [&](int i, const char* name) {
+            const std::string* utf8 = NameIn(*parent, names[i]);
+            return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
+        };
+        int nFound = 0;
+        int next = 0;  // the name the next child most likely has
+        for (pugi::xml_node child = NodeOf(parent->m_pNode).first_child();
+             PointerOf(child) && nFound < count; child = child.next_sibling()) {
+            // Only elements have names; texts between them have none.
+            const char* name = child.name();
+            int k = next < count && is(next, name) ? next : -1;
+            for (int i = 0; k < 0 && i < count; ++i) {
+                if (texts[i].data() == nullptr && is(i, name)) k = i;
+            }
+            if (k < 0) continue;
+            next = k + 1;
+            if (texts[k].data() != nullptr) continue;  // the first child so named counts
+            texts[k] = child.child_value();
+            ++nFound;
+        }
+        return nFound;
+    }
+
     static bool GetAttributeUtf8(const KCDiElement& e, std::u16string_view text,
                                  std::string_view* value) {
         *value = {};
         if (!IsBound(e)) return false;
-        const std::string* name = e.m_pContext->m_names.Get(text);
+        return GetAttributeUtf8(e, e.m_pContext->m_names.Get(text), value);
+    }
+
+    static bool GetAttributeUtf8(const KCDiElement& e, const std::string* name,
+                                 std::string_view* value) {
+        *value = {};
+        if (!IsBound(e) || name == nullptr) return false;
         if (e.m_bReading) {
             const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
             if (!std::bit_cast<pugi::xml_attribute_struct*>(attr)) return false;
@@ -370,7 +432,12 @@ struct KCDiAccess {
                              std::u16string* value) {
         value->clear();
         if (!IsBound(e)) return false;
-        const std::string* name = e.m_pContext->m_names.Get(text);
+        return GetAttribute(e, e.m_pContext->m_names.Get(text), value);
+    }
+
+    static bool GetAttribute(const KCDiElement& e, const std::string* name, std::u16string* value) {
+        value->clear();
+        if (!IsBound(e) || name == nullptr) return false;
         if (e.m_bReading) {
             const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
             if (!attr) return false;
@@ -420,6 +487,27 @@ Gen::FileIssue* KCDiElement::Report(Gen::FileProblem what, std::string detail,
 
 bool KCDiElement::GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const {
     return KCDiAccess::GetAttributeUtf8(*this, name.GetString(), value);
+}
+
+bool KCDiElement::GetAttribute(const KCDiName& name, std::u16string* value) const {
+    return KCDiAccess::GetAttribute(*this, KCDiAccess::NameIn(*this, name), value);
+}
+
+bool KCDiElement::GetAttributeUtf8(const KCDiName& name, std::string_view* value) const {
+    return KCDiAccess::GetAttributeUtf8(*this, KCDiAccess::NameIn(*this, name), value);
+}
+
+KCDiName KCDiElement::Resolve(std::u16string_view name) const {
+    return KCDiAccess::Resolve(*this, name);
+}
+
+bool DI::DX::DXchildNoText(const KCDiName& name, KCDiElement** element, int index) {
+    return KCDiAccess::ChildNoText(name, element, index);
+}
+
+int DI::DX::DXchildTexts(const KCDiElement* parent, const KCDiName* names, int count,
+                         std::string_view* texts) {
+    return KCDiAccess::ChildTexts(parent, names, count, texts);
 }
 
 bool DI::DX::DXchildText(std::u16string_view name, const KCDiElement* parent, int index,

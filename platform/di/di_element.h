@@ -39,6 +39,25 @@
 class KCDiContext;
 struct KCDiAccess;
 
+// A name resolved once for the import or export an element takes part in
+// (KCDiElement::Resolve): the calls that take one neither convert nor look up
+// the name again, for formats whose names are fixed. Valid until that import
+// or export ends; with another one's elements it finds nothing.
+//
+//   const KCDiName left = pRoot->Resolve(u"LKP_LEFT");   // once per document
+//   DI::DX::DXchildTexts(pRect, &left, 1, &text);         // then for every record
+class KCDiName {
+  public:
+    KCDiName() = default;
+    // A null name (from a detached element, or for an empty text) finds nothing.
+    bool IsNull() const { return m_pName == nullptr; }
+
+  private:
+    friend struct KCDiAccess;
+    const KCDiContext* m_pContext = nullptr;
+    const void* m_pName = nullptr;  // the context's own form of the name
+};
+
 class LKP_API KCDiElement {
   public:
     // A detached element, bound to no XML: attributes read as absent, added
@@ -61,6 +80,13 @@ class LKP_API KCDiElement {
     // values that are parsed rather than kept. Valid until the import or
     // export ends. Absent: an empty view and false.
     bool GetAttributeUtf8(const KCDiSharedString& name, std::string_view* value) const;
+    // The same, by a resolved name.
+    bool GetAttribute(const KCDiName& name, std::u16string* value) const;
+    bool GetAttributeUtf8(const KCDiName& name, std::string_view* value) const;
+
+    // `name` resolved for the import or export this element takes part in;
+    // null for a detached element or an empty name.
+    KCDiName Resolve(std::u16string_view name) const;
 
     // Reading: adds a problem to what the import reports (see
     // KCDiManager::ImportComponentResult), with where it is in the file: the
@@ -117,6 +143,8 @@ LKP_API bool DXchild(std::u16string_view name, KCDiElement** element, int index,
 // m_strText, which saves finding and converting its text; handing the same
 // child out again through DXchild fills it in. Writing: the same as DXchild.
 LKP_API bool DXchildNoText(std::u16string_view name, KCDiElement** element, int index);
+// The same, by a resolved name (a null one gives null).
+LKP_API bool DXchildNoText(const KCDiName& name, KCDiElement** element, int index);
 
 // Reading: the text of the child DXchild(name, ..., index) would hand out
 // (what its m_strText would hold), as the file holds it, UTF-8, valid until
@@ -125,5 +153,14 @@ LKP_API bool DXchildNoText(std::u16string_view name, KCDiElement** element, int 
 // null or unbound parent, and when writing.
 LKP_API bool DXchildText(std::u16string_view name, const KCDiElement* parent, int index,
                          std::string_view* text);
+
+// Reading: for each of `count` distinct names, texts[i] is what
+// DXchildText(names[i], parent, 0, ...) gives, and a view whose data() is null
+// when there is no such child (or the parent is null, unbound, or being
+// written). Returns how many were found. One pass over the parent's children
+// finds them all, with one comparison a child when they come in the order of
+// `names`; the elements in hand stay as they are.
+LKP_API int DXchildTexts(const KCDiElement* parent, const KCDiName* names, int count,
+                         std::string_view* texts);
 
 }  // namespace DI::DX

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/di/di_manager.h"
 #include "platform/gen/convert.h"
@@ -225,6 +226,80 @@ TEST(DXchildText, GivesWhatTheChildWouldHoldAndHandsNothingOut) {
         p->AddAttribute({u"k", u"v\u00e9"});
         EXPECT_TRUE(p->GetAttributeUtf8(u"k", &text));
         EXPECT_EQ(text, "v\xC3\xA9");
+    });
+}
+
+// Several texts in one call give what DXchildText gives for each name, in
+// the order of the names or not, with texts and repeats between the children.
+TEST(DXchildTexts, GivesWhatDXchildTextGivesForEachName) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DI_COMPONENTS format=\"1\">"
+        "<DI_COMPONENT id=\"1\"><P a=\"x &amp; y\">lead<A>1</A>mid<B>two &lt;</B><A>again</A>"
+        "<C/><D><![CDATA[<d>]]></D></P><Q/></DI_COMPONENT></DI_COMPONENTS>";
+    Read(xml, [&xml](KCDiElement* element) {
+        KCDiElement* pP = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"P", &pP, 0, true));
+        const std::vector<std::vector<std::u16string>> orders = {
+            {u"A", u"B", u"C", u"D"}, {u"D", u"C", u"B", u"A"}, {u"B", u"Z", u"A"}, {u"Z"}, {}};
+        for (const auto& order : orders) {
+            std::vector<KCDiName> names;
+            for (const std::u16string& name : order) names.push_back(element->Resolve(name));
+            std::vector<std::string_view> texts(order.size(), "stale");
+            const int nFound = DI::DX::DXchildTexts(pP, names.data(),
+                                                    static_cast<int>(names.size()), texts.data());
+            int nWant = 0;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                std::string_view want;
+                const bool bFound = DI::DX::DXchildText(order[i], pP, 0, &want);
+                nWant += bFound ? 1 : 0;
+                EXPECT_EQ(texts[i].data() != nullptr, bFound) << Gen::Utf16ToUtf8(order[i]);
+                EXPECT_EQ(texts[i], want) << Gen::Utf16ToUtf8(order[i]);
+            }
+            EXPECT_EQ(nFound, nWant);
+        }
+        // Resolved names reach the attributes and the children as their texts do.
+        std::string_view utf8;
+        std::u16string wide;
+        ASSERT_TRUE(pP->GetAttributeUtf8(element->Resolve(u"a"), &utf8));
+        EXPECT_EQ(utf8, "x & y");
+        ASSERT_TRUE(pP->GetAttribute(element->Resolve(u"a"), &wide));
+        EXPECT_EQ(wide, u"x & y");
+        EXPECT_FALSE(pP->GetAttributeUtf8(element->Resolve(u"b"), &utf8));
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchildNoText(element->Resolve(u"Q"), &p, 0));
+        KCDiElement* q = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"Q", &q, 0, true));
+        EXPECT_EQ(p, q);
+        EXPECT_FALSE(DI::DX::DXchildNoText(element->Resolve(u"Q"), &(q = element), 1));
+        EXPECT_EQ(q, nullptr);
+        // Nothing to find: a null parent or name, a detached element, a name
+        // resolved by another import.
+        const KCDiName a = element->Resolve(u"A");
+        std::string_view text = "stale";
+        EXPECT_EQ(DI::DX::DXchildTexts(nullptr, &a, 1, &text), 0);
+        EXPECT_EQ(text.data(), nullptr);
+        KCDiElement detached;
+        EXPECT_TRUE(detached.Resolve(u"A").IsNull());
+        EXPECT_TRUE(element->Resolve(u"").IsNull());
+        const KCDiName none;
+        EXPECT_EQ(DI::DX::DXchildTexts(pP, &none, 1, &text), 0);
+        EXPECT_FALSE(DI::DX::DXchildNoText(none, &(q = element), 0));
+        EXPECT_EQ(q, nullptr);
+        Read(xml, [&](KCDiElement* other) {
+            KCDiElement* pOther = other;
+            ASSERT_TRUE(DI::DX::DXchild(u"P", &pOther, 0, true));
+            EXPECT_EQ(DI::DX::DXchildTexts(pOther, &a, 1, &text), 0);
+            EXPECT_FALSE(pOther->GetAttributeUtf8(element->Resolve(u"a"), &utf8));
+        });
+    });
+    // Writing has no file text to give.
+    Write([](KCDiElement* element) {
+        KCDiElement* p = element;
+        ASSERT_TRUE(DI::DX::DXchild(u"A", &p, 0, true));
+        p->m_strText = u"1";
+        const KCDiName a = element->Resolve(u"A");
+        std::string_view text;
+        EXPECT_EQ(DI::DX::DXchildTexts(element, &a, 1, &text), 0);
     });
 }
 
