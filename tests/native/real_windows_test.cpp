@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/layoutkeep_handler.h"
 #include "core/wnd_settings.h"
@@ -93,9 +95,7 @@ TEST_F(RealWindows, SavedFromTheRealWindowsAndPutBackTheNextRun) {
                                  nullptr, nullptr));
     ASSERT_TRUE(spy.Seen().has_value());
     EXPECT_EQ(*spy.Seen(), (RECT{220, 160, 640, 480}));  // x, y, cx, cy
-    if (HookRewritePlacesTheWindow()) {
-        EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{220, 160, 860, 640}));
-    }
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{220, 160, 860, 640}));
 
     child.CreateWndSetting(&childWnd, kChildId, false, false, false);
     const PersWndSetting* childRecord = RecordOf(child);
@@ -104,6 +104,10 @@ TEST_F(RealWindows, SavedFromTheRealWindowsAndPutBackTheNextRun) {
     ASSERT_TRUE(childWnd.CreateEx(0, kFrameClass, L"Child", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 5,
                                   100, 80, mainWnd.m_hWnd, nullptr));
     EXPECT_EQ(*spy.Seen(), (RECT{30, 40, 200, 100}));
+    POINT origin{0, 0};
+    ClientToScreen(mainWnd.m_hWnd, &origin);
+    EXPECT_EQ(WindowRect(childWnd.m_hWnd),
+              (RECT{origin.x + 30, origin.y + 40, origin.x + 230, origin.y + 140}));
     mainWnd.DestroyWindow();
 }
 
@@ -145,16 +149,53 @@ TEST_F(RealWindows, ASavedPlaceOffEveryMonitorOpensAt100With100WithItsSize) {
                                  nullptr, nullptr));
     ASSERT_TRUE(spy.Seen().has_value());
     EXPECT_EQ(*spy.Seen(), (RECT{100, 100, 500, 350}));
-    if (HookRewritePlacesTheWindow()) {
-        EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{100, 100, 600, 450}));
-    }
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{100, 100, 600, 450}));
     mainWnd.DestroyWindow();
+}
+
+// A family of windows that share default ids: the first opens at the
+// family's default record, the next ones cascade from the window below
+// them, and each is saved under its own id at destruction.
+TEST_F(RealWindows, AFamilyOpensFromItsDefaultRecordAndCascades) {
+    CreationSpy spy;
+    KCLkpLayoutkeepHandler handler;
+    std::vector<std::unique_ptr<KCLkpWndSettings>> settings;
+    std::vector<std::unique_ptr<CWnd>> windows;
+    for (ULONG n = 0; n < 3; ++n) {
+        settings.push_back(std::make_unique<KCLkpWndSettings>(&handler));
+        settings.back()->SetDefault(0, n, true);
+        windows.push_back(std::make_unique<CWnd>());
+    }
+    PersWndSetting familyDefault;
+    familyDefault.m_rcWindow = {260, 160, 1060, 760};
+    familyDefault.m_strWindowName = u"Document";
+    handler.InsertNewWndSettings(settings[0]->GetDefaultId(), &familyDefault);
+
+    for (ULONG n = 0; n < 3; ++n) {
+        const LONG id = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeDocument", n + 1));
+        settings[n]->CreateWndSetting(windows[n].get(), id, false, false, false);
+        ASSERT_TRUE(windows[n]->CreateEx(0, kFrameClass, L"Document", WS_OVERLAPPEDWINDOW,
+                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         nullptr, nullptr));
+        const LONG offset = 30 * static_cast<LONG>(n);
+        ASSERT_TRUE(spy.Seen().has_value());
+        EXPECT_EQ(*spy.Seen(), (RECT{260 + offset, 160 + offset, 800, 600})) << "document " << n;
+        EXPECT_EQ(WindowRect(windows[n]->m_hWnd),
+                  (RECT{260 + offset, 160 + offset, 1060 + offset, 760 + offset}))
+            << "document " << n;
+    }
+    ::MoveWindow(windows[1]->m_hWnd, 500, 300, 700, 500, TRUE);
+    for (auto& w : windows) ASSERT_TRUE(w->DestroyWindow());
+    const auto* second = dynamic_cast<const PersWndSetting*>(handler.GetWndSettings(
+        static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeDocument", 2))));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_rcWindow, (RECT{500, 300, 1200, 800}));
 }
 
 // The second process of SettingsWrittenByOneProcessAreReadByAnother: started
 // by it with LKP_NATIVE_SETTINGS naming the file; passes when the file's frame
 // comes back as the first process left it (its place rewritten into the
-// creation parameters; a maximised record is only maximised, see above).
+// creation parameters).
 TEST(RealWindowsSecondProcess, DISABLED_ReadsTheFirstProcessFile) {
     const char* file = std::getenv("LKP_NATIVE_SETTINGS");
     ASSERT_NE(file, nullptr);
@@ -173,6 +214,7 @@ TEST(RealWindowsSecondProcess, DISABLED_ReadsTheFirstProcessFile) {
     ASSERT_TRUE(spy.Seen().has_value());
     EXPECT_EQ(*spy.Seen(), (RECT{220, 160, 640, 480}));
     Pump();
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{220, 160, 860, 640}));
     EXPECT_FALSE(::IsZoomed(mainWnd.m_hWnd));
     mainWnd.DestroyWindow();
 }
