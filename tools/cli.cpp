@@ -135,10 +135,14 @@ void AddDemoCommand(CLI::App& app, CommandLine& line, Action& action) {
     demo->add_option("--dir", line.demo.dir,
                      "where to write the settings file, the store file and the pictures\n"
                      "(default: a new folder in the system's temporary folder)");
+    demo->add_flag("--pause-for-screenshots", line.demo.pauseForScreenshots,
+                   "after each run's windows open, make DIR/run-N.ready and wait until it is\n"
+                   "removed, so that a screenshot of the screen can be taken (scripts/demo)");
     demo->footer(
         "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens them\n"
         "where they were left; before run 3 the left monitor is unplugged, and the windows\n"
         "that were on it open at (100, 100). Files of an earlier demo in DIR are replaced.\n"
+        "The Windows build runs runs 1 and 2 on the real screen, with real windows.\n"
         "Example: layoutkeep demo --dir /tmp/demo");
     demo->callback([&] { action = [&](Console& c) { return RunDemo(line.demo, c); }; });
 }

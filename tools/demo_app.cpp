@@ -3,8 +3,8 @@
 #include "model/saved_settings.h"
 #include "platform/gen/utf.h"
 #include "platform/mfc/csettings_store_sp.h"
-#include "platform/win32/desktop.h"
 #include "store/settings_store.h"
+#include "tools/desk.h"
 #include "tools/number_text.h"
 
 namespace lkptool {
@@ -37,6 +37,19 @@ RECT RectInParent(HWND hWnd) {
     ScreenToClient(parent, &topLeft);
     ScreenToClient(parent, &bottomRight);
     return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+// Whether the desk has a monitor left of the primary one, where the user of
+// the demo drags two windows.
+bool HasMonitorLeftOfPrimary() {
+    const std::vector<DeskMonitor> monitors = DeskMonitors();
+    for (const DeskMonitor& primary : monitors) {
+        if (!primary.primary) continue;
+        for (const DeskMonitor& m : monitors) {
+            if (!m.primary && m.rect.right <= primary.rect.left) return true;
+        }
+    }
+    return false;
 }
 
 const PersWndSetting* WindowRecord(const KCLkpLayoutkeepHandler& handler, LONG id) {
@@ -72,9 +85,9 @@ WindowReport ReportOpened(const KCLkpLayoutkeepHandler& handler, LONG id, LONG d
         report.saved = record->m_rcWindow;
         report.savedMaximized = record->m_bMaximized;
     }
-    if (const auto state = win32sim::Window(window.m_hWnd)) {
-        report.opened = state->rect;
-        report.maximized = state->maximized;
+    if (const auto place = PlaceOf(window.m_hWnd)) {
+        report.opened = place->rect;
+        report.maximized = place->maximized;
     }
     if (report.child) {
         report.openedInParent = RectInParent(window.m_hWnd);
@@ -140,7 +153,7 @@ void DemoApplication::Start() {
     m_handler.SetDockSettingsFile(m_files.store);
 
     DockingLayout docking;
-    if (LoadDockingState(ProfilePath().c_str(), &docking)) m_restoredDocking = docking;
+    if (LoadDockingState(LkpAsWide(ProfilePath().c_str()), &docking)) m_restoredDocking = docking;
 
     // A family of documents: consecutive default ids, the first of which has
     // a default place unless an earlier run saved one.
@@ -159,25 +172,27 @@ void DemoApplication::Start() {
 
 void DemoApplication::OpenWindows() {
     m_opened.clear();
+    RegisterDemoWindowClasses();
     auto open = [&](KCLkpWndSettings& settings, CWnd& window, LONG id, const std::u16string& name,
                     auto create) {
         settings.CreateWndSetting(&window, id, false, false, false);
         const LONG defaultId = settings.GetDefaultId();
         const PlaceSource source = SourceBefore(m_handler, settings);
         create();
-        win32sim::PumpMessages();  // a posted maximise is carried out
+        PumpWindowMessages();  // a posted maximise is carried out
         m_opened.push_back(ReportOpened(m_handler, id, defaultId, source, window, name));
     };
 
     open(m_mainSettings, m_mainFrame, DemoMainFrameId(), u"Main frame", [&] {
-        m_mainFrame.CreateEx(0, u"DemoFrame", u"Layoutkeep Demo", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                             nullptr);
+        m_mainFrame.CreateEx(0, LkpAsWide(u"DemoFrame"), LkpAsWide(u"Layoutkeep Demo"),
+                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
     });
     open(m_previewSettings, m_preview, static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"Preview")),
          u"Preview (child pane)", [&] {
-             m_preview.CreateEx(0, u"DemoPane", u"Preview", WS_CHILD | WS_VISIBLE | WS_BORDER, 10,
-                                10, 300, 200, m_mainFrame.m_hWnd, nullptr);
+             m_preview.CreateEx(0, LkpAsWide(u"DemoPane"), LkpAsWide(u"Preview"),
+                                WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 200,
+                                m_mainFrame.m_hWnd, nullptr);
          });
 
     // The docked pane is placed by the application's own settings class.
@@ -187,9 +202,9 @@ void DemoApplication::OpenWindows() {
         dynamic_cast<const KCLkpDockedSavedSettings*>(m_handler.GetWndSettings(paneId));
     RECT client{};
     m_mainFrame.GetClientRect(&client);
-    m_properties.CreateEx(0, u"DemoPane", u"Properties", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                          client.right - kDefaultPaneWidth, 0, kDefaultPaneWidth, client.bottom,
-                          m_mainFrame.m_hWnd, nullptr);
+    m_properties.CreateEx(0, LkpAsWide(u"DemoPane"), LkpAsWide(u"Properties"),
+                          WS_CHILD | WS_VISIBLE | WS_BORDER, client.right - kDefaultPaneWidth, 0,
+                          kDefaultPaneWidth, client.bottom, m_mainFrame.m_hWnd, nullptr);
     WindowReport pane;
     pane.name = u"Properties (docked pane)";
     pane.id = paneId;
@@ -211,14 +226,14 @@ void DemoApplication::OpenWindows() {
 
     open(m_optionsSettings, m_options, static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"Options")),
          u"Options (dialog)", [&] {
-             m_options.CreateEx(0, u"DemoDialog", u"Options",
+             m_options.CreateEx(0, LkpAsWide(u"DemoDialog"), LkpAsWide(u"Options"),
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 300, 200, 480, 360,
                                 m_mainFrame.m_hWnd, nullptr);
          });
     for (ULONG n = 0; n < m_documents.size(); ++n) {
         TopLevel& doc = *m_documents[n];
         open(doc.settings, doc.window, DemoDocumentId(n + 1), doc.title, [&] {
-            doc.window.CreateEx(0, u"DemoDocument", doc.title.c_str(),
+            doc.window.CreateEx(0, LkpAsWide(u"DemoDocument"), LkpAsWide(doc.title.c_str()),
                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
         });
@@ -247,12 +262,35 @@ std::vector<std::string> DemoApplication::RearrangeWindows() {
     m_preview.MoveWindow(360, 40, 480, 300);
     done.push_back("moves the Preview pane to (360, 40) in the main frame, 480 x 300");
 
-    m_options.MoveWindow(-1000, 240, 600, 420);
-    done.push_back("drags the Options dialog onto monitor 2, to (-1000, 240), 600 x 420");
-    m_documents[0]->window.MoveWindow(-1180, 120, 760, 560);
-    done.push_back("drags Document 1 onto monitor 2, to (-1180, 120), 760 x 560");
-    m_documents[2]->window.ShowWindow(SW_MAXIMIZE);
-    done.push_back("maximises Document 3");
+    const bool bTwoMonitors = HasMonitorLeftOfPrimary();
+    if (bTwoMonitors) {
+        m_options.MoveWindow(-1000, 240, 600, 420);
+        done.push_back("drags the Options dialog onto monitor 2, to (-1000, 240), 600 x 420");
+        m_documents[0]->window.MoveWindow(-1180, 120, 760, 560);
+        done.push_back("drags Document 1 onto monitor 2, to (-1180, 120), 760 x 560");
+    } else {
+        m_options.MoveWindow(1240, 560, 600, 420);
+        done.push_back("drags the Options dialog to the lower right, to (1240, 560), 600 x 420");
+        m_documents[0]->window.MoveWindow(1060, 60, 760, 560);
+        done.push_back("drags Document 1 to the upper right, to (1060, 60), 760 x 560");
+    }
+    if (bTwoMonitors) {
+        m_documents[2]->window.ShowWindow(SW_MAXIMIZE);
+        done.push_back("maximises Document 3");
+    } else {
+        // One screen: the frame, made first, opens behind the other windows,
+        // which stay in sight in front of it.
+        m_mainFrame.ShowWindow(SW_MAXIMIZE);
+        std::vector<HWND> inFront;
+        for (auto& doc : m_documents) inFront.push_back(doc->window.m_hWnd);
+        inFront.push_back(m_options.m_hWnd);  // last: Wine keeps it next to its owner
+        for (const HWND hWnd : inFront) {
+            // A null window to insert after is the top of the Z-order.
+            ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        done.push_back(
+            "maximises the main frame and brings the dialog and the documents back in front of it");
+    }
 
     const Lkp::ColumnInfo layouts[] = {
         {220, 0, true}, {90, 2, true}, {110, 3, false}, {140, 1, true}};
@@ -290,9 +328,9 @@ std::vector<WindowReport> DemoApplication::Current() const {
                              &m_documents[1]->window,
                              &m_documents[2]->window};
     for (std::size_t i = 0; i < now.size() && i < std::size(windows); ++i) {
-        if (const auto state = win32sim::Window(windows[i]->m_hWnd)) {
-            now[i].opened = state->rect;
-            now[i].maximized = state->maximized;
+        if (const auto place = PlaceOf(windows[i]->m_hWnd)) {
+            now[i].opened = place->rect;
+            now[i].maximized = place->maximized;
         }
         if (now[i].child) now[i].openedInParent = RectInParent(windows[i]->m_hWnd);
         now[i].why = "where the user left it";
@@ -308,7 +346,7 @@ void DemoApplication::Exit() {
     }
     // The framework saves its docking layout through the settings store;
     // each of its store objects writes the store file when it is released.
-    SaveDockingState(ProfilePath().c_str(), CurrentDocking());
+    SaveDockingState(LkpAsWide(ProfilePath().c_str()), CurrentDocking());
     m_handler.SaveDockedWndSettings();
 
     // Each window is saved as it is destroyed; the frame takes its child

@@ -1,25 +1,23 @@
 #include "tools/demo_command.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <ostream>
+#include <random>
+#include <thread>
 
 #include "model/setting_map.h"
 #include "platform/gen/utf.h"
 #include "platform/mfc/csettings_store_sp.h"
-#include "platform/win32/desktop.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
+#include "tools/desk.h"
 #include "tools/file_bytes.h"
 #include "tools/number_text.h"
 
 namespace lkptool {
 
 namespace {
-
-constexpr LONG kTaskbarThickness = 40;
 
 struct RunPlan {
     std::u16string productVersion;
@@ -87,25 +85,63 @@ std::string StoreSummary(const std::filesystem::path& path) {
            std::to_string(content.version.value_or(0));
 }
 
-win32sim::TwoMonitors LayOutDesktop() {
-    win32sim::Reset();
-    const win32sim::TwoMonitors monitors = win32sim::UseTwoMonitors();
-    win32sim::DockTaskbar(ABE_BOTTOM, kTaskbarThickness);
-    return monitors;
+// Which side of `primary` a taskbar lies along, and how thick it is; nothing
+// when it does not lie along that monitor's edge.
+std::optional<std::string> TaskbarText(const RECT& primary, const RECT& bar) {
+    if (bar.left > primary.left || bar.right < primary.right) {
+        if (bar.top > primary.top || bar.bottom < primary.bottom) return std::nullopt;
+        const char* side = bar.left <= primary.left ? "left" : "right";
+        return std::string(side) + " (" + std::to_string(RectWidth(bar)) + " px)";
+    }
+    const char* side = bar.top <= primary.top ? "top" : "bottom";
+    return std::string(side) + " (" + std::to_string(RectHeight(bar)) + " px)";
 }
 
 void PrintDesktop(std::ostream& out) {
     out << "The desktop:\n";
+    const std::vector<DeskMonitor> monitors = DeskMonitors();
+    const auto primary = std::find_if(monitors.begin(), monitors.end(),
+                                      [](const DeskMonitor& m) { return m.primary; });
+    const std::optional<RECT> taskbar = DeskTaskbar();
     int number = 0;
-    for (const auto& monitor : win32sim::Monitors()) {
+    for (const DeskMonitor& monitor : monitors) {
         ++number;
         out << "  monitor " << number << ": " << RectWidth(monitor.rect) << " x "
             << RectHeight(monitor.rect) << " at (" << monitor.rect.left << ", " << monitor.rect.top
-            << ")"
-            << (monitor.primary ? ", the primary one, with a taskbar along its bottom ("
-                                : ", left of the primary one");
-        if (monitor.primary) out << kTaskbarThickness << " px)";
+            << ")";
+        if (monitor.primary) {
+            out << ", the primary one";
+            const std::optional<std::string> bar =
+                taskbar ? TaskbarText(monitor.rect, *taskbar) : std::nullopt;
+            if (bar) out << ", with a taskbar along its " << *bar;
+        } else if (primary != monitors.end() && monitor.rect.right <= primary->rect.left) {
+            out << ", left of the primary one";
+        }
         out << "\n";
+    }
+}
+
+// Tells whoever takes screenshots of the screen that the windows of
+// `picture` are showing, by making `<picture>.ready` in `dir`, and waits
+// (painting the windows) until that file is removed, for up to a minute.
+void PauseForScreenshot(const std::filesystem::path& dir, const std::string& picture,
+                        std::ostream& out) {
+    const std::filesystem::path ready = dir / (picture + ".ready");
+    PumpWindowMessages();
+    if (!WriteOutputFile(ready, picture + "\n")) {
+        out << "  (no screenshot: cannot write " << ready.string() << ")\n";
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::error_code ec;
+    while (std::filesystem::exists(ready, ec)) {
+        if (std::chrono::steady_clock::now() > until) {
+            std::filesystem::remove(ready, ec);
+            out << "  (no screenshot of " << picture << ": nobody took it within a minute)\n";
+            return;
+        }
+        PumpWindowMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -116,6 +152,26 @@ std::optional<std::string> WritePicture(const std::filesystem::path& path,
         return path.string() + ": cannot write the picture";
     }
     return std::nullopt;
+}
+
+// A new folder of the user's own under the system's temporary folder.
+std::filesystem::path MakeTemporaryFolder(std::error_code* ec) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path(*ec);
+    if (*ec) return {};
+    std::random_device random;
+    const char* const hex = "0123456789abcdef";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "layoutkeep-demo-";
+        for (int i = 0; i < 8; ++i) name += hex[random() % 16];
+        const std::filesystem::path dir = base / name;
+        if (std::filesystem::create_directory(dir, *ec)) {
+            std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, *ec);
+            return *ec ? std::filesystem::path() : dir;
+        }
+        if (*ec) return {};
+    }
+    return {};
 }
 
 // Leaves the process's store and framework settings as they were before.
@@ -129,16 +185,20 @@ struct StoreSettingsReset {
 }  // namespace
 
 std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
-                                           DemoResult* result) {
+                                           DemoResult* result, bool bPauseForScreenshots) {
     const DemoFiles files{dir / kDemoSettingsFile, dir / kDemoStoreFile};
     std::error_code ignored;
     std::filesystem::remove(files.settings, ignored);
     std::filesystem::remove(files.store, ignored);
     StoreSettingsReset reset;
 
-    const win32sim::TwoMonitors monitors = LayOutDesktop();
-    out << "Layoutkeep demo: an example application started three times on a simulated "
-           "desktop.\n\n";
+    PrepareDemoDesk();
+    const bool bSimulated = DeskIsSimulated();
+    out << (bSimulated
+                ? "Layoutkeep demo: an example application started three times on a simulated "
+                  "desktop.\n\n"
+                : "Layoutkeep demo: an example application started on this screen, with real "
+                  "windows.\n\n");
     PrintDesktop(out);
     out << "The application: a main frame with a table, a child pane and a docked pane, an\n"
            "options dialog and a family of three documents. Its windows are kept in "
@@ -148,7 +208,11 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
 
     for (std::size_t r = 0; r < std::size(kRuns); ++r) {
         const RunPlan& plan = kRuns[r];
-        if (r == 2) win32sim::RemoveMonitor(monitors.left);
+        if (r == 2 && !UnplugLeftMonitor()) {
+            out << "\nRun 3 (a monitor unplugged) needs a desk whose monitors the demo can "
+                   "unplug: left out here.\n";
+            break;
+        }
         out << "\n" << plan.heading << "\n";
         DemoApplication app(files, plan.productVersion);
         app.Start();
@@ -163,6 +227,7 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
             return problem;
         }
         out << "  Picture: " << (dir / plan.picture).string() << "\n";
+        if (bPauseForScreenshots) PauseForScreenshot(dir, "run-" + std::to_string(r + 1), out);
 
         if (r == 0) {
             out << "\n  The user rearranges the windows:\n";
@@ -173,6 +238,7 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
                 return problem;
             }
             out << "  Picture of the windows at exit: " << atExit.string() << "\n";
+            if (bPauseForScreenshots) PauseForScreenshot(dir, "run-1-at-exit", out);
         }
         app.Exit();
 
@@ -183,15 +249,19 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
             << kDemoStoreFile << " holds " << StoreSummary(files.store) << "\n";
     }
 
-    if (auto problem = RunLaptopDemo(dir, out, &result->laptopRuns)) return problem;
+    if (bSimulated) {
+        if (auto problem = RunLaptopDemo(dir, out, &result->laptopRuns)) return problem;
+    }
 
     out << "\nLook at the files with:\n"
         << "  layoutkeep show --tables " << files.settings.string() << "\n"
-        << "  layoutkeep store dump " << files.store.string() << "\n"
-        << "  layoutkeep render " << files.settings.string()
-        << " --monitor 1920x1080 --monitor 1280x1024-1280+0 --taskbar bottom:40 -o desk.svg\n"
-        << "Files and pictures: " << dir.string() << "\n";
-    win32sim::Reset();
+        << "  layoutkeep store dump " << files.store.string() << "\n";
+    if (bSimulated) {
+        out << "  layoutkeep render " << files.settings.string()
+            << " --monitor 1920x1080 --monitor 1280x1024-1280+0 --taskbar bottom:40 -o desk.svg\n";
+    }
+    out << "Files and pictures: " << dir.string() << "\n";
+    FinishDemoDesk();
     return std::nullopt;
 }
 
@@ -206,17 +276,18 @@ int RunDemo(const DemoOptions& options, Console& console) {
                                    "cannot make the folder" + (ec ? ": " + ec.message() : ""));
         }
     } else {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "layoutkeep-demo-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            return ReportFileError(console.err, pattern,
-                                   "cannot make a temporary folder: " + ErrnoText(errno));
+        std::error_code ec;
+        dir = MakeTemporaryFolder(&ec);
+        if (dir.empty()) {
+            return ReportFileError(
+                console.err, std::filesystem::temp_directory_path(ec),
+                "cannot make a temporary folder" + (ec ? ": " + ec.message() : std::string()));
         }
-        dir = pattern;
     }
     DemoResult result;
     try {
-        if (auto problem = RunDemoScenario(dir, console.out, &result)) {
+        if (auto problem =
+                RunDemoScenario(dir, console.out, &result, options.pauseForScreenshots)) {
             console.out.flush();
             console.err << "layoutkeep: " << OneLine(*problem) << '\n';
             return kExitFileError;

@@ -1,5 +1,6 @@
 // The `demo` command: the example application of demo_app.h started three
-// times on a simulated desktop with two monitors (the second left of the
+// times on a simulated desktop (on the Windows build: twice, on the real
+// screen, with real windows) with two monitors (the second left of the
 // primary, at negative coordinates) and a taskbar. Run 1 starts with nothing
 // saved, and its user moves, resizes and maximises windows; run 2 finds every
 // window where it was left; before run 3 the second monitor is unplugged, and
@@ -29,6 +30,10 @@ struct DemoOptions {
     // Where the files and pictures go; a new folder under the system's
     // temporary folder when not given.
     std::optional<std::filesystem::path> dir;
+    // After each run's windows have opened (and before run 1 exits), makes
+    // <dir>/<picture>.ready and waits until it is removed, so that a script
+    // can take a screenshot of the screen (scripts/demo under Wine).
+    bool pauseForScreenshots = false;
 };
 
 struct DemoRunResult {
@@ -42,10 +47,11 @@ struct DemoResult {
     std::vector<LaptopRun> laptopRuns;  // the monitor-aware part (laptop_demo.h)
 };
 
-// Runs the three runs in `dir` (which must exist), printing as it goes. The
-// problem, when a file could not be written, else nothing.
+// Runs the three runs in `dir` (which must exist), printing as it goes; on a
+// desk whose monitors the demo cannot unplug (the real screen), runs 1 and 2.
+// The problem, when a file could not be written, else nothing.
 std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
-                                           DemoResult* result);
+                                           DemoResult* result, bool bPauseForScreenshots = false);
 
 int RunDemo(const DemoOptions& options, Console& console);
 

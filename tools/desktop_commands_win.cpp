@@ -1,14 +1,15 @@
-// The Windows build of the tool: render, demo and convert lay windows out on
-// the simulated desktop (convert on the monitors it is given), which is the
-// Linux backend, so the Windows tool refuses them with a usage error (status
-// 2) and says so. show reads on the real screen (there is no desktop to lay
+// The Windows build of the tool: render and convert lay windows out on the
+// simulated desktop (convert on the monitors it is given), which is the Linux
+// backend, so the Windows tool refuses them with a usage error (status 2) and
+// says so. The demo runs on the real screen without its laptop part, which
+// docks and undocks a simulated laptop. show reads on the real screen (there is no desktop to lay
 // out): a legacy file's rectangles are judged against the real monitors. Every
 // other command works as on Linux.
 #include <ostream>
 
 #include "tools/convert_command.h"
-#include "tools/demo_command.h"
 #include "tools/diagnostics.h"
+#include "tools/laptop_demo.h"
 #include "tools/render_command.h"
 #include "tools/screen_setup.h"
 
@@ -34,8 +35,10 @@ int RunConvert(const ConvertOptions& /*options*/, Console& console) {
     return Unavailable("convert", console);
 }
 
-int RunDemo(const DemoOptions& /*options*/, Console& console) {
-    return Unavailable("demo", console);
+std::optional<std::string> RunLaptopDemo(const std::filesystem::path& /*dir*/, std::ostream& out,
+                                         std::vector<LaptopRun>* /*runs*/) {
+    out << "\nThe laptop part of the demo docks and undocks a simulated laptop: left out here.\n";
+    return std::nullopt;
 }
 
 }  // namespace lkptool

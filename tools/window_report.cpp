@@ -10,7 +10,7 @@
 #include "model/saved_settings.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
-#include "platform/win32/desktop.h"
+#include "tools/desk.h"
 #include "tools/number_text.h"
 #include "tools/svg_picture.h"
 #include "tools/text_table.h"
@@ -56,7 +56,7 @@ constexpr const char* kStyles[] = {
 };
 
 // Monitors the windows' records refer to that the desk does not have now.
-std::vector<RECT> UnpluggedMonitors(const std::vector<win32sim::MonitorState>& monitors,
+std::vector<RECT> UnpluggedMonitors(const std::vector<DeskMonitor>& monitors,
                                     const std::vector<WindowReport>& windows) {
     std::vector<RECT> out;
     for (const WindowReport& w : windows) {
@@ -76,7 +76,7 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // The desktop area to show: the monitors, and windows as far as they reach,
 // but not so far that the monitors shrink to a dot.
-RECT PictureArea(const std::vector<win32sim::MonitorState>& monitors,
+RECT PictureArea(const std::vector<DeskMonitor>& monitors,
                  const std::vector<WindowReport>& windows) {
     RECT desk{0, 0, 1, 1};
     bool first = true;
@@ -357,7 +357,7 @@ void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& ou
 
 std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
                                std::u16string_view title) {
-    const std::vector<win32sim::MonitorState> monitors = win32sim::Monitors();
+    const std::vector<DeskMonitor> monitors = DeskMonitors();
     const RECT area = PictureArea(monitors, windows);
     SvgPicture svg(area, 1400);
     for (const char* style : kStyles) svg.AddStyle(style);
@@ -379,7 +379,7 @@ std::string DrawDesktopPicture(const std::vector<WindowReport>& windows,
         svg.AddText({monitor.work.left + line / 3, monitor.work.bottom - line / 3}, Utf16(label),
                     "monitor-label", size * 0.8);
     }
-    if (const std::optional<RECT> taskbar = win32sim::Taskbar()) svg.AddRect(*taskbar, "taskbar");
+    if (const std::optional<RECT> taskbar = DeskTaskbar()) svg.AddRect(*taskbar, "taskbar");
     for (const RECT& rc : UnpluggedMonitors(monitors, windows)) {
         svg.AddRect(rc, "unplugged", u"a monitor the saved places refer to, not plugged in now");
         const std::string label = "unplugged: " + std::to_string(RectWidth(rc)) + " x " +

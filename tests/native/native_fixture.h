@@ -1,7 +1,6 @@
 // Helpers of the tests that run only on the Windows build (under Wine in
 // scripts/test): real windows of one class, the thread's message pump, a CBT
-// hook that records the creation parameters as they reach it, and whether the
-// platform applies a hook's rewrite of them (Windows does, Wine 8 does not).
+// hook that records the creation parameters as they reach it.
 //
 //   lkpnative::CreationSpy spy;          // installed before the library's hook
 //   ... create a window ...;  spy.Seen() // CREATESTRUCTW as the next hook got it
@@ -50,10 +49,6 @@ inline bool UnderWine() {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
-
-// Windows creates the window from the CREATESTRUCTW as the hooks left it;
-// Wine 8 creates it from the parameters as they were passed.
-inline bool HookRewritePlacesTheWindow() { return !UnderWine(); }
 
 // A thread CBT hook that records the CREATESTRUCTW of each window of the
 // frame class as it reaches this hook. Made before the library's handler, it

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/layoutkeep_handler.h"
 #include "core/wnd_settings.h"
@@ -93,9 +95,7 @@ TEST_F(RealWindows, SavedFromTheRealWindowsAndPutBackTheNextRun) {
                                  nullptr, nullptr));
     ASSERT_TRUE(spy.Seen().has_value());
     EXPECT_EQ(*spy.Seen(), (RECT{220, 160, 640, 480}));  // x, y, cx, cy
-    if (HookRewritePlacesTheWindow()) {
-        EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{220, 160, 860, 640}));
-    }
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{220, 160, 860, 640}));
 
     child.CreateWndSetting(&childWnd, kChildId, false, false, false);
     const PersWndSetting* childRecord = RecordOf(child);
@@ -104,6 +104,10 @@ TEST_F(RealWindows, SavedFromTheRealWindowsAndPutBackTheNextRun) {
     ASSERT_TRUE(childWnd.CreateEx(0, kFrameClass, L"Child", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 5,
                                   100, 80, mainWnd.m_hWnd, nullptr));
     EXPECT_EQ(*spy.Seen(), (RECT{30, 40, 200, 100}));
+    POINT origin{0, 0};
+    ClientToScreen(mainWnd.m_hWnd, &origin);
+    EXPECT_EQ(WindowRect(childWnd.m_hWnd),
+              (RECT{origin.x + 30, origin.y + 40, origin.x + 230, origin.y + 140}));
     mainWnd.DestroyWindow();
 }
 
@@ -145,16 +149,93 @@ TEST_F(RealWindows, ASavedPlaceOffEveryMonitorOpensAt100With100WithItsSize) {
                                  nullptr, nullptr));
     ASSERT_TRUE(spy.Seen().has_value());
     EXPECT_EQ(*spy.Seen(), (RECT{100, 100, 500, 350}));
-    if (HookRewritePlacesTheWindow()) {
-        EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{100, 100, 600, 450}));
-    }
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{100, 100, 600, 450}));
     mainWnd.DestroyWindow();
+}
+
+// A dialog (a popup with a caption, owned by the frame) is saved in screen
+// coordinates when its owner takes it along, and opens there the next time.
+TEST_F(RealWindows, AnOwnedDialogIsSavedWithItsOwnerAndPutBack) {
+    const LONG dialogId = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeDialog"));
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    {
+        KCLkpLayoutkeepHandler handler;
+        KCLkpWndSettings dialog(&handler);
+        CWnd frameWnd;
+        CWnd dialogWnd;
+        ASSERT_TRUE(frameWnd.CreateEx(0, kFrameClass, L"Owner", WS_OVERLAPPEDWINDOW, 50, 50, 900,
+                                      700, nullptr, nullptr));
+        dialog.CreateWndSetting(&dialogWnd, dialogId, false, false, false);
+        ASSERT_TRUE(dialogWnd.CreateEx(0, kFrameClass, L"Options", style, 300, 200, 480, 360,
+                                       frameWnd.m_hWnd, nullptr));
+        ::MoveWindow(dialogWnd.m_hWnd, 700, 420, 520, 300, TRUE);
+        ASSERT_TRUE(frameWnd.DestroyWindow());  // the owned dialog goes first
+        EXPECT_FALSE(::IsWindow(dialogWnd.m_hWnd));
+        handler.WriteSettingsFile(m_file);
+    }
+    CreationSpy spy;
+    KCLkpLayoutkeepHandler handler;
+    handler.ReadSettingsFile(m_file);
+    KCLkpWndSettings dialog(&handler);
+    CWnd frameWnd;
+    CWnd dialogWnd;
+    ASSERT_TRUE(frameWnd.CreateEx(0, kFrameClass, L"Owner", WS_OVERLAPPEDWINDOW, 10, 10, 900, 700,
+                                  nullptr, nullptr));
+    dialog.CreateWndSetting(&dialogWnd, dialogId, false, false, false);
+    ASSERT_NE(RecordOf(dialog), nullptr);
+    EXPECT_EQ(RecordOf(dialog)->m_rcWindow, (RECT{700, 420, 1220, 720}));
+    EXPECT_EQ(RecordOf(dialog)->m_strWindowName, u"Options");
+    ASSERT_TRUE(dialogWnd.CreateEx(0, kFrameClass, L"Options", style, 300, 200, 480, 360,
+                                   frameWnd.m_hWnd, nullptr));
+    EXPECT_EQ(*spy.Seen(), (RECT{700, 420, 520, 300}));
+    EXPECT_EQ(WindowRect(dialogWnd.m_hWnd), (RECT{700, 420, 1220, 720}));
+    EXPECT_EQ(::GetWindow(dialogWnd.m_hWnd, GW_OWNER), frameWnd.m_hWnd);
+    frameWnd.DestroyWindow();
+}
+
+// A family of windows that share default ids: the first opens at the
+// family's default record, the next ones cascade from the window below
+// them, and each is saved under its own id at destruction.
+TEST_F(RealWindows, AFamilyOpensFromItsDefaultRecordAndCascades) {
+    CreationSpy spy;
+    KCLkpLayoutkeepHandler handler;
+    std::vector<std::unique_ptr<KCLkpWndSettings>> settings;
+    std::vector<std::unique_ptr<CWnd>> windows;
+    for (ULONG n = 0; n < 3; ++n) {
+        settings.push_back(std::make_unique<KCLkpWndSettings>(&handler));
+        settings.back()->SetDefault(0, n, true);
+        windows.push_back(std::make_unique<CWnd>());
+    }
+    PersWndSetting familyDefault;
+    familyDefault.m_rcWindow = {260, 160, 1060, 760};
+    familyDefault.m_strWindowName = u"Document";
+    handler.InsertNewWndSettings(settings[0]->GetDefaultId(), &familyDefault);
+
+    for (ULONG n = 0; n < 3; ++n) {
+        const LONG id = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeDocument", n + 1));
+        settings[n]->CreateWndSetting(windows[n].get(), id, false, false, false);
+        ASSERT_TRUE(windows[n]->CreateEx(0, kFrameClass, L"Document", WS_OVERLAPPEDWINDOW,
+                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         nullptr, nullptr));
+        const LONG offset = 30 * static_cast<LONG>(n);
+        ASSERT_TRUE(spy.Seen().has_value());
+        EXPECT_EQ(*spy.Seen(), (RECT{260 + offset, 160 + offset, 800, 600})) << "document " << n;
+        EXPECT_EQ(WindowRect(windows[n]->m_hWnd),
+                  (RECT{260 + offset, 160 + offset, 1060 + offset, 760 + offset}))
+            << "document " << n;
+    }
+    ::MoveWindow(windows[1]->m_hWnd, 500, 300, 700, 500, TRUE);
+    for (auto& w : windows) ASSERT_TRUE(w->DestroyWindow());
+    const auto* second = dynamic_cast<const PersWndSetting*>(handler.GetWndSettings(
+        static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeDocument", 2))));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_rcWindow, (RECT{500, 300, 1200, 800}));
 }
 
 // The second process of SettingsWrittenByOneProcessAreReadByAnother: started
 // by it with LKP_NATIVE_SETTINGS naming the file; passes when the file's frame
 // comes back as the first process left it (its place rewritten into the
-// creation parameters; a maximised record is only maximised, see above).
+// creation parameters).
 TEST(RealWindowsSecondProcess, DISABLED_ReadsTheFirstProcessFile) {
     const char* file = std::getenv("LKP_NATIVE_SETTINGS");
     ASSERT_NE(file, nullptr);
@@ -173,6 +254,7 @@ TEST(RealWindowsSecondProcess, DISABLED_ReadsTheFirstProcessFile) {
     ASSERT_TRUE(spy.Seen().has_value());
     EXPECT_EQ(*spy.Seen(), (RECT{220, 160, 640, 480}));
     Pump();
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{220, 160, 860, 640}));
     EXPECT_FALSE(::IsZoomed(mainWnd.m_hWnd));
     mainWnd.DestroyWindow();
 }

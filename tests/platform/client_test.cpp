@@ -76,9 +76,7 @@ TEST_F(ClientPromises, HookClientsHearInConstructionOrderWhileTheyLive) {
     const HWND h = MakeWindow(TEXT("W"), WS_POPUP, 10, 10, 100, 100);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"first create window", "second create window"}));
-    if (HookRewritePlacesTheWindow()) {
-        EXPECT_TRUE(SameRect(WindowRectOf(h), RECT{200, 150, 300, 250}));
-    }
+    EXPECT_TRUE(SameRect(WindowRectOf(h), RECT{200, 150, 300, 250}));
     first.reset();
     log.clear();
     ASSERT_TRUE(DestroyWindow(h));

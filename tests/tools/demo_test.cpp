@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/gen/utf.h"
 #include "platform/win32/desktop.h"
@@ -200,6 +204,46 @@ TEST_F(Demo, LaptopWindowsFollowTheDock) {
     ASSERT_TRUE(svgDocked.load_file((m_dir.path() / "laptop-3-docked.svg").c_str()));
     EXPECT_FALSE(svgDocked.select_node("//*[@class='unplugged']"));
     EXPECT_TRUE(svgDocked.select_node("//*[@class='normal']"));
+}
+
+// With pauses for screenshots the demo makes <picture>.ready after each run's
+// windows open (and before run 1 exits) and goes on only once it is removed.
+TEST(DemoScreenshots, EachRunWaitsUntilItsReadyFileIsRemoved) {
+    win32sim::ScopedDesktop desktop;
+    ScratchDir dir;
+    DemoResult result;
+    std::ostringstream out;
+    std::optional<std::string> problem;
+    std::atomic<bool> bDone = false;
+    std::thread demo([&] {
+        problem = RunDemoScenario(dir.path(), out, &result, true);
+        bDone = true;
+    });
+    // For each pause: its name, and the run pictures already written then.
+    std::vector<std::string> taken;
+    std::vector<std::vector<bool>> picturesWhenTaken;
+    while (!bDone) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().extension() != ".ready") continue;
+            taken.push_back(entry.path().stem().string());
+            std::vector<bool> pictures;
+            for (const char* svg : {"run-1.svg", "run-1-at-exit.svg", "run-2.svg", "run-3.svg"}) {
+                pictures.push_back(std::filesystem::exists(dir.path() / svg));
+            }
+            picturesWhenTaken.push_back(pictures);
+            std::filesystem::remove(entry.path());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    demo.join();
+    ASSERT_FALSE(problem) << *problem;
+    EXPECT_EQ(taken, (std::vector<std::string>{"run-1", "run-1-at-exit", "run-2", "run-3"}));
+    // Each pause comes while its run is showing: after its picture, before the next.
+    EXPECT_EQ(picturesWhenTaken, (std::vector<std::vector<bool>>{{true, false, false, false},
+                                                                 {true, true, false, false},
+                                                                 {true, true, true, false},
+                                                                 {true, true, true, true}}));
+    EXPECT_EQ(out.str().find("no screenshot"), std::string::npos);
 }
 
 }  // namespace
