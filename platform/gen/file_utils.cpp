@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -37,14 +38,16 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int*
             code = info.type == FileInfo::Type::eDirectory ? EISDIR : EINVAL;
         } else {
             if (mode != nullptr) *mode = info.mode;
-            // Straight into the string, sized as the file is; a file that
-            // grows meanwhile is read to its end all the same.
+            // Straight into the string, sized as the file is, in pieces of
+            // 64 KiB; a file that grows meanwhile is read to its end all the same.
+            constexpr std::size_t kPiece = 65536;
             bytes->clear();
             bytes->resize(static_cast<std::size_t>(info.size) + 1);
             std::size_t nRead = 0;
             for (;;) {
-                if (nRead == bytes->size()) bytes->resize(nRead + nRead / 2 + 65536);
-                const std::ptrdiff_t n = ops.Read(fd, bytes->data() + nRead, bytes->size() - nRead);
+                if (nRead == bytes->size()) bytes->resize(nRead + nRead / 2 + kPiece);
+                const std::size_t nRoom = std::min(kPiece, bytes->size() - nRead);
+                const std::ptrdiff_t n = ops.Read(fd, bytes->data() + nRead, nRoom);
                 if (n < 0) code = LastError();
                 if (n <= 0) break;
                 nRead += static_cast<std::size_t>(n);

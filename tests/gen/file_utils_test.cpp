@@ -133,7 +133,7 @@ TEST(FileUtils, ReadRegularFileFailsAtEveryStepThroughTheSeam) {
     EXPECT_EQ(mode, 0440u);
     ASSERT_EQ(counting.Calls(Kind::Open), 1);
     ASSERT_EQ(counting.Calls(Kind::Fstat), 1);
-    ASSERT_EQ(counting.Calls(Kind::Read), 2);  // the whole file at once, then the end
+    ASSERT_EQ(counting.Calls(Kind::Read), 5);  // four of 64 KiB or less, then the end
     ASSERT_EQ(counting.Calls(Kind::Close), 1);
     const int total = counting.Calls(Kind::Any);
     for (int n = 1; n <= total; ++n) {
