@@ -278,10 +278,18 @@ std::vector<std::string> DemoApplication::RearrangeWindows() {
         m_documents[2]->window.ShowWindow(SW_MAXIMIZE);
         done.push_back("maximises Document 3");
     } else {
-        // One screen: the frame, made first, is behind the other windows,
+        // One screen: the frame, made first, opens behind the other windows,
         // which stay in sight in front of it.
         m_mainFrame.ShowWindow(SW_MAXIMIZE);
-        done.push_back("maximises the main frame");
+        std::vector<HWND> inFront;
+        for (auto& doc : m_documents) inFront.push_back(doc->window.m_hWnd);
+        inFront.push_back(m_options.m_hWnd);  // last: Wine keeps it next to its owner
+        for (const HWND hWnd : inFront) {
+            // A null window to insert after is the top of the Z-order.
+            ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        done.push_back(
+            "maximises the main frame and brings the dialog and the documents back in front of it");
     }
 
     const Lkp::ColumnInfo layouts[] = {

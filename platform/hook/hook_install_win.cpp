@@ -130,6 +130,9 @@ LRESULT KCHookRegistry::CbtProc(int nCode, WPARAM wParam, LPARAM lParam) {
         }
         return Instance().Dispatch(nCode, wParam, lParam);
     }
+    // A handle whose creation failed after the hooks may come again; what
+    // was kept for it then is not this window's.
+    if (!tlsCreationPlaces.empty()) ForgetCreationPlace(reinterpret_cast<HWND>(wParam));
     CREATESTRUCTW* pCs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
     const CREATESTRUCTW before = *pCs;
     const LRESULT result = Instance().Dispatch(nCode, wParam, lParam);

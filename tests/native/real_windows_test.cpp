@@ -153,6 +153,46 @@ TEST_F(RealWindows, ASavedPlaceOffEveryMonitorOpensAt100With100WithItsSize) {
     mainWnd.DestroyWindow();
 }
 
+// A dialog (a popup with a caption, owned by the frame) is saved in screen
+// coordinates when its owner takes it along, and opens there the next time.
+TEST_F(RealWindows, AnOwnedDialogIsSavedWithItsOwnerAndPutBack) {
+    const LONG dialogId = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeDialog"));
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    {
+        KCLkpLayoutkeepHandler handler;
+        KCLkpWndSettings dialog(&handler);
+        CWnd frameWnd;
+        CWnd dialogWnd;
+        ASSERT_TRUE(frameWnd.CreateEx(0, kFrameClass, L"Owner", WS_OVERLAPPEDWINDOW, 50, 50, 900,
+                                      700, nullptr, nullptr));
+        dialog.CreateWndSetting(&dialogWnd, dialogId, false, false, false);
+        ASSERT_TRUE(dialogWnd.CreateEx(0, kFrameClass, L"Options", style, 300, 200, 480, 360,
+                                       frameWnd.m_hWnd, nullptr));
+        ::MoveWindow(dialogWnd.m_hWnd, 700, 420, 520, 300, TRUE);
+        ASSERT_TRUE(frameWnd.DestroyWindow());  // the owned dialog goes first
+        EXPECT_FALSE(::IsWindow(dialogWnd.m_hWnd));
+        handler.WriteSettingsFile(m_file);
+    }
+    CreationSpy spy;
+    KCLkpLayoutkeepHandler handler;
+    handler.ReadSettingsFile(m_file);
+    KCLkpWndSettings dialog(&handler);
+    CWnd frameWnd;
+    CWnd dialogWnd;
+    ASSERT_TRUE(frameWnd.CreateEx(0, kFrameClass, L"Owner", WS_OVERLAPPEDWINDOW, 10, 10, 900, 700,
+                                  nullptr, nullptr));
+    dialog.CreateWndSetting(&dialogWnd, dialogId, false, false, false);
+    ASSERT_NE(RecordOf(dialog), nullptr);
+    EXPECT_EQ(RecordOf(dialog)->m_rcWindow, (RECT{700, 420, 1220, 720}));
+    EXPECT_EQ(RecordOf(dialog)->m_strWindowName, u"Options");
+    ASSERT_TRUE(dialogWnd.CreateEx(0, kFrameClass, L"Options", style, 300, 200, 480, 360,
+                                   frameWnd.m_hWnd, nullptr));
+    EXPECT_EQ(*spy.Seen(), (RECT{700, 420, 520, 300}));
+    EXPECT_EQ(WindowRect(dialogWnd.m_hWnd), (RECT{700, 420, 1220, 720}));
+    EXPECT_EQ(::GetWindow(dialogWnd.m_hWnd, GW_OWNER), frameWnd.m_hWnd);
+    frameWnd.DestroyWindow();
+}
+
 // A family of windows that share default ids: the first opens at the
 // family's default record, the next ones cascade from the window below
 // them, and each is saved under its own id at destruction.
