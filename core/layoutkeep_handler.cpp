@@ -136,7 +136,9 @@ void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) 
 }
 
 void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
-    SaveWindowsBelowAndRemove(hWnd);
+    if (m_ancestry.HasRegisteredBelow(hWnd)) {
+        SaveWindowsBelowAndRemove(hWnd);
+    }
     auto it = FindWindowW(hWnd);
     if (it != m_lstRegistered.end()) {
         SaveSettingsAndRemove(it);
@@ -151,13 +153,6 @@ void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
             ++it;
         }
     }
-}
-
-KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWindowW(HWND hWnd) {
-    // A null handle is no window (the index never matches it): objects whose
-    // CWnd has no window yet must not match it.
-    RegisteredList::iterator it;
-    return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
 }
 
 namespace {

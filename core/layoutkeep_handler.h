@@ -117,8 +117,13 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     friend class KCLkpBaseWndSettings;
     void Forget(const KCLkpBaseWndSettings* pSettings);
 
-    // First registered object whose window handle is hWnd, or end().
-    RegisteredList::iterator FindWindowW(HWND hWnd);
+    // First registered object whose window handle is hWnd, or end(). A null
+    // handle is no window (the index never matches it): objects whose CWnd
+    // has no window yet must not match it. Inline, as it runs for every window.
+    RegisteredList::iterator FindWindowW(HWND hWnd) {
+        RegisteredList::iterator it;
+        return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
+    }
     void SaveSettingsAndRemove(RegisteredList::iterator it);
     // Saves and unregisters every registered window below hWnd: its child
     // windows at every depth and the windows it owns, with theirs. They are

@@ -55,15 +55,8 @@ void RegisteredWindows::Erase(Entry it) {
     DropIfEmpty(pWnd);
 }
 
-bool RegisteredWindows::Find(HWND hWnd, Entry* pFirst) const {
-    if (hWnd == nullptr || m_mapByWnd.empty()) {
-        return false;
-    }
-    const CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+bool RegisteredWindows::FindFiled(HWND hWnd, const CWnd* pWnd, Entry* pFirst) const {
     if (pWnd == nullptr) {
-        if (m_mapForeign.empty()) {
-            return false;
-        }
         auto foreign = m_mapForeign.find(hWnd);
         if (foreign == m_mapForeign.end()) {
             return false;

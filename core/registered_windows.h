@@ -26,9 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../platform/mfc/cwnd.h"
 #include "../platform/win32/winuser.h"
 
-class CWnd;
 class KCLkpBaseWndSettings;
 
 class RegisteredWindows {
@@ -43,8 +43,18 @@ class RegisteredWindows {
     // Drops the entry; call before erasing it from the list.
     void Erase(Entry it);
     // The first filed entry whose object's window handle is hWnd; false when
-    // there is none or hWnd is null.
-    bool Find(HWND hWnd, Entry* pFirst) const;
+    // there is none or hWnd is null. Inline up to the handle map's answer:
+    // every window's creation and destruction asks.
+    bool Find(HWND hWnd, Entry* pFirst) const {
+        if (hWnd == nullptr || m_mapByWnd.empty()) {
+            return false;
+        }
+        const CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        if (pWnd == nullptr && m_mapForeign.empty()) {
+            return false;
+        }
+        return FindFiled(hWnd, pWnd, pFirst);
+    }
     // The first filed entry of pSettings; false when it has none.
     bool FirstOf(const KCLkpBaseWndSettings* pSettings, Entry* pFirst) const;
     void Clear();
@@ -63,6 +73,8 @@ class RegisteredWindows {
         std::size_t nEntries;
     };
 
+    // Find past the handle map: pWnd is the CWnd bound to hWnd, or null.
+    bool FindFiled(HWND hWnd, const CWnd* pWnd, Entry* pFirst) const;
     // Moves the entries of pSettings from one bucket to another, keeping order.
     void Move(const KCLkpBaseWndSettings* pSettings, const CWnd* pFrom, const CWnd* pTo);
     void DropIfEmpty(const CWnd* pWnd);

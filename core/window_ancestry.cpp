@@ -34,10 +34,6 @@ void WindowAncestry::Drop(const KCLkpBaseWndSettings* pSettings) {
     m_mapChains.erase(found);
 }
 
-bool WindowAncestry::HasRegisteredBelow(HWND hWnd) const {
-    return hWnd != nullptr && m_mapBelow.find(hWnd) != m_mapBelow.end();
-}
-
 void WindowAncestry::Clear() {
     m_mapBelow.clear();
     m_mapChains.clear();

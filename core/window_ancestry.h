@@ -30,8 +30,10 @@ class WindowAncestry {
     void Record(const KCLkpBaseWndSettings* pSettings, HWND hParentOrOwner);
     // Forgets what was recorded for pSettings.
     void Drop(const KCLkpBaseWndSettings* pSettings);
-    // Allocates nothing.
-    bool HasRegisteredBelow(HWND hWnd) const;
+    // Allocates nothing; inline, as every window's destruction asks.
+    bool HasRegisteredBelow(HWND hWnd) const {
+        return hWnd != nullptr && !m_mapBelow.empty() && m_mapBelow.find(hWnd) != m_mapBelow.end();
+    }
     void Clear();
 
   private:

@@ -4,31 +4,221 @@
 // keeps, per subclassed window, the bound object (null once the object is
 // gone or detached) and the window procedure that was there before, so the
 // window keeps working after its object has left.
+//
+// Every window's creation and destruction asks the map for the window's
+// object (the library's handler does, for windows it never heard of), so
+// looking up takes no lock: the map is an open-addressing table of atomic
+// slots, changed only under its mutex and inside a Change, which makes the
+// change count odd while it runs. A lookup reads the count, probes, and keeps
+// what it found only when the count was even and has not moved; otherwise it
+// looks again under the mutex. A table that was outgrown stays allocated (the
+// map is never destroyed), so a lookup still probing it reads valid memory;
+// the outgrown tables together are smaller than the current one.
 #include "platform/mfc/cwnd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
 struct HandleEntry {
-    CWnd* pWnd;  // null: no object bound any more; messages only pass through
-    WNDPROC prevProc;
-    bool bTemporary;  // made by FromHandle: deleted with its window
+    CWnd* pWnd = nullptr;  // null: no object bound any more; messages only pass through
+    WNDPROC prevProc = nullptr;
+    bool bTemporary = false;  // made by FromHandle: deleted with its window
 };
 
-struct HandleMap {
-    std::mutex mutex;
-    std::unordered_map<HWND, HandleEntry> entries;
+class HandleMap {
+  public:
+    // One change of the map: holds the mutex and keeps the change count odd.
+    class Change {
+      public:
+        explicit Change(HandleMap& map) : m_map(map), m_lock(Mutex()) {
+            m_map.m_nChanges.store(m_map.m_nChanges.load(std::memory_order_relaxed) + 1,
+                                   std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_release);
+        }
+        ~Change() {
+            m_map.m_nChanges.store(m_map.m_nChanges.load(std::memory_order_relaxed) + 1,
+                                   std::memory_order_release);
+        }
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+      private:
+        HandleMap& m_map;
+        std::lock_guard<std::mutex> m_lock;
+    };
+
+    // The entry of hWnd, if it has one (pEntry is left alone when there is
+    // none). Takes no lock unless a change runs at the same time.
+    bool Lookup(HWND hWnd, HandleEntry* pEntry) {
+        if (hWnd == nullptr || hWnd == Removed()) return false;
+        HandleEntry entry;
+        const std::uint64_t nBefore = m_nChanges.load(std::memory_order_acquire);
+        bool bFound = Read(hWnd, &entry);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((nBefore & 1) != 0 || m_nChanges.load(std::memory_order_relaxed) != nBefore) {
+            std::lock_guard lock(Mutex());
+            bFound = Read(hWnd, &entry);
+        }
+        if (bFound) *pEntry = entry;
+        return bFound;
+    }
+
+    // The rest is called inside a Change.
+    bool Find(HWND hWnd, HandleEntry* pEntry) const {
+        return hWnd != nullptr && hWnd != Removed() && Read(hWnd, pEntry);
+    }
+    // Adds or replaces the entry of hWnd.
+    void Set(HWND hWnd, const HandleEntry& entry) {
+        Slot* pSlot = FindSlot(hWnd);
+        if (pSlot == nullptr) pSlot = NewSlot(hWnd);
+        pSlot->pWnd.store(entry.pWnd, std::memory_order_relaxed);
+        pSlot->prevProc.store(entry.prevProc, std::memory_order_relaxed);
+        pSlot->bTemporary.store(entry.bTemporary, std::memory_order_relaxed);
+        pSlot->hWnd.store(hWnd, std::memory_order_relaxed);
+    }
+    void Erase(HWND hWnd) {
+        Slot* pSlot = FindSlot(hWnd);
+        if (pSlot == nullptr) return;
+        Clear(*pSlot, Removed());
+        --m_pTable.load(std::memory_order_relaxed)->nLive;
+    }
+
+  private:
+    // The key of a slot that held an entry once; never a window handle.
+    static HWND Removed() { return reinterpret_cast<HWND>(~std::uintptr_t{0}); }
+    static constexpr int kMinBits = 5;
+    static constexpr std::size_t kMinSlots = std::size_t{1} << kMinBits;
+
+    struct Slot {
+        std::atomic<HWND> hWnd{nullptr};  // null: never used (a probe ends here)
+        std::atomic<CWnd*> pWnd{nullptr};
+        std::atomic<WNDPROC> prevProc{nullptr};
+        std::atomic<bool> bTemporary{false};
+    };
+    struct Table {
+        Table(std::size_t nSlots, int nBits)
+            : nMask(nSlots - 1), nShift(64 - nBits), pSlots(new Slot[nSlots]) {}
+        const std::size_t nMask;  // slots - 1, a power of two less one
+        const int nShift;         // 64 less the bits of a slot's index
+        const std::unique_ptr<Slot[]> pSlots;
+        std::size_t nUsed = 0;  // slots whose key is not null
+        std::size_t nLive = 0;  // slots with an entry
+        std::unique_ptr<Table> pOutgrown;
+    };
+
+    // Fibonacci hashing: the top bits of the handle times 2^64 / phi, which
+    // spread handles that differ little (as handles do) over the table.
+    static std::size_t Home(HWND hWnd, const Table& table) {
+        const std::uint64_t nKey = reinterpret_cast<std::uintptr_t>(hWnd);
+        return static_cast<std::size_t>((nKey * 0x9E3779B97F4A7C15ull) >> table.nShift);
+    }
+    static void Clear(Slot& slot, HWND hKey) {
+        slot.pWnd.store(nullptr, std::memory_order_relaxed);
+        slot.prevProc.store(nullptr, std::memory_order_relaxed);
+        slot.bTemporary.store(false, std::memory_order_relaxed);
+        slot.hWnd.store(hKey, std::memory_order_relaxed);
+    }
+
+    // Without the mutex these loads may see a change half made; Lookup then
+    // drops what they found. The probe ends after one round in any case.
+    const Slot* Probe(HWND hWnd) const {
+        const Table* pTable = m_pTable.load(std::memory_order_acquire);
+        if (pTable == nullptr) return nullptr;
+        std::size_t i = Home(hWnd, *pTable);
+        for (std::size_t n = 0; n <= pTable->nMask; ++n, i = (i + 1) & pTable->nMask) {
+            const Slot& slot = pTable->pSlots[i];
+            const HWND hKey = slot.hWnd.load(std::memory_order_relaxed);
+            if (hKey == hWnd) return &slot;
+            if (hKey == nullptr) return nullptr;
+        }
+        return nullptr;
+    }
+    bool Read(HWND hWnd, HandleEntry* pEntry) const {
+        const Slot* pSlot = Probe(hWnd);
+        if (pSlot == nullptr) return false;
+        pEntry->pWnd = pSlot->pWnd.load(std::memory_order_relaxed);
+        pEntry->prevProc = pSlot->prevProc.load(std::memory_order_relaxed);
+        pEntry->bTemporary = pSlot->bTemporary.load(std::memory_order_relaxed);
+        return true;
+    }
+    Slot* FindSlot(HWND hWnd) { return const_cast<Slot*>(Probe(hWnd)); }
+
+    // A free slot for hWnd, which has none; makes room first when the table
+    // is half used, so that probes stay short.
+    Slot* NewSlot(HWND hWnd) {
+        Table* pTable = m_pTable.load(std::memory_order_relaxed);
+        if (pTable == nullptr || (pTable->nUsed + 1) * 2 > pTable->nMask + 1) {
+            pTable = Rebuild(pTable);
+        }
+        std::size_t i = Home(hWnd, *pTable);
+        for (;; i = (i + 1) & pTable->nMask) {
+            const HWND hKey = pTable->pSlots[i].hWnd.load(std::memory_order_relaxed);
+            if (hKey == nullptr) ++pTable->nUsed;
+            if (hKey == nullptr || hKey == Removed()) break;
+        }
+        ++pTable->nLive;
+        return &pTable->pSlots[i];
+    }
+
+    // Moves the entries into a table at most a quarter full: a larger new
+    // one, or the same one cleared of its removed slots.
+    Table* Rebuild(Table* pOld) {
+        const std::size_t nLive = pOld != nullptr ? pOld->nLive : 0;
+        std::size_t nSlots = kMinSlots;
+        int nBits = kMinBits;
+        for (; nSlots < (nLive + 1) * 4; nSlots *= 2) ++nBits;
+        std::vector<std::pair<HWND, HandleEntry>> entries;
+        if (pOld != nullptr) {
+            entries.reserve(nLive);
+            for (std::size_t i = 0; i <= pOld->nMask; ++i) {
+                const Slot& slot = pOld->pSlots[i];
+                const HWND hKey = slot.hWnd.load(std::memory_order_relaxed);
+                if (hKey == nullptr || hKey == Removed()) continue;
+                entries.emplace_back(hKey,
+                                     HandleEntry{slot.pWnd.load(std::memory_order_relaxed),
+                                                 slot.prevProc.load(std::memory_order_relaxed),
+                                                 slot.bTemporary.load(std::memory_order_relaxed)});
+            }
+        }
+        Table* pNew = pOld;
+        if (pOld == nullptr || nSlots > pOld->nMask + 1) {
+            auto pGrown = std::make_unique<Table>(nSlots, nBits);
+            pGrown->pOutgrown.reset(pOld);
+            pNew = pGrown.release();
+        } else {
+            for (std::size_t i = 0; i <= pOld->nMask; ++i) Clear(pOld->pSlots[i], nullptr);
+            pOld->nUsed = 0;
+            pOld->nLive = 0;
+        }
+        m_pTable.store(pNew, std::memory_order_release);
+        for (const auto& [hKey, entry] : entries) Set(hKey, entry);
+        return pNew;
+    }
+
+    // Never destroyed, as the map.
+    static std::mutex& Mutex() {
+        static std::mutex* const pMutex = new std::mutex;
+        return *pMutex;
+    }
+
+    std::atomic<std::uint64_t> m_nChanges{0};
+    std::atomic<Table*> m_pTable{nullptr};  // owned: released into the newest table
 };
 
-// Never destroyed: CWnd objects destroyed at exit still unbind through it.
-HandleMap& Handles() {
-    static HandleMap* const pMap = new HandleMap;
-    return *pMap;
-}
+// Constant-initialised and never destroyed (nothing to destroy: the tables
+// are leaked on purpose), so it serves at any time, also CWnd objects
+// destroyed at exit; and a lookup reaches it without a guard.
+constinit HandleMap g_handles;
+static_assert(std::is_trivially_destructible_v<HandleMap>);
+
+HandleMap& Handles() { return g_handles; }
 
 // The object whose CreateEx runs on this thread and is not bound yet, and
 // where that CreateEx wants to hear which handle the object was bound to.
@@ -40,23 +230,22 @@ thread_local HWND* tlsBoundTo = nullptr;
 struct CWndAccess {
     // Binds pWnd to hWnd, subclassing the window unless it already is.
     // False for a handle the desktop does not know or a window bound to
-    // another object. The caller holds the map's lock.
+    // another object. Called inside a change of the map.
     static bool Bind(HandleMap& map, HWND hWnd, CWnd* pWnd, bool bTemporary);
     static LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CreationHook(int nCode, WPARAM wParam, LPARAM lParam);
 };
 
 bool CWndAccess::Bind(HandleMap& map, HWND hWnd, CWnd* pWnd, bool bTemporary) {
-    auto it = map.entries.find(hWnd);
-    if (it != map.entries.end()) {
-        if (it->second.pWnd != nullptr) return false;
-        it->second.pWnd = pWnd;
-        it->second.bTemporary = bTemporary;
+    HandleEntry entry;
+    if (map.Find(hWnd, &entry)) {
+        if (entry.pWnd != nullptr) return false;
+        map.Set(hWnd, HandleEntry{pWnd, entry.prevProc, bTemporary});
     } else {
         const LONG_PTR prev =
             SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc));
         if (prev == 0) return false;
-        map.entries.emplace(hWnd, HandleEntry{pWnd, reinterpret_cast<WNDPROC>(prev), bTemporary});
+        map.Set(hWnd, HandleEntry{pWnd, reinterpret_cast<WNDPROC>(prev), bTemporary});
     }
     pWnd->m_hWnd = hWnd;
     return true;
@@ -64,16 +253,10 @@ bool CWndAccess::Bind(HandleMap& map, HWND hWnd, CWnd* pWnd, bool bTemporary) {
 
 LRESULT CWndAccess::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HandleMap& map = Handles();
-    CWnd* pWnd = nullptr;
-    WNDPROC prev = ::DefWindowProcW;
-    {
-        std::lock_guard lock(map.mutex);
-        auto it = map.entries.find(hWnd);
-        if (it != map.entries.end()) {
-            pWnd = it->second.pWnd;
-            prev = it->second.prevProc;
-        }
-    }
+    HandleEntry entry{nullptr, ::DefWindowProcW, false};
+    map.Lookup(hWnd, &entry);
+    CWnd* pWnd = entry.pWnd;
+    const WNDPROC prev = entry.prevProc;
     const LRESULT result = pWnd ? pWnd->WindowProc(msg, wParam, lParam)
                                 : CallWindowProcW(prev, hWnd, msg, wParam, lParam);
     if (msg != WM_NCDESTROY) return result;
@@ -82,12 +265,11 @@ LRESULT CWndAccess::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // changed while the message ran).
     bool bTemporary = false;
     {
-        std::lock_guard lock(map.mutex);
-        auto it = map.entries.find(hWnd);
-        if (it == map.entries.end()) return result;
-        pWnd = it->second.pWnd;
-        bTemporary = it->second.bTemporary;
-        map.entries.erase(it);
+        HandleMap::Change change(map);
+        if (!map.Find(hWnd, &entry)) return result;
+        pWnd = entry.pWnd;
+        bTemporary = entry.bTemporary;
+        map.Erase(hWnd);
         if (pWnd != nullptr) pWnd->m_hWnd = nullptr;
     }
     if (pWnd != nullptr) {
@@ -107,7 +289,7 @@ LRESULT CWndAccess::CreationHook(int nCode, WPARAM wParam, LPARAM lParam) {
         CWnd* pWnd = tlsCreating;
         tlsCreating = nullptr;
         HandleMap& map = Handles();
-        std::lock_guard lock(map.mutex);
+        HandleMap::Change change(map);
         const HWND hWnd = reinterpret_cast<HWND>(wParam);
         if (CWndAccess::Bind(map, hWnd, pWnd, false) && tlsBoundTo != nullptr) {
             *tlsBoundTo = hWnd;
@@ -126,9 +308,10 @@ CWnd::~CWnd() {
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
     HandleMap& map = Handles();
-    std::lock_guard lock(map.mutex);
-    auto it = map.entries.find(hWnd);
-    if (it != map.entries.end() && it->second.pWnd != nullptr) return it->second.pWnd;
+    HandleEntry entry;
+    if (map.Lookup(hWnd, &entry) && entry.pWnd != nullptr) return entry.pWnd;
+    HandleMap::Change change(map);
+    if (map.Find(hWnd, &entry) && entry.pWnd != nullptr) return entry.pWnd;
     auto* pTemp = new CWnd;
     if (!CWndAccess::Bind(map, hWnd, pTemp, true)) {
         delete pTemp;
@@ -138,10 +321,8 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    HandleMap& map = Handles();
-    std::lock_guard lock(map.mutex);
-    auto it = map.entries.find(hWnd);
-    return (it != map.entries.end() && !it->second.bTemporary) ? it->second.pWnd : nullptr;
+    HandleEntry entry;
+    return Handles().Lookup(hWnd, &entry) && !entry.bTemporary ? entry.pWnd : nullptr;
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
@@ -167,11 +348,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         // handle is gone, but the object is still bound to it.
         if (hBound == nullptr) return FALSE;
         HandleMap& map = Handles();
-        std::lock_guard lock(map.mutex);
-        auto it = map.entries.find(hBound);
-        if (it == map.entries.end()) return FALSE;
-        if (it->second.pWnd == this) m_hWnd = nullptr;
-        map.entries.erase(it);
+        HandleMap::Change change(map);
+        HandleEntry entry;
+        if (!map.Find(hBound, &entry)) return FALSE;
+        if (entry.pWnd == this) m_hWnd = nullptr;
+        map.Erase(hBound);
         return FALSE;
     }
     m_bOwnsWindow = true;
@@ -187,7 +368,7 @@ BOOL CWnd::DestroyWindow() {
 BOOL CWnd::Attach(HWND hWndNew) {
     if (m_hWnd != nullptr || hWndNew == nullptr || !::IsWindow(hWndNew)) return FALSE;
     HandleMap& map = Handles();
-    std::lock_guard lock(map.mutex);
+    HandleMap::Change change(map);
     return CWndAccess::Bind(map, hWndNew, this, false) ? TRUE : FALSE;
 }
 
@@ -195,9 +376,13 @@ HWND CWnd::Detach() {
     const HWND hWnd = m_hWnd;
     if (hWnd == nullptr) return nullptr;
     HandleMap& map = Handles();
-    std::lock_guard lock(map.mutex);
-    auto it = map.entries.find(hWnd);
-    if (it != map.entries.end() && it->second.pWnd == this) it->second.pWnd = nullptr;
+    {
+        HandleMap::Change change(map);
+        HandleEntry entry;
+        if (map.Find(hWnd, &entry) && entry.pWnd == this) {
+            map.Set(hWnd, HandleEntry{nullptr, entry.prevProc, entry.bTemporary});
+        }
+    }
     m_hWnd = nullptr;
     m_bOwnsWindow = false;
     return hWnd;
@@ -210,14 +395,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CWnd::PostNcDestroy() {}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC prev = ::DefWindowProcW;
-    {
-        HandleMap& map = Handles();
-        std::lock_guard lock(map.mutex);
-        auto it = map.entries.find(m_hWnd);
-        if (it != map.entries.end()) prev = it->second.prevProc;
-    }
-    return CallWindowProcW(prev, m_hWnd, message, wParam, lParam);
+    HandleEntry entry{nullptr, ::DefWindowProcW, false};
+    Handles().Lookup(m_hWnd, &entry);
+    return CallWindowProcW(entry.prevProc, m_hWnd, message, wParam, lParam);
 }
 
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/hook/hook_client.h"
@@ -259,6 +261,98 @@ TEST_F(CWndTest, CreationNestedInANotificationBindsBothObjects) {
     EXPECT_NE(pNested->m_inner.m_hWnd, outer.m_hWnd);
     EXPECT_EQ(CWnd::FromHandlePermanent(outer.m_hWnd), &outer);
     EXPECT_EQ(CWnd::FromHandlePermanent(pNested->m_inner.m_hWnd), &pNested->m_inner);
+}
+
+// Many windows bound and unbound, so the handle map grows and is rebuilt
+// around its removed entries: every window still finds its own object, and a
+// handle whose window went finds none.
+TEST_F(CWndTest, HandleMapKeepsEveryBindingThroughGrowthAndRemoval) {
+    std::vector<std::unique_ptr<CWnd>> wnds;
+    std::vector<HWND> gone;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 100; ++i) {
+            wnds.push_back(std::make_unique<CWnd>());
+            ASSERT_TRUE(Create(*wnds.back()));
+        }
+        // Every other window goes; half of the rest are detached and bound
+        // again, to a new object.
+        std::vector<std::unique_ptr<CWnd>> kept;
+        for (std::size_t i = 0; i < wnds.size(); ++i) {
+            if (i % 2 == 0) {
+                gone.push_back(wnds[i]->m_hWnd);
+                wnds[i].reset();
+            } else if (i % 4 == 1) {
+                const HWND h = wnds[i]->Detach();
+                EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+                wnds[i] = std::make_unique<CWnd>();
+                ASSERT_TRUE(wnds[i]->Attach(h));
+                kept.push_back(std::move(wnds[i]));
+            } else {
+                kept.push_back(std::move(wnds[i]));
+            }
+        }
+        wnds = std::move(kept);
+        for (const auto& pWnd : wnds) {
+            ASSERT_EQ(CWnd::FromHandlePermanent(pWnd->m_hWnd), pWnd.get());
+            ASSERT_EQ(CWnd::FromHandle(pWnd->m_hWnd), pWnd.get());
+        }
+        for (HWND h : gone) {
+            ASSERT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+        }
+    }
+}
+
+// Counts the messages it is sent.
+class Counting : public CWnd {
+  public:
+    std::atomic<int> m_nUser{0};
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER) ++m_nUser;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Lookups in the handle map take no lock. While another thread binds,
+// unbinds, creates and destroys windows (the map grows and is rebuilt under
+// the lookups), this thread still finds each window's object exactly: its
+// own for a window that stays bound (also for routing its messages), none
+// for a window never bound, and for a window the other thread attaches and
+// detaches, that object or none, never another.
+TEST_F(CWndTest, LookupsStayExactWhileAnotherThreadChangesTheHandleMap) {
+    Counting stable;
+    ASSERT_TRUE(Create(stable));
+    const HWND hRaw = CreateRaw();
+    const HWND hFlip = CreateRaw();
+    CWnd flip;  // used by the worker only
+    std::atomic<bool> bDone{false};
+    std::thread worker([&] {
+        for (int round = 0; round < 150; ++round) {
+            std::vector<std::unique_ptr<CWnd>> batch;
+            for (int i = 0; i < 40; ++i) {
+                batch.push_back(std::make_unique<CWnd>());
+                Create(*batch.back());
+                flip.Attach(hFlip);
+                flip.Detach();
+            }
+        }
+        bDone = true;
+    });
+    int nLookups = 0, nWrong = 0;
+    while (!bDone) {
+        ++nLookups;
+        if (CWnd::FromHandlePermanent(stable.m_hWnd) != &stable) ++nWrong;
+        if (CWnd::FromHandlePermanent(hRaw) != nullptr) ++nWrong;
+        CWnd* pFlip = CWnd::FromHandlePermanent(hFlip);
+        if (pFlip != nullptr && pFlip != &flip) ++nWrong;
+        stable.SendMessage(WM_USER);
+    }
+    worker.join();
+    EXPECT_GT(nLookups, 0);
+    EXPECT_EQ(nWrong, 0);
+    EXPECT_EQ(stable.m_nUser, nLookups);
+    EXPECT_EQ(CWnd::FromHandle(hRaw)->m_hWnd, hRaw);  // the map still works after
 }
 
 }  // namespace
