@@ -1,3 +1,6 @@
+// The file seam on POSIX: the real operations, the temporary files' names and
+// their stale-file cleanup, and the steps of AtomicFileWriter that are
+// POSIX's own (the rest is in atomic_writer.cpp and file_seam.cpp).
 #include "platform/gen/file_ops.h"
 
 #include <dirent.h>
@@ -15,15 +18,10 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/gen/temp_file.h"
+
 namespace Gen {
 namespace {
-
-FileOps& RealOps() {
-    static FileOps real;
-    return real;
-}
-
-FileOps* g_pCurrent = nullptr;
 
 // A temporary file's name starts with at most this many bytes of the
 // destination's, so that the name stays within NAME_MAX.
@@ -66,11 +64,6 @@ std::string TempPrefix(const std::filesystem::path& destination) {
     std::string stem = destination.filename().string();
     if (stem.size() > kMaxNameStem) stem.resize(kMaxNameStem);
     return stem + ".";
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& destination) {
-    const std::filesystem::path folder = destination.parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 // A fresh `<name>.<pid>.<random>.tmp` beside the destination.
@@ -145,7 +138,19 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& target, int* err
 
 }  // namespace
 
-FileOps::~FileOps() = default;
+namespace detail {
+
+int CreateTempFile(FileOps& ops, const std::filesystem::path& destination,
+                   std::optional<unsigned> mode, std::filesystem::path* pTemp) {
+    // A new file gets 0644 less the umask from open itself; a file that takes an
+    // older one's place starts private and gets that file's bits once created.
+    *pTemp = MakeTempName(destination);
+    return ops.Open(*pTemp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600u : 0644u);
+}
+
+std::string PathText(const std::filesystem::path& p) { return p.string(); }
+
+}  // namespace detail
 
 int FileOps::Open(const std::filesystem::path& p, int flags, unsigned mode) {
     int fd;
@@ -213,39 +218,9 @@ bool FileOps::SyncDir(const std::filesystem::path& dir) {
     return synced && closed;
 }
 
-FileOps& FileOps::Current() { return g_pCurrent ? *g_pCurrent : RealOps(); }
-
-FileOps* FileOps::SetCurrent(FileOps* ops) {
-    FileOps* previous = g_pCurrent;
-    g_pCurrent = ops;
-    return previous;
-}
-
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    return WriteFileAtomicallyResult(target, bytes).ok();
-}
-
-FileResult WriteFileAtomicallyResult(const std::filesystem::path& target, std::string_view bytes) {
-    AtomicFileWriter out(target);
-    if (out.Append(bytes)) out.Commit();
-    return out.Result();
-}
-
-bool WriteFileAtomicallyWithMode(const std::filesystem::path& target, std::string_view bytes,
-                                 std::optional<unsigned> mode) {
-    return WriteFileAtomicallyWithModeResult(target, bytes, mode).ok();
-}
-
-FileResult WriteFileAtomicallyWithModeResult(const std::filesystem::path& target,
-                                             std::string_view bytes, std::optional<unsigned> mode) {
-    AtomicFileWriter out(target, mode);
-    if (out.Append(bytes)) out.Commit();
-    return out.Result();
-}
-
 int RemoveStaleTempFiles(const std::filesystem::path& destination) {
     const std::string prefix = TempPrefix(destination);
-    const std::filesystem::path folder = FolderOf(destination);
+    const std::filesystem::path folder = detail::FolderOf(destination);
     // readdir and a byte compare, not directory_iterator: a folder of
     // thousands of files is scanned on every write, and only names of the
     // destination's shape are looked at further.
@@ -272,20 +247,9 @@ int RemoveStaleTempFiles(const std::filesystem::path& destination) {
     return removed;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target)
-    : m_target(target), m_destination(target), m_ops(FileOps::Current()) {
-    Start(std::nullopt, true);
-}
+// The writer's steps on POSIX; the sequence is in atomic_writer.cpp.
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target,
-                                   std::optional<unsigned> mode)
-    : m_target(target), m_destination(target), m_ops(FileOps::Current()) {
-    Start(mode, false);
-}
-
-void AtomicFileWriter::Start(std::optional<unsigned> mode, bool bKeepOldMode) {
-    // Nothing is open yet: a failure from here on leaves nothing to discard.
-    m_bDone = true;
+bool AtomicFileWriter::CheckTarget(std::optional<unsigned>* pMode, bool bKeepOldMode) {
     struct stat st {};
     // Followed through links: what the bytes would reach.
     if (::stat(m_target.c_str(), &st) == 0) {
@@ -296,7 +260,7 @@ void AtomicFileWriter::Start(std::optional<unsigned> mode, bool bKeepOldMode) {
             if (m_fd < 0) {
                 Fail(FileProblem::eWriteFailed,
                      std::string("cannot open the ") + TypeText(type) + " for writing", errno);
-                return;
+                return false;
             }
             // Non-blocking only so that a FIFO without a reader fails the open;
             // the writes may block like any others.
@@ -304,158 +268,43 @@ void AtomicFileWriter::Start(std::optional<unsigned> mode, bool bKeepOldMode) {
             if (flags >= 0) ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
             m_bOk = true;
             m_bDone = false;
-            return;
+            return false;
         }
         if (type != FileInfo::Type::eRegular) {
             Fail(FileProblem::eNotRegular,
                  std::string("is a ") + TypeText(type) + ", not a regular file; not replaced", 0);
-            return;
+            return false;
         }
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             Fail(FileProblem::eReadOnly, "the file is read-only (its mode has no write permission)",
                  0);
-            return;
+            return false;
         }
-        if (bKeepOldMode) mode = st.st_mode & 07777;
+        if (bKeepOldMode) *pMode = st.st_mode & 07777;
     }
     int error = 0;
     m_destination = ResolveLinks(m_target, &error);
     if (error != 0) {
         Fail(FileProblem::eWriteFailed, "cannot follow the symbolic link", error);
-        return;
-    }
-    RemoveStaleTempFiles(m_destination);
-
-    // A new file gets 0644 less the umask from open itself; a file that takes an
-    // older one's place starts private and gets that file's bits once created.
-    const unsigned createMode = mode ? 0600u : 0644u;
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        m_temp = MakeTempName(m_destination);
-        m_fd = m_ops.Open(m_temp, flags, createMode);
-        if (m_fd >= 0 || errno != EEXIST) break;
-    }
-    if (m_fd < 0) {
-        const int openError = errno;
-        m_temp.clear();  // nothing was created, so nothing is removed
-        Fail(FileProblem::eWriteFailed,
-             "cannot create a temporary file in " + FolderOf(m_destination).string(), openError);
-        return;
-    }
-    m_bDone = false;
-    m_bOk = true;
-    // Marks the file as live for RemoveStaleTempFiles. Without locks (some
-    // network file systems) it is never judged stale, which is safe.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
-    if (mode && ::fchmod(m_fd, static_cast<mode_t>(*mode)) != 0) {
-        Fail(FileProblem::eWriteFailed, "cannot set the temporary file's permissions", errno);
-        Discard();
-    }
-}
-
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
-
-bool AtomicFileWriter::Commit() {
-    if (m_bDone) return false;
-    if (!m_buffer.empty()) WriteOut(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-    if (!m_bStream && m_bOk && !m_ops.Sync(m_fd)) {
-        Fail(FileProblem::eWriteFailed, "cannot flush the temporary file to disk", errno);
-    }
-    // The descriptor is released whatever happened before.
-    const bool closed = m_ops.Close(m_fd);
-    const int closeError = errno;
-    m_fd = -1;
-    if (m_bOk && !closed) {
-        Fail(FileProblem::eWriteFailed,
-             m_bStream ? "cannot close" : "cannot close the temporary file", closeError);
-    }
-    if (m_bStream) {
-        m_bDone = true;
-        return m_bOk;
-    }
-    if (m_bOk && !m_ops.Rename(m_temp, m_destination)) {
-        Fail(FileProblem::eWriteFailed, "cannot rename the temporary file over the file", errno);
-    }
-    if (!m_bOk) {
-        Discard();
         return false;
-    }
-    m_temp.clear();
-    m_bDone = true;
-    // The rename is done: the destination holds the new bytes in full. A failed
-    // folder sync still means they may not survive a power loss, so it is
-    // reported.
-    if (!m_ops.SyncDir(m_destination.parent_path())) {
-        return Fail(FileProblem::eWriteFailed,
-                    "the file is replaced, but its folder could not be flushed to disk", errno);
     }
     return true;
 }
 
-void AtomicFileWriter::Discard() {
-    if (m_bDone) return;
-    m_bDone = true;
-    m_bOk = false;
-    if (m_fd >= 0) m_ops.Close(m_fd);
-    m_fd = -1;
-    if (!m_temp.empty() && !m_ops.Remove(m_temp)) {
-        const int error = errno;
-        FileIssue& issue =
-            m_result.Add(FileProblem::eWriteFailed,
-                         "the temporary file " + m_temp.string() + " could not be removed");
-        issue.reason = std::strerror(error);
+bool AtomicFileWriter::PrepareTempFile(std::optional<unsigned> mode) {
+    // Marks the file as live for RemoveStaleTempFiles. Without locks (some
+    // network file systems) it is never judged stale, which is safe.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (mode && ::fchmod(m_fd, static_cast<mode_t>(*mode)) != 0) {
+        return Fail(FileProblem::eWriteFailed, "cannot set the temporary file's permissions",
+                    errno);
     }
-    m_temp.clear();
+    return true;
 }
 
-bool FailingFileOps::ShouldFail(Kind kind) {
-    const int ofKind = ++m_aiCalls[static_cast<int>(kind)];
-    const int ofAny = ++m_aiCalls[static_cast<int>(Kind::Any)];
-    const int n = m_kind == Kind::Any ? ofAny : (kind == m_kind ? ofKind : 0);
-    if (m_iFailAt > 0 && n == m_iFailAt) {
-        m_bFailed = true;
-        errno = m_iError;
-        return true;
-    }
-    return false;
-}
+// The permission bits were set at creation (PrepareTempFile).
+void AtomicFileWriter::FinishTempFile() {}
 
-int FailingFileOps::Open(const std::filesystem::path& p, int flags, unsigned mode) {
-    return ShouldFail(Kind::Open) ? -1 : FileOps::Open(p, flags, mode);
-}
-
-std::ptrdiff_t FailingFileOps::Read(int fd, void* data, std::size_t size) {
-    return ShouldFail(Kind::Read) ? -1 : FileOps::Read(fd, data, size);
-}
-
-bool FailingFileOps::Fstat(int fd, FileInfo* info) {
-    return !ShouldFail(Kind::Fstat) && FileOps::Fstat(fd, info);
-}
-
-bool FailingFileOps::Write(int fd, const void* data, std::size_t size) {
-    return !ShouldFail(Kind::Write) && FileOps::Write(fd, data, size);
-}
-
-bool FailingFileOps::Sync(int fd) { return !ShouldFail(Kind::Sync) && FileOps::Sync(fd); }
-
-bool FailingFileOps::Close(int fd) {
-    const bool fail = ShouldFail(Kind::Close);
-    const bool closed = FileOps::Close(fd);
-    if (fail) errno = m_iError;
-    return !fail && closed;
-}
-
-bool FailingFileOps::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return !ShouldFail(Kind::Rename) && FileOps::Rename(from, to);
-}
-
-bool FailingFileOps::Remove(const std::filesystem::path& p) {
-    return !ShouldFail(Kind::Remove) && FileOps::Remove(p);
-}
-
-bool FailingFileOps::SyncDir(const std::filesystem::path& dir) {
-    return !ShouldFail(Kind::SyncDir) && FileOps::SyncDir(dir);
-}
+void AtomicFileWriter::MakeTempFileRemovable() {}
 
 }  // namespace Gen

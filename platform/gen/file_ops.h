@@ -1,6 +1,9 @@
 // The platform seam for files: every open, read, fstat, write, fsync, rename
 // and remove of a whole-file read or of a write that must survive failure goes
 // through FileOps, so tests can swap in a double that fails a chosen call.
+// Bodies: the real operations in file_ops.cpp (file_ops_win.cpp on Windows),
+// the choice of the one in force and FailingFileOps in file_seam.cpp,
+// AtomicFileWriter's sequence in atomic_writer.cpp.
 //
 //   Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Sync, 1);
 //   Gen::ScopedFileOps use(&failing);  // WriteFileAtomically now fails at its first fsync
@@ -157,12 +160,29 @@ class LKP_API AtomicFileWriter {
     const std::filesystem::path& TempFile() const { return m_temp; }
 
   private:
+    // The sequence, the same on every platform (atomic_writer.cpp).
     void Start(std::optional<unsigned> mode, bool bKeepOldMode);
     bool WriteOut(const char* data, std::size_t size);
     // Records the first failure, with `error`'s system text.
     bool Fail(FileProblem what, std::string detail, int error);
     // Closes and removes the temporary file, if this writer still holds one.
     void Discard();
+
+    // The platform's steps of it (file_ops.cpp, file_ops_win.cpp).
+    // Judges what is at the target and sets the destination (and, where the
+    // old file's permissions are kept, *pMode). False when no temporary file
+    // is to be made: the target is refused (the failure recorded), or it is a
+    // FIFO or device, opened for writing into directly.
+    bool CheckTarget(std::optional<unsigned>* pMode, bool bKeepOldMode);
+    // Right after the temporary file is created; false (the failure recorded)
+    // when it cannot be given `mode`.
+    bool PrepareTempFile(std::optional<unsigned> mode);
+    // On the closed temporary file, before the rename: what can only be set
+    // last. A failure is recorded.
+    void FinishTempFile();
+    // Before the temporary file is removed: undoes what of FinishTempFile
+    // would keep the removal from working.
+    void MakeTempFileRemovable();
 
     std::filesystem::path m_target;
     std::filesystem::path m_destination;

@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "platform/gen/path_units.h"
+#include "platform/gen/temp_file.h"
 #include "platform/gen/utf.h"
 #include "platform/gen/win_error.h"
 #include "platform/wintypes.h"
@@ -33,55 +34,20 @@
 namespace Gen {
 namespace {
 
-FileOps& RealOps() {
-    static FileOps real;
-    return real;
-}
-
-FileOps* g_pCurrent = nullptr;
-
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 constexpr std::size_t kMaxNameStem = 200;
 constexpr std::wstring_view kTempSuffix = L".tmp";
 constexpr std::size_t kRandomLength = 6;
 
-// A path for messages, in UTF-8 (path::string() would use the ANSI code page).
-std::string Text(const std::filesystem::path& p) { return Gen::Utf16ToUtf8(Gen::PathUnits(p)); }
-
 int LastErrno() { return ErrnoOfWin32Error(GetLastError()); }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-const char* TypeText(FileInfo::Type type) {
-    switch (type) {
-        case FileInfo::Type::eRegular:
-            return "regular file";
-        case FileInfo::Type::eDirectory:
-            return "folder";
-        case FileInfo::Type::eFifo:
-            return "pipe";
-        case FileInfo::Type::eCharDevice:
-            return "character device";
-        case FileInfo::Type::eBlockDevice:
-            return "block device";
-        case FileInfo::Type::eSocket:
-            return "socket";
-        case FileInfo::Type::eOther:
-            break;
-    }
-    return "special file";
-}
 
 std::wstring TempPrefix(const std::filesystem::path& destination) {
     std::wstring stem = destination.filename().native();
     if (stem.size() > kMaxNameStem) stem.resize(kMaxNameStem);
     return stem + L".";
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& destination) {
-    const std::filesystem::path folder = destination.parent_path();
-    return folder.empty() ? std::filesystem::path(L".") : folder;
 }
 
 // A fresh `<name>.<pid>.<random>.tmp` beside the destination.
@@ -137,7 +103,20 @@ bool ProcessIsAlive(DWORD pid) {
 
 }  // namespace
 
-FileOps::~FileOps() = default;
+namespace detail {
+
+// Windows files have no permission bits to create a file with: the writer
+// sets the read-only attribute itself (FinishTempFile).
+int CreateTempFile(FileOps& ops, const std::filesystem::path& destination,
+                   std::optional<unsigned> /*mode*/, std::filesystem::path* pTemp) {
+    *pTemp = MakeTempName(destination);
+    return ops.Open(*pTemp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666u);
+}
+
+// In UTF-8 (path::string() would use the ANSI code page).
+std::string PathText(const std::filesystem::path& p) { return Gen::Utf16ToUtf8(Gen::PathUnits(p)); }
+
+}  // namespace detail
 
 int FileOps::Open(const std::filesystem::path& p, int flags, unsigned mode) {
     const int access = flags & (_O_RDONLY | _O_WRONLY | _O_RDWR);
@@ -271,41 +250,11 @@ bool FileOps::SyncDir(const std::filesystem::path& dir) {
     return false;
 }
 
-FileOps& FileOps::Current() { return g_pCurrent ? *g_pCurrent : RealOps(); }
-
-FileOps* FileOps::SetCurrent(FileOps* ops) {
-    FileOps* previous = g_pCurrent;
-    g_pCurrent = ops;
-    return previous;
-}
-
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    return WriteFileAtomicallyResult(target, bytes).ok();
-}
-
-FileResult WriteFileAtomicallyResult(const std::filesystem::path& target, std::string_view bytes) {
-    AtomicFileWriter out(target);
-    if (out.Append(bytes)) out.Commit();
-    return out.Result();
-}
-
-bool WriteFileAtomicallyWithMode(const std::filesystem::path& target, std::string_view bytes,
-                                 std::optional<unsigned> mode) {
-    return WriteFileAtomicallyWithModeResult(target, bytes, mode).ok();
-}
-
-FileResult WriteFileAtomicallyWithModeResult(const std::filesystem::path& target,
-                                             std::string_view bytes, std::optional<unsigned> mode) {
-    AtomicFileWriter out(target, mode);
-    if (out.Append(bytes)) out.Commit();
-    return out.Result();
-}
-
 int RemoveStaleTempFiles(const std::filesystem::path& destination) {
     const std::wstring prefix = TempPrefix(destination);
     int removed = 0;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(FolderOf(destination), ec);
+    for (auto it = std::filesystem::directory_iterator(detail::FolderOf(destination), ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const DWORD pid = TempFilePid(it->path().filename().native(), prefix);
         if (pid == 0 || ProcessIsAlive(pid)) continue;
@@ -316,169 +265,43 @@ int RemoveStaleTempFiles(const std::filesystem::path& destination) {
     return removed;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target)
-    : m_target(target), m_destination(target), m_ops(FileOps::Current()) {
-    Start(std::nullopt, true);
-}
+// The writer's steps on Windows; the sequence is in atomic_writer.cpp.
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target,
-                                   std::optional<unsigned> mode)
-    : m_target(target), m_destination(target), m_ops(FileOps::Current()) {
-    Start(mode, false);
-}
-
-void AtomicFileWriter::Start(std::optional<unsigned> mode, bool bKeepOldMode) {
-    // Nothing is open yet: a failure from here on leaves nothing to discard.
-    m_bDone = true;
+bool AtomicFileWriter::CheckTarget(std::optional<unsigned>* pMode, bool bKeepOldMode) {
     const DWORD attributes = GetFileAttributesW(m_target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            Fail(FileProblem::eNotRegular,
-                 std::string("is a ") + TypeText(FileInfo::Type::eDirectory) +
-                     ", not a regular file; not replaced",
-                 0);
-            return;
+            Fail(FileProblem::eNotRegular, "is a folder, not a regular file; not replaced", 0);
+            return false;
         }
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             Fail(FileProblem::eReadOnly, "the file is read-only (its read-only attribute is set)",
                  0);
-            return;
+            return false;
         }
-        if (bKeepOldMode) mode = 0666u;
+        if (bKeepOldMode) *pMode = 0666u;
     }
-    m_mode = mode;
+    m_mode = *pMode;
     m_destination = m_target;
-    RemoveStaleTempFiles(m_destination);
-
-    const int flags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        m_temp = MakeTempName(m_destination);
-        m_fd = m_ops.Open(m_temp, flags, 0666u);
-        if (m_fd >= 0 || errno != EEXIST) break;
-    }
-    if (m_fd < 0) {
-        const int openError = errno;
-        m_temp.clear();  // nothing was created, so nothing is removed
-        Fail(FileProblem::eWriteFailed,
-             "cannot create a temporary file in " + Text(FolderOf(m_destination)), openError);
-        return;
-    }
-    m_bDone = false;
-    m_bOk = true;
+    return true;
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+// Nothing to set while the file is open: see FinishTempFile.
+bool AtomicFileWriter::PrepareTempFile(std::optional<unsigned> /*mode*/) { return true; }
 
-bool AtomicFileWriter::Commit() {
-    if (m_bDone) return false;
-    if (!m_buffer.empty()) WriteOut(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-    if (!m_bStream && m_bOk && !m_ops.Sync(m_fd)) {
-        Fail(FileProblem::eWriteFailed, "cannot flush the temporary file to disk", errno);
-    }
-    // The descriptor is released whatever happened before.
-    const bool closed = m_ops.Close(m_fd);
-    const int closeError = errno;
-    m_fd = -1;
-    if (m_bOk && !closed) {
-        Fail(FileProblem::eWriteFailed,
-             m_bStream ? "cannot close" : "cannot close the temporary file", closeError);
-    }
-    if (m_bStream) {
-        m_bDone = true;
-        return m_bOk;
-    }
-    // Windows keeps only the read-only part of the permission bits; set last,
-    // since a read-only file cannot be written.
-    if (m_bOk && m_mode && (*m_mode & 0222u) == 0 &&
+// Windows keeps only the read-only part of the permission bits; set last,
+// since a read-only file cannot be written.
+void AtomicFileWriter::FinishTempFile() {
+    if (m_mode && (*m_mode & 0222u) == 0 &&
         !SetFileAttributesW(m_temp.c_str(), FILE_ATTRIBUTE_READONLY)) {
         Fail(FileProblem::eWriteFailed, "cannot make the temporary file read-only",
              ErrnoOfWin32Error(GetLastError()));
     }
-    if (m_bOk && !m_ops.Rename(m_temp, m_destination)) {
-        Fail(FileProblem::eWriteFailed, "cannot rename the temporary file over the file", errno);
-    }
-    if (!m_bOk) {
-        Discard();
-        return false;
-    }
-    m_temp.clear();
-    m_bDone = true;
-    // The rename is done: the destination holds the new bytes in full. A failed
-    // folder sync still means they may not survive a power loss, so it is
-    // reported.
-    if (!m_ops.SyncDir(m_destination.parent_path())) {
-        return Fail(FileProblem::eWriteFailed,
-                    "the file is replaced, but its folder could not be flushed to disk", errno);
-    }
-    return true;
 }
 
-void AtomicFileWriter::Discard() {
-    if (m_bDone) return;
-    m_bDone = true;
-    m_bOk = false;
-    if (m_fd >= 0) m_ops.Close(m_fd);
-    m_fd = -1;
-    // A read-only file cannot be deleted; Commit may have made it so.
-    if (!m_temp.empty()) SetFileAttributesW(m_temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!m_temp.empty() && !m_ops.Remove(m_temp)) {
-        const int error = errno;
-        FileIssue& issue =
-            m_result.Add(FileProblem::eWriteFailed,
-                         "the temporary file " + Text(m_temp) + " could not be removed");
-        issue.reason = std::strerror(error);
-    }
-    m_temp.clear();
-}
-
-bool FailingFileOps::ShouldFail(Kind kind) {
-    const int ofKind = ++m_aiCalls[static_cast<int>(kind)];
-    const int ofAny = ++m_aiCalls[static_cast<int>(Kind::Any)];
-    const int n = m_kind == Kind::Any ? ofAny : (kind == m_kind ? ofKind : 0);
-    if (m_iFailAt > 0 && n == m_iFailAt) {
-        m_bFailed = true;
-        errno = m_iError;
-        return true;
-    }
-    return false;
-}
-
-int FailingFileOps::Open(const std::filesystem::path& p, int flags, unsigned mode) {
-    return ShouldFail(Kind::Open) ? -1 : FileOps::Open(p, flags, mode);
-}
-
-std::ptrdiff_t FailingFileOps::Read(int fd, void* data, std::size_t size) {
-    return ShouldFail(Kind::Read) ? -1 : FileOps::Read(fd, data, size);
-}
-
-bool FailingFileOps::Fstat(int fd, FileInfo* info) {
-    return !ShouldFail(Kind::Fstat) && FileOps::Fstat(fd, info);
-}
-
-bool FailingFileOps::Write(int fd, const void* data, std::size_t size) {
-    return !ShouldFail(Kind::Write) && FileOps::Write(fd, data, size);
-}
-
-bool FailingFileOps::Sync(int fd) { return !ShouldFail(Kind::Sync) && FileOps::Sync(fd); }
-
-bool FailingFileOps::Close(int fd) {
-    const bool fail = ShouldFail(Kind::Close);
-    const bool closed = FileOps::Close(fd);
-    if (fail) errno = m_iError;
-    return !fail && closed;
-}
-
-bool FailingFileOps::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return !ShouldFail(Kind::Rename) && FileOps::Rename(from, to);
-}
-
-bool FailingFileOps::Remove(const std::filesystem::path& p) {
-    return !ShouldFail(Kind::Remove) && FileOps::Remove(p);
-}
-
-bool FailingFileOps::SyncDir(const std::filesystem::path& dir) {
-    return !ShouldFail(Kind::SyncDir) && FileOps::SyncDir(dir);
+// A read-only file cannot be deleted; FinishTempFile may have made it so.
+void AtomicFileWriter::MakeTempFileRemovable() {
+    SetFileAttributesW(m_temp.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace Gen

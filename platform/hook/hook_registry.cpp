@@ -1,3 +1,6 @@
+// The registry's clients and their delivery, the same on every platform.
+// Installing the hook, removing it and its hook procedure are the platform's
+// (hook_install.cpp, hook_install_win.cpp).
 #include "platform/hook/hook_registry.h"
 
 #include <algorithm>
@@ -32,7 +35,7 @@ KCHookRegistry& KCHookRegistry::Instance() {
 void KCHookRegistry::Add(KCHookClient* pClient) {
     std::lock_guard lock(m_mutex);
     m_vecEntries.push_back({m_nextSeq++, pClient, 0});
-    if (m_hHook == nullptr) m_hHook = SetWindowsHookExW(WH_CBT, &CbtProc, nullptr, 0);
+    InstallHook();
 }
 
 void KCHookRegistry::Remove(KCHookClient* pClient) {
@@ -45,19 +48,12 @@ void KCHookRegistry::Remove(KCHookClient* pClient) {
     const unsigned nOwn = DeliveriesOnThisThread(pClient);
     m_cvIdle.wait(lock, [&] { return find()->nBusy <= nOwn; });
     m_vecEntries.erase(find());
-    if (m_vecEntries.empty() && m_hHook != nullptr) {
-        UnhookWindowsHookEx(m_hHook);
-        m_hHook = nullptr;
-    }
+    if (m_vecEntries.empty()) RemoveHooks();
 }
 
 std::size_t KCHookRegistry::ClientCount() {
     std::lock_guard lock(m_mutex);
     return m_vecEntries.size();
-}
-
-LRESULT KCHookRegistry::CbtProc(int nCode, WPARAM wParam, LPARAM lParam) {
-    return Instance().Dispatch(nCode, wParam, lParam);
 }
 
 // Walks the clients by construction number rather than by iterator, taking
@@ -66,12 +62,16 @@ LRESULT KCHookRegistry::CbtProc(int nCode, WPARAM wParam, LPARAM lParam) {
 // removed one is skipped.
 LRESULT KCHookRegistry::Dispatch(int nCode, WPARAM wParam, LPARAM lParam) {
     const DWORD dwThread = GetCurrentThreadId();
+    HHOOK hHook = nullptr;
     std::uint64_t lastSeq = 0;
     for (;;) {
         KCHookClient* pClient = nullptr;
         std::uint64_t seq = 0;
         {
             std::lock_guard lock(m_mutex);
+            if (hHook == nullptr) hHook = HookOfThread(dwThread);
+            // Codes below zero go straight on, as the platform asks of hooks.
+            if (nCode < 0) break;
             for (Entry& e : m_vecEntries) {
                 if (e.seq > lastSeq &&
                     (e.pClient->m_dwThreadId == 0 || e.pClient->m_dwThreadId == dwThread)) {
@@ -99,7 +99,7 @@ LRESULT KCHookRegistry::Dispatch(int nCode, WPARAM wParam, LPARAM lParam) {
         Release(seq);
         if (result != 0) return result;
     }
-    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    return CallNextHookEx(hHook, nCode, wParam, lParam);
 }
 
 void KCHookRegistry::Release(std::uint64_t seq) {

@@ -39,14 +39,23 @@ class KCHookRegistry {
     };
 
     KCHookRegistry() = default;
-    static LRESULT CbtProc(int nCode, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(int nCode, WPARAM wParam, LPARAM lParam);
     // Ends one delivery to the client with this construction number.
     void Release(std::uint64_t seq);
+
+    // The platform's part (hook_install.cpp, hook_install_win.cpp). The hook
+    // procedure, which hands each notification to Dispatch:
+    static LRESULT CbtProc(int nCode, WPARAM wParam, LPARAM lParam);
+    // With the lock held: makes the hook serve the calling thread (Add);
+    void InstallHook();
+    // removes every hook, once the last client is gone (Remove);
+    void RemoveHooks();
+    // the hook that Dispatch passes a notification on from on `dwThread`.
+    HHOOK HookOfThread(DWORD dwThread);
 
     std::mutex m_mutex;
     std::condition_variable m_cvIdle;
     std::vector<Entry> m_vecEntries;  // ascending seq
     std::uint64_t m_nextSeq = 1;
-    HHOOK m_hHook = nullptr;
+    HHOOK m_hHook = nullptr;  // null while no hook is installed
 };

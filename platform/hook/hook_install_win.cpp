@@ -17,24 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/hook/hook_client.h"
 #include "platform/hook/hook_registry.h"
 
 namespace {
-
-struct Delivery {
-    KCHookClient* pClient;
-    Delivery* pOuter;
-};
-thread_local Delivery* tlsDelivery = nullptr;
-
-unsigned DeliveriesOnThisThread(const KCHookClient* pClient) {
-    unsigned n = 0;
-    for (const Delivery* p = tlsDelivery; p != nullptr; p = p->pOuter) {
-        if (p->pClient == pClient) ++n;
-    }
-    return n;
-}
 
 // Under Wine, the places the CBT hooks wrote into the creation parameters of
 // windows whose WM_NCCREATE has not come yet, on this thread, and the
@@ -117,14 +102,7 @@ std::unordered_map<DWORD, HHOOK>& ThreadHooks() {
 
 }  // namespace
 
-KCHookRegistry& KCHookRegistry::Instance() {
-    static KCHookRegistry* const pRegistry = new KCHookRegistry;
-    return *pRegistry;
-}
-
-void KCHookRegistry::Add(KCHookClient* pClient) {
-    std::lock_guard lock(m_mutex);
-    m_vecEntries.push_back({m_nextSeq++, pClient, 0});
+void KCHookRegistry::InstallHook() {
     const DWORD dwThread = GetCurrentThreadId();
     auto& hooks = ThreadHooks();
     if (hooks.find(dwThread) == hooks.end()) {
@@ -134,26 +112,15 @@ void KCHookRegistry::Add(KCHookClient* pClient) {
     m_hHook = hooks.empty() ? nullptr : hooks.begin()->second;
 }
 
-void KCHookRegistry::Remove(KCHookClient* pClient) {
-    std::unique_lock lock(m_mutex);
-    auto find = [this, pClient] {
-        return std::find_if(m_vecEntries.begin(), m_vecEntries.end(),
-                            [pClient](const Entry& e) { return e.pClient == pClient; });
-    };
-    if (find() == m_vecEntries.end()) return;
-    const unsigned nOwn = DeliveriesOnThisThread(pClient);
-    m_cvIdle.wait(lock, [&] { return find()->nBusy <= nOwn; });
-    m_vecEntries.erase(find());
-    if (m_vecEntries.empty()) {
-        for (const auto& [dwThread, hHook] : ThreadHooks()) UnhookWindowsHookEx(hHook);
-        ThreadHooks().clear();
-        m_hHook = nullptr;
-    }
+void KCHookRegistry::RemoveHooks() {
+    for (const auto& [dwThread, hHook] : ThreadHooks()) UnhookWindowsHookEx(hHook);
+    ThreadHooks().clear();
+    m_hHook = nullptr;
 }
 
-std::size_t KCHookRegistry::ClientCount() {
-    std::lock_guard lock(m_mutex);
-    return m_vecEntries.size();
+HHOOK KCHookRegistry::HookOfThread(DWORD dwThread) {
+    const auto it = ThreadHooks().find(dwThread);
+    return it != ThreadHooks().end() ? it->second : nullptr;
 }
 
 LRESULT KCHookRegistry::CbtProc(int nCode, WPARAM wParam, LPARAM lParam) {
@@ -171,63 +138,4 @@ LRESULT KCHookRegistry::CbtProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = Instance().Dispatch(nCode, wParam, lParam);
     if (result == 0) KeepCreationPlace(reinterpret_cast<HWND>(wParam), before, *pCs);
     return result;
-}
-
-// As on Linux: the clients by construction number, the lock taken per step,
-// so clients may come and go during the walk.
-LRESULT KCHookRegistry::Dispatch(int nCode, WPARAM wParam, LPARAM lParam) {
-    const DWORD dwThread = GetCurrentThreadId();
-    HHOOK hHook = nullptr;
-    std::uint64_t lastSeq = 0;
-    for (;;) {
-        KCHookClient* pClient = nullptr;
-        std::uint64_t seq = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            if (hHook == nullptr) {
-                const auto it = ThreadHooks().find(dwThread);
-                if (it != ThreadHooks().end()) hHook = it->second;
-            }
-            // Codes below zero go straight on, as the platform asks of hooks.
-            if (nCode < 0) break;
-            for (Entry& e : m_vecEntries) {
-                if (e.seq > lastSeq &&
-                    (e.pClient->m_dwThreadId == 0 || e.pClient->m_dwThreadId == dwThread)) {
-                    ++e.nBusy;
-                    pClient = e.pClient;
-                    seq = e.seq;
-                    break;
-                }
-            }
-        }
-        if (pClient == nullptr) break;
-        lastSeq = seq;
-        Delivery delivery{pClient, tlsDelivery};
-        tlsDelivery = &delivery;
-        LRESULT result = 0;
-        try {
-            result = pClient->OnProc(nCode, wParam, lParam);
-        } catch (...) {
-            tlsDelivery = delivery.pOuter;
-            Release(seq);
-            throw;
-        }
-        tlsDelivery = delivery.pOuter;
-        Release(seq);
-        if (result != 0) return result;
-    }
-    return CallNextHookEx(hHook, nCode, wParam, lParam);
-}
-
-void KCHookRegistry::Release(std::uint64_t seq) {
-    {
-        std::lock_guard lock(m_mutex);
-        for (Entry& e : m_vecEntries) {
-            if (e.seq == seq) {
-                --e.nBusy;
-                break;
-            }
-        }
-    }
-    m_cvIdle.notify_all();
 }
