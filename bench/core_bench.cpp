@@ -4,6 +4,7 @@
 // that none of N registered objects has, beside the baseline of two linear
 // scans of a std::vector<HWND> holding the N registered windows' handles, in
 // the same run. x_scan is ours over the scan; it should stay flat as N grows.
+// NotificationFrameworkWindow/N: the same for a window that has a CWnd.
 //
 // Cycle: register a window-settings object, create its window (placed from a
 // record with one 50-column table) and destroy it (saved back into the map).
@@ -29,7 +30,11 @@ HWND CreateStranger() {
                            nullptr, nullptr, nullptr);
 }
 
-void BM_Notification(benchmark::State& state) {
+// The window told of: one with no CWnd, or one that has a CWnd no registered
+// object uses (as the framework's tooltips and menus have).
+enum class Stranger { eBare, eFramework };
+
+void NotificationPair(benchmark::State& state, bool bDestroyToo, Stranger stranger) {
     win32sim::Reset();
     const auto nRegistered = static_cast<std::size_t>(state.range(0));
     KCLkpLayoutkeepHandler handler;
@@ -46,65 +51,66 @@ void BM_Notification(benchmark::State& state) {
         handles.push_back(windows.back()->m_hWnd);
     }
     const HWND hStranger = CreateStranger();
+    CWnd strangerWnd;
+    if (stranger == Stranger::eFramework) {
+        strangerWnd.Attach(hStranger);
+    }
     CREATESTRUCTW cs{};
     CBT_CREATEWNDW cbt{&cs, nullptr};
-    lkp_bench::Paired(
-        state, 256,
-        [&] {
-            handler.OnCreateWindow(hStranger, &cbt);
-            handler.OnDestroyWindow(hStranger);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            // Two scans, as for the two notifications.
-            benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
-            benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
-            benchmark::ClobberMemory();
-        },
-        "x_scan");
+    if (bDestroyToo) {
+        lkp_bench::Paired(
+            state, 256,
+            [&] {
+                handler.OnCreateWindow(hStranger, &cbt);
+                handler.OnDestroyWindow(hStranger);
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                // Two scans, as for the two notifications.
+                benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
+                benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
+                benchmark::ClobberMemory();
+            },
+            "x_scan");
+    } else {
+        lkp_bench::Paired(
+            state, 256,
+            [&] {
+                handler.OnCreateWindow(hStranger, &cbt);
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
+                benchmark::ClobberMemory();
+            },
+            "x_scan");
+    }
+    strangerWnd.Detach();
     settings.clear();
     windows.clear();
     win32sim::Reset();
 }
+
+void BM_Notification(benchmark::State& state) { NotificationPair(state, true, Stranger::eBare); }
 BENCHMARK(BM_Notification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
 
 // The creation notification alone, beside one scan: finding the object, with
 // none of the destruction's walk over the windows below the destroyed one.
 void BM_CreateNotification(benchmark::State& state) {
-    win32sim::Reset();
-    const auto nRegistered = static_cast<std::size_t>(state.range(0));
-    KCLkpLayoutkeepHandler handler;
-    std::vector<std::unique_ptr<CWnd>> windows;
-    std::vector<std::unique_ptr<KCLkpWndSettings>> settings;
-    std::vector<HWND> handles;
-    for (std::size_t i = 0; i < nRegistered; ++i) {
-        windows.push_back(std::make_unique<CWnd>());
-        windows.back()->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200, nullptr,
-                                 nullptr);
-        settings.push_back(std::make_unique<KCLkpWndSettings>(&handler));
-        settings.back()->CreateWndSetting(windows.back().get(), static_cast<LONG>(i), false, false,
-                                          false);
-        handles.push_back(windows.back()->m_hWnd);
-    }
-    const HWND hStranger = CreateStranger();
-    CREATESTRUCTW cs{};
-    CBT_CREATEWNDW cbt{&cs, nullptr};
-    lkp_bench::Paired(
-        state, 256,
-        [&] {
-            handler.OnCreateWindow(hStranger, &cbt);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            benchmark::DoNotOptimize(std::find(handles.begin(), handles.end(), hStranger));
-            benchmark::ClobberMemory();
-        },
-        "x_scan");
-    settings.clear();
-    windows.clear();
-    win32sim::Reset();
+    NotificationPair(state, false, Stranger::eBare);
 }
 BENCHMARK(BM_CreateNotification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
+
+// Both notifications for a window whose CWnd no registered object uses.
+void BM_NotificationFrameworkWindow(benchmark::State& state) {
+    NotificationPair(state, true, Stranger::eFramework);
+}
+BENCHMARK(BM_NotificationFrameworkWindow)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime();
 
 constexpr LONG kCycleId = 4711;
 

@@ -9,6 +9,9 @@
 void RegisteredWindows::Add(Entry it) {
     const KCLkpBaseWndSettings* pSettings = *it;
     const CWnd* pWnd = pSettings->m_pWnd;
+    // First, so that a failure here changes nothing, and every bucket made
+    // below (also by Move) is in the set.
+    m_setWnds.Insert(pWnd);
     auto filed = m_mapFiled.find(pSettings);
     if (filed != m_mapFiled.end() && filed->second.pWnd != pWnd) {
         Move(pSettings, filed->second.pWnd, pWnd);
@@ -92,6 +95,7 @@ bool RegisteredWindows::FirstOf(const KCLkpBaseWndSettings* pSettings, Entry* pF
 
 void RegisteredWindows::Clear() {
     m_mapByWnd.clear();
+    m_setWnds.Clear();
     m_mapFiled.clear();
     m_mapForeign.clear();
 }
@@ -111,11 +115,14 @@ void RegisteredWindows::Move(const KCLkpBaseWndSettings* pSettings, const CWnd* 
 
 void RegisteredWindows::DropIfEmpty(const CWnd* pWnd) {
     auto bucket = m_mapByWnd.find(pWnd);
-    if (bucket == m_mapByWnd.end() || !bucket->second.slots.empty()) {
-        return;
+    if (bucket != m_mapByWnd.end()) {
+        if (!bucket->second.slots.empty()) {
+            return;
+        }
+        if (bucket->second.hForeign != nullptr) {
+            m_mapForeign.erase(bucket->second.hForeign);
+        }
+        m_mapByWnd.erase(bucket);
     }
-    if (bucket->second.hForeign != nullptr) {
-        m_mapForeign.erase(bucket->second.hForeign);
-    }
-    m_mapByWnd.erase(bucket);
+    m_setWnds.Erase(pWnd);
 }

@@ -28,6 +28,7 @@
 
 #include "../platform/mfc/cwnd.h"
 #include "../platform/win32/winuser.h"
+#include "pointer_set.h"
 
 class KCLkpBaseWndSettings;
 
@@ -50,8 +51,8 @@ class RegisteredWindows {
             return false;
         }
         const CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-        if (pWnd == nullptr && m_mapForeign.empty()) {
-            return false;
+        if (pWnd == nullptr ? m_mapForeign.empty() : !m_setWnds.Contains(pWnd)) {
+            return false;  // most windows: none of ours, or a CWnd no object uses
         }
         return FindFiled(hWnd, pWnd, pFirst);
     }
@@ -81,6 +82,9 @@ class RegisteredWindows {
 
     // Entries by the CWnd their object had when filed.
     std::unordered_map<const CWnd*, Bucket> m_mapByWnd;
+    // The CWnds of m_mapByWnd (perhaps one more after a failed allocation),
+    // for the quick answer that most windows get.
+    PointerSet m_setWnds;
     std::unordered_map<const KCLkpBaseWndSettings*, Filed> m_mapFiled;
     // CWnds made for foreign windows, by their handle.
     std::unordered_map<HWND, const CWnd*> m_mapForeign;

@@ -20,7 +20,10 @@ void WindowAncestry::Record(const KCLkpBaseWndSettings* pSettings, HWND hParentO
         chain.push_back(h);
     }
     if (chain.empty()) return;
-    for (HWND h : chain) ++m_mapBelow[h];
+    for (HWND h : chain) {
+        m_setBelow.Insert(h);
+        ++m_mapBelow[h];
+    }
     m_mapChains.emplace(pSettings, std::move(chain));
 }
 
@@ -29,12 +32,16 @@ void WindowAncestry::Drop(const KCLkpBaseWndSettings* pSettings) {
     if (found == m_mapChains.end()) return;
     for (HWND h : found->second) {
         const auto below = m_mapBelow.find(h);
-        if (below != m_mapBelow.end() && --below->second == 0) m_mapBelow.erase(below);
+        if (below != m_mapBelow.end() && --below->second == 0) {
+            m_mapBelow.erase(below);
+            m_setBelow.Erase(h);
+        }
     }
     m_mapChains.erase(found);
 }
 
 void WindowAncestry::Clear() {
     m_mapBelow.clear();
+    m_setBelow.Clear();
     m_mapChains.clear();
 }

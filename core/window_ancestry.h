@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../platform/win32/winuser.h"
+#include "pointer_set.h"
 
 class KCLkpBaseWndSettings;
 
@@ -31,12 +32,13 @@ class WindowAncestry {
     // Forgets what was recorded for pSettings.
     void Drop(const KCLkpBaseWndSettings* pSettings);
     // Allocates nothing; inline, as every window's destruction asks.
-    bool HasRegisteredBelow(HWND hWnd) const {
-        return hWnd != nullptr && !m_mapBelow.empty() && m_mapBelow.find(hWnd) != m_mapBelow.end();
-    }
+    bool HasRegisteredBelow(HWND hWnd) const { return m_setBelow.Contains(hWnd); }
     void Clear();
 
   private:
     std::unordered_map<HWND, std::size_t> m_mapBelow;
+    // The windows of m_mapBelow (perhaps more after a failed allocation,
+    // which only costs a walk that finds nothing).
+    PointerSet m_setBelow;
     std::unordered_map<const KCLkpBaseWndSettings*, std::vector<HWND>> m_mapChains;
 };

@@ -15,7 +15,9 @@
 //   the attached object for a window with one; otherwise a temporary CWnd that
 //   this module owns and deletes when that window is destroyed.
 // The window is subclassed: messages go to the virtual WindowProc first.
-// Handle map operations are thread safe; one CWnd object belongs to one thread.
+// Handle map operations are thread safe, and finding a window's object
+// (FromHandlePermanent, FromHandle of a bound window, routing a message) takes
+// no lock; one CWnd object belongs to one thread.
 #pragma once
 
 #include "../export.h"

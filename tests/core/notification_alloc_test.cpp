@@ -50,22 +50,28 @@ TEST(NotificationAlloc, UnregisteredWindowNotificationsAllocateNothing) {
         ASSERT_TRUE(windows[i]->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200,
                                          nullptr, nullptr));
     }
+    // A window with no CWnd, and one whose CWnd no registered object uses
+    // (a tooltip, a menu of the framework).
     const HWND hStranger = CreateWindowExW(0, u"Frame", u"Stranger", WS_OVERLAPPEDWINDOW, 10, 10,
                                            300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hStranger, nullptr);
-    CREATESTRUCTW cs{};
-    cs.x = 10;
-    cs.cx = 300;
-    CBT_CREATEWNDW cbt{&cs, nullptr};
+    CWnd tooltip;
+    ASSERT_TRUE(tooltip.CreateEx(0, u"Tip", u"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr));
+    for (const HWND hWnd : {hStranger, tooltip.m_hWnd}) {
+        CREATESTRUCTW cs{};
+        cs.x = 10;
+        cs.cx = 300;
+        CBT_CREATEWNDW cbt{&cs, nullptr};
 
-    const long nBefore = g_nAllocations.load();
-    handler.OnCreateWindow(hStranger, &cbt);
-    handler.OnDestroyWindow(hStranger);
-    const long nAfter = g_nAllocations.load();
+        const long nBefore = g_nAllocations.load();
+        handler.OnCreateWindow(hWnd, &cbt);
+        handler.OnDestroyWindow(hWnd);
+        const long nAfter = g_nAllocations.load();
 
-    EXPECT_EQ(nAfter - nBefore, 0);
-    EXPECT_EQ(cs.x, 10);
-    EXPECT_EQ(cs.cx, 300);
+        EXPECT_EQ(nAfter - nBefore, 0);
+        EXPECT_EQ(cs.x, 10);
+        EXPECT_EQ(cs.cx, 300);
+    }
     EXPECT_TRUE(handler.IsRegisteredWindow(settings.front().get()));
     EXPECT_EQ(handler.GetWndSettings(0), nullptr);
 }
