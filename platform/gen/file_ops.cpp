@@ -23,12 +23,6 @@
 namespace Gen {
 namespace {
 
-// A temporary file's name starts with at most this many bytes of the
-// destination's, so that the name stays within NAME_MAX.
-constexpr std::size_t kMaxNameStem = 200;
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kRandomLength = 6;
-
 FileInfo::Type TypeOf(mode_t mode) {
     if (S_ISREG(mode)) return FileInfo::Type::eRegular;
     if (S_ISDIR(mode)) return FileInfo::Type::eDirectory;
@@ -59,18 +53,11 @@ const char* TypeText(FileInfo::Type type) {
     return "special file";
 }
 
-// "<name>." of the destination's temporary files (see AtomicFileWriter).
-std::string TempPrefix(const std::filesystem::path& destination) {
-    std::string stem = destination.filename().string();
-    if (stem.size() > kMaxNameStem) stem.resize(kMaxNameStem);
-    return stem + ".";
-}
-
 // A fresh `<name>.<pid>.<random>.tmp` beside the destination.
 std::filesystem::path MakeTempName(const std::filesystem::path& destination) {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<unsigned> s_counter{0};
-    unsigned char random[kRandomLength] = {};
+    unsigned char random[detail::kTempRandomLength] = {};
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // No entropy to be had: the clock and a counter still differ per try,
         // and O_EXCL catches the rest.
@@ -83,37 +70,11 @@ std::filesystem::path MakeTempName(const std::filesystem::path& destination) {
             seed ^= seed >> 29;
         }
     }
-    std::string name = TempPrefix(destination) + std::to_string(::getpid()) + ".";
+    std::string name = detail::TempPrefix(destination) + std::to_string(::getpid()) + ".";
     for (unsigned char c : random) name += kAlphabet[c % (sizeof kAlphabet - 1)];
-    name += kTempSuffix;
+    name += detail::kTempSuffix;
     const std::filesystem::path folder = destination.parent_path();
     return folder.empty() ? std::filesystem::path(name) : folder / name;
-}
-
-// The pid named by a temporary file of the destination whose name starts
-// with `prefix`, or 0 when `name` is not of that shape.
-pid_t TempFilePid(std::string_view name, std::string_view prefix) {
-    if (name.size() <= prefix.size() + kTempSuffix.size() ||
-        name.substr(0, prefix.size()) != prefix ||
-        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) {
-        return 0;
-    }
-    std::string_view middle =
-        name.substr(prefix.size(), name.size() - prefix.size() - kTempSuffix.size());
-    const std::size_t dot = middle.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot > 9 ||
-        middle.size() - dot - 1 != kRandomLength) {
-        return 0;
-    }
-    long pid = 0;
-    for (const char c : middle.substr(0, dot)) {
-        if (c < '0' || c > '9') return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    for (const char c : middle.substr(dot + 1)) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
-    }
-    return static_cast<pid_t>(pid);
 }
 
 // Follows a chain of symbolic links from `target` to the path that a write
@@ -219,7 +180,7 @@ bool FileOps::SyncDir(const std::filesystem::path& dir) {
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& destination) {
-    const std::string prefix = TempPrefix(destination);
+    const std::string prefix = detail::TempPrefix(destination);
     const std::filesystem::path folder = detail::FolderOf(destination);
     // readdir and a byte compare, not directory_iterator: a folder of
     // thousands of files is scanned on every write, and only names of the
@@ -229,7 +190,8 @@ int RemoveStaleTempFiles(const std::filesystem::path& destination) {
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-        const pid_t pid = TempFilePid(entry->d_name, prefix);
+        // At most 9 digits, so that the id fits a pid_t.
+        const auto pid = static_cast<pid_t>(detail::TempFilePid(entry->d_name, prefix, 9));
         // A live process (or one not ours to signal) may still be writing it.
         if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
         const std::filesystem::path path = folder / entry->d_name;

@@ -36,60 +36,25 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-constexpr std::size_t kMaxNameStem = 200;
-constexpr std::wstring_view kTempSuffix = L".tmp";
-constexpr std::size_t kRandomLength = 6;
-
 int LastErrno() { return ErrnoOfWin32Error(GetLastError()); }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-std::wstring TempPrefix(const std::filesystem::path& destination) {
-    std::wstring stem = destination.filename().native();
-    if (stem.size() > kMaxNameStem) stem.resize(kMaxNameStem);
-    return stem + L".";
-}
 
 // A fresh `<name>.<pid>.<random>.tmp` beside the destination.
 std::filesystem::path MakeTempName(const std::filesystem::path& destination) {
     static constexpr wchar_t kAlphabet[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<unsigned> s_counter{0};
     std::random_device device;
-    std::wstring name = TempPrefix(destination) + std::to_wstring(GetCurrentProcessId()) + L".";
+    std::wstring name =
+        detail::TempPrefix(destination) + std::to_wstring(GetCurrentProcessId()) + L".";
     unsigned value = device() ^ (s_counter.fetch_add(7919) * 2654435761u);
-    for (std::size_t i = 0; i < kRandomLength; ++i) {
+    for (std::size_t i = 0; i < detail::kTempRandomLength; ++i) {
         name += kAlphabet[value % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)];
         value = value / 36 + device();
     }
-    name += kTempSuffix;
+    name += detail::kTempSuffix;
     const std::filesystem::path folder = destination.parent_path();
     return folder.empty() ? std::filesystem::path(name) : folder / name;
-}
-
-// The process id named by a temporary file of the destination whose name
-// starts with `prefix`, or 0 when `name` is not of that shape.
-DWORD TempFilePid(std::wstring_view name, std::wstring_view prefix) {
-    if (name.size() <= prefix.size() + kTempSuffix.size() ||
-        name.substr(0, prefix.size()) != prefix ||
-        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) {
-        return 0;
-    }
-    std::wstring_view middle =
-        name.substr(prefix.size(), name.size() - prefix.size() - kTempSuffix.size());
-    const std::size_t dot = middle.find(L'.');
-    if (dot == std::wstring_view::npos || dot == 0 || dot > 10 ||
-        middle.size() - dot - 1 != kRandomLength) {
-        return 0;
-    }
-    unsigned long long pid = 0;
-    for (const wchar_t c : middle.substr(0, dot)) {
-        if (c < L'0' || c > L'9') return 0;
-        pid = pid * 10 + static_cast<unsigned>(c - L'0');
-    }
-    for (const wchar_t c : middle.substr(dot + 1)) {
-        if (!((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))) return 0;
-    }
-    return pid > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(pid);
 }
 
 bool ProcessIsAlive(DWORD pid) {
@@ -251,12 +216,14 @@ bool FileOps::SyncDir(const std::filesystem::path& dir) {
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& destination) {
-    const std::wstring prefix = TempPrefix(destination);
+    const std::wstring prefix = detail::TempPrefix(destination);
     int removed = 0;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(detail::FolderOf(destination), ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const DWORD pid = TempFilePid(it->path().filename().native(), prefix);
+        // At most 10 digits, then within a DWORD.
+        const std::uint64_t id = detail::TempFilePid(it->path().filename().native(), prefix, 10);
+        const DWORD pid = id > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(id);
         if (pid == 0 || ProcessIsAlive(pid)) continue;
         // A writer keeps its file open without FILE_SHARE_DELETE until the
         // rename, so the delete fails while any writer is still at it.

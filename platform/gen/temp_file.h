@@ -1,20 +1,36 @@
-// The platform's part of AtomicFileWriter's temporary file. Internal to
-// platform/gen: atomic_writer.cpp uses it; file_ops.cpp and file_ops_win.cpp
-// define it.
+// AtomicFileWriter's temporary files: their names, `<name>.<pid>.<random>.tmp`
+// beside the destination, and the platform's way of creating one. Internal to
+// platform/gen. The names are made the same way everywhere (temp_file.cpp);
+// the fresh name, its creation and PathText are the platform's (file_ops.cpp,
+// file_ops_win.cpp).
 //
 //   int fd = Gen::detail::CreateTempFile(ops, destination, mode, &temp);
 //   if (fd < 0 && errno == EEXIST) { /* the name was taken: try again */ }
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Gen {
 
 class FileOps;
 
 namespace detail {
+
+// A path's name in the platform's own units (bytes on POSIX, UTF-16 on Windows).
+using NameUnits = std::filesystem::path::string_type;
+using NameView = std::basic_string_view<std::filesystem::path::value_type>;
+
+// <name> is at most this many units of the destination's name, so that the
+// whole name stays within the platforms' limit; <random> is this many
+// letters and digits.
+inline constexpr std::size_t kTempNameStem = 200;
+inline constexpr std::size_t kTempRandomLength = 6;
+inline constexpr std::filesystem::path::value_type kTempSuffix[] = {'.', 't', 'm', 'p', '\0'};
 
 // One try at a temporary file of a fresh name beside `destination`, created
 // for writing only if the name is free: sets *pTemp and returns the
@@ -27,10 +43,15 @@ int CreateTempFile(FileOps& ops, const std::filesystem::path& destination,
 std::string PathText(const std::filesystem::path& p);
 
 // The folder a destination's temporary files go in.
-inline std::filesystem::path FolderOf(const std::filesystem::path& destination) {
-    const std::filesystem::path folder = destination.parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
-}
+std::filesystem::path FolderOf(const std::filesystem::path& destination);
+
+// "<name>." of the destination's temporary files.
+NameUnits TempPrefix(const std::filesystem::path& destination);
+
+// The process id in `name` when it is a temporary file's name that starts
+// with `prefix` (TempPrefix), or 0 when it is not of that shape or the id has
+// more than `maxDigits` digits.
+std::uint64_t TempFilePid(NameView name, NameView prefix, std::size_t maxDigits);
 
 }  // namespace detail
 }  // namespace Gen

@@ -1,9 +1,11 @@
 // Files through the Windows file API (Windows build, run under Wine): a
 // replace while another handle holds the file open, the read-only attribute,
-// names with letters beyond ASCII, and the settings file at such a name.
+// names with letters beyond ASCII, and the settings file at such a name; stale
+// temporary files of writers that are gone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "core/layoutkeep_handler.h"
@@ -71,6 +73,40 @@ TEST(NativeFiles, AFileWithTheReadOnlyAttributeIsNotReplaced) {
     ASSERT_TRUE(KCGenFileUtils::FileSetReadOnlyFlag(copy, false));
     EXPECT_TRUE(Gen::MayWriteFile(copy));
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A temporary file is removed only when the process named in it is gone and no
+// writer holds it open; anything else that looks like one stays.
+TEST(NativeFiles, RemovesOnlyStaleTemporaryFiles) {
+    lkptest::ScratchDir dir;
+    const std::filesystem::path target = dir / "settings.xml";
+    // Process ids are multiples of four well below this one.
+    const std::string dead = "4294967294";
+    const std::string live = std::to_string(GetCurrentProcessId());
+    const std::filesystem::path stale = dir.Write("settings.xml." + dead + ".abc123.tmp", "stale");
+    const std::string keep[] = {
+        "settings.xml." + live + ".abc123.tmp",  // a live process's
+        "settings.xml." + dead + ".held00.tmp",  // held open by a writer
+        "settings.xml.4294967296.abc123.tmp",    // beyond every process id
+        "settings.xml.04294967294.abc123.tmp",   // more digits than an id has
+        "settings.xml." + dead + ".abc-12.tmp",  // not of the writer's shape
+        "other.xml." + dead + ".abc123.tmp",     // another file's
+    };
+    for (const std::string& name : keep) dir.Write(name, "keep");
+    const std::filesystem::path held = dir / keep[1];
+    HANDLE writer = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+
+    ASSERT_TRUE(Gen::WriteFileAtomically(target, "fresh"));
+    EXPECT_EQ(lkptest::ReadAll(target), "fresh");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    for (const std::string& name : keep) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_EQ(EntriesIn(dir.path()), 1 + std::size(keep));
+    CloseHandle(writer);
+    // Closed now, and its process is gone: the next writer removes it.
+    EXPECT_EQ(Gen::RemoveStaleTempFiles(target), 1);
+    EXPECT_FALSE(std::filesystem::exists(held));
 }
 
 TEST(NativeFiles, NamesWithLettersBeyondAsciiWork) {
