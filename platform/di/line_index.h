@@ -28,15 +28,15 @@ class LineIndex {
     void LineColumn(std::size_t offset, int* line, int* column) const;
 
   private:
-    // Every kEvery-th break: how many come before it, where the line before
-    // it begins and where its step is in m_vecSteps.
-    static constexpr std::size_t kEvery = 256;
+    // The bytes are noted in spans of kSpan; a mark at the start of each says
+    // where the walk stands there.
+    static constexpr std::size_t kSpan = 8192;
     struct Mark {
-        std::size_t lineStart;  // one past the previous break; 0 for the first
-        std::size_t step;       // index into m_pSteps
+        std::size_t nBreaks;    // before the span
+        std::size_t lineStart;  // one past the last of them; 0 for none
+        std::size_t step;       // index into m_pSteps of the span's first break
     };
-    static constexpr std::size_t kMaxStepBytes = (sizeof(std::size_t) * 8 + 6) / 7;
-    void Grow(std::size_t nUsed);
+    void Reserve(std::size_t nUsed, std::size_t nMore);
 
     // The distance from each line's start to the next one's, in order, seven
     // bits a byte, the high bit set on every byte but the last of a distance.
