@@ -295,8 +295,12 @@ struct KCDiAccess {
         const pugi::xml_node last = NodeOf(parent->m_pKnownLast);
         const pugi::xml_node found =
             PointerOf(last) ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
+        // Known when it follows the last known one (or is the first child):
+        // asked that way round, so that only nodes near each other are read.
         if (PointerOf(found) && nKnown < KCDiElement::kKnown &&
-            PointerOf(found.previous_sibling()) == PointerOf(last)) {
+            PointerOf(PointerOf(last)
+                          ? last.next_sibling()
+                          : NodeOf(parent->m_pNode).first_child()) == PointerOf(found)) {
             parent->m_aKnownName[nKnown] = name;
             parent->m_aKnownNode[nKnown] = PointerOf(found);
             parent->m_pKnownLast = PointerOf(found);
@@ -604,22 +608,31 @@ bool KCDiManager::ImportComponentInPlace(std::string* pBytes, int const& id,
     return ImportBytes(pBytes, id, pResult);
 }
 
+bool KCDiManager::ImportComponentInPlace(char* pData, std::size_t nSize, int const& id,
+                                         Gen::FileResult* pResult) {
+    return ImportBytes(pData, nSize, id, pResult);
+}
+
 bool KCDiManager::ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult) {
+    return ImportBytes(pBytes->data(), pBytes->size(), id, pResult);
+}
+
+bool KCDiManager::ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileResult* pResult) {
     // Without a result nothing is reported and no place is looked up.
     Gen::FileResult discarded;
     Gen::FileResult& result = pResult != nullptr ? *pResult : discarded;
-    if (pBytes->empty()) {
+    if (nSize == 0) {
         result.Add(Gen::FileProblem::eEmpty, "the file is empty");
         return false;
     }
-    const std::size_t nSize = pBytes->size();
-    const bool bBlank = FirstByte(*pBytes) == '\0';
+    const std::string_view bytes(pData, nSize);
+    const bool bBlank = FirstByte(bytes) == '\0';
     KCDiContext context(true);
     context.m_pResult = &result;
-    if (pResult != nullptr) context.IndexLines(*pBytes);
-    const pugi::xml_parse_result parsed = context.m_doc.load_buffer_inplace(
-        pBytes->data(), nSize, kParseOptions, pugi::encoding_auto);
-    context.m_pBuffer = pBytes->data();
+    if (pResult != nullptr) context.IndexLines(bytes);
+    const pugi::xml_parse_result parsed =
+        context.m_doc.load_buffer_inplace(pData, nSize, kParseOptions, pugi::encoding_auto);
+    context.m_pBuffer = pData;
     context.m_nBuffer = nSize;
     context.m_bLocatable = pResult != nullptr && parsed.encoding == pugi::encoding_utf8;
     if (!parsed) {

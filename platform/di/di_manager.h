@@ -11,6 +11,7 @@
 // docs/component-file.md.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ class LKP_API KCDiManager {
     // (changed) instead of copied. True when the component was read; what
     // became of the file is added to *pResult.
     bool ImportComponentInPlace(std::string* pBytes, int const& id, Gen::FileResult* pResult);
+    // The same on the nSize bytes at pData.
+    bool ImportComponentInPlace(char* pData, std::size_t nSize, int const& id,
+                                Gen::FileResult* pResult);
 
     // Writes the documents of `ids`, in list order, as one file that replaces
     // `path` in one step (see Gen::WriteFileAtomically): on failure the old file
@@ -108,6 +112,7 @@ class LKP_API KCDiManager {
     // Parses pBytes in place and reads component `id` into a new document;
     // true when the document was read. Problems go to *pResult.
     bool ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult);
+    bool ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileResult* pResult);
     // Reads component `id` from a parsed file into a new document.
     bool ImportParsed(KCDiContext* context, int id);
     // Checks the arguments of an export and builds its tree in `context`;

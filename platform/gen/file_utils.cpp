@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -21,8 +22,43 @@ int LastError() { return errno != 0 ? errno : EIO; }
 
 namespace Gen {
 
-bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int* error,
-                     unsigned* mode) {
+namespace {
+
+// The buffers the whole-file reads fill: a string, and bytes not filled first.
+struct StringBuffer {
+    std::string* bytes;
+    char* Resize(std::size_t size) {
+        bytes->resize(size);
+        return bytes->data();
+    }
+    void Finish(std::size_t size) { bytes->resize(size); }
+    void Clear() { bytes->clear(); }
+};
+
+struct RawBuffer {
+    std::unique_ptr<char[]>* data;
+    std::size_t* size;
+    std::size_t capacity = 0;
+    char* Resize(std::size_t n) {
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (*data && capacity != 0) std::memcpy(grown.get(), data->get(), std::min(n, capacity));
+        *data = std::move(grown);
+        capacity = n;
+        return data->get();
+    }
+    void Finish(std::size_t n) {
+        if (n == capacity) Resize(n + 1);
+        (*data)[n] = '\0';
+        *size = n;
+    }
+    void Clear() {
+        data->reset();
+        *size = 0;
+    }
+};
+
+template <class Buffer>
+bool ReadWhole(const std::filesystem::path& path, Buffer buffer, int* error, unsigned* mode) {
     FileOps& ops = FileOps::Current();
     // Non-blocking, so that a FIFO or a device at the path cannot stall the
     // open; it is then refused as not a regular file. Regular files ignore it.
@@ -38,30 +74,45 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int*
             code = info.type == FileInfo::Type::eDirectory ? EISDIR : EINVAL;
         } else {
             if (mode != nullptr) *mode = info.mode;
-            // Straight into the string, sized as the file is, in pieces of
+            // Straight into the buffer, sized as the file is, in pieces of
             // 64 KiB; a file that grows meanwhile is read to its end all the same.
             constexpr std::size_t kPiece = 65536;
-            bytes->clear();
-            bytes->resize(static_cast<std::size_t>(info.size) + 1);
+            std::size_t nSize = static_cast<std::size_t>(info.size) + 1;
+            char* data = buffer.Resize(nSize);
             std::size_t nRead = 0;
             for (;;) {
-                if (nRead == bytes->size()) bytes->resize(nRead + nRead / 2 + kPiece);
-                const std::size_t nRoom = std::min(kPiece, bytes->size() - nRead);
-                const std::ptrdiff_t n = ops.Read(fd, bytes->data() + nRead, nRoom);
+                if (nRead == nSize) {
+                    nSize = nRead + nRead / 2 + kPiece;
+                    data = buffer.Resize(nSize);
+                }
+                const std::size_t nRoom = std::min(kPiece, nSize - nRead);
+                const std::ptrdiff_t n = ops.Read(fd, data + nRead, nRoom);
                 if (n < 0) code = LastError();
                 if (n <= 0) break;
                 nRead += static_cast<std::size_t>(n);
             }
-            bytes->resize(nRead);
+            buffer.Finish(nRead);
         }
         // What was read is in memory: a failing close of a descriptor opened
         // for reading loses nothing, so it does not fail the read.
         ops.Close(fd);
     }
     if (code == 0) return true;
-    bytes->clear();
+    buffer.Clear();
     if (error != nullptr) *error = code;
     return false;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int* error,
+                     unsigned* mode) {
+    return ReadWhole(path, StringBuffer{bytes}, error, mode);
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>* data,
+                     std::size_t* size, int* error) {
+    return ReadWhole(path, RawBuffer{data, size}, error, nullptr);
 }
 
 FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string* bytes,

@@ -6,7 +6,9 @@
 //   // dir == u"/etc/app/", name == u"Positions", ext == u".xml"
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../export.h"
@@ -25,6 +27,12 @@ namespace Gen {
 // attribute, else 0666).
 LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes,
                              int* error = nullptr, unsigned* mode = nullptr);
+
+// The same into a buffer that is not filled with zeros first, which a large
+// file reads faster into: *data holds the *size bytes read and a '\0' after
+// them. On failure *data is null and *size 0.
+LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>* data,
+                             std::size_t* size, int* error = nullptr);
 
 // The same, saying what went wrong: eMissing for nothing at the path,
 // eNotReadable for a folder, a file that is not regular or a failed step (with

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "platform/gen/file_ops.h"
 #include "tests/support/scratch_dir.h"
 
@@ -152,6 +157,41 @@ TEST(FileUtils, ReadRegularFileFailsAtEveryStepThroughTheSeam) {
             EXPECT_EQ(error, n == 1 ? EACCES : EIO);
             EXPECT_EQ(bytes, "");
         }
+    }
+}
+
+// Into bytes not zeroed first: the same bytes, a terminator after them, and
+// nothing left in hand when a step fails.
+TEST(FileUtils, ReadRegularFileIntoRawBytes) {
+    ScratchDir dir;
+    std::string content(200 * 1024 + 11, 'r');
+    for (std::size_t i = 0; i < content.size(); i += 997) content[i] = static_cast<char>(i);
+    const fs::path file = dir.Write("settings.xml", content);
+    std::unique_ptr<char[]> data;
+    std::size_t size = 7;
+    ASSERT_TRUE(Gen::ReadRegularFile(file, &data, &size));
+    ASSERT_EQ(size, content.size());
+    EXPECT_EQ(std::string_view(data.get(), size), content);
+    EXPECT_EQ(data[size], '\0');
+    ASSERT_TRUE(Gen::ReadRegularFile(dir.Write("empty.xml", ""), &data, &size));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(data[0], '\0');
+
+    int error = 0;
+    EXPECT_FALSE(Gen::ReadRegularFile(dir / "none.xml", &data, &size, &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(Gen::ReadRegularFile(dir.path(), &data, &size, &error));
+    EXPECT_EQ(error, EISDIR);
+    for (int n = 1; n <= 3; ++n) {  // the first, a middle and the last piece
+        SCOPED_TRACE(n);
+        Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Read, n, EIO);
+        Gen::ScopedFileOps use(&failing);
+        EXPECT_FALSE(Gen::ReadRegularFile(file, &data, &size, &error));
+        EXPECT_EQ(error, EIO);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(size, 0u);
     }
 }
 
