@@ -193,6 +193,12 @@ class KCDiContext {
         m_bLinesIndexed = true;
     }
 
+    // After a parse that went through: the index keeps only what the parse
+    // changed (see LineIndex::Settle).
+    void SettleLines(std::string_view parsed) {
+        if (m_bLinesIndexed) m_lines.Settle(parsed);
+    }
+
     // Line and column (from 1) of an offset, from the index; false without one.
     bool LineColumn(std::size_t offset, int* line, int* column) const {
         if (!m_bLinesIndexed) return false;
@@ -660,6 +666,7 @@ bool KCDiManager::ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileR
         }
         return false;
     }
+    if (context.m_bLocatable) context.SettleLines(bytes);
     if (pResult == nullptr) context.m_pResult = nullptr;
     return ImportParsed(&context, id);
 }

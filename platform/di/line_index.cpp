@@ -32,6 +32,7 @@ void LineIndex::Reserve(std::size_t nUsed, std::size_t nMore) {
 }
 
 void LineIndex::Build(std::string_view bytes) {
+    m_parsed = {};
     m_vecMarks.clear();
     m_vecMarks.reserve(bytes.size() / kSpan + 1);
     m_nSteps = 0;
@@ -82,18 +83,134 @@ void LineIndex::Build(std::string_view bytes) {
         }
     }
     m_nSteps = nUsed;
+    m_nBreaks = nBreaks;
+}
+
+namespace {
+
+// The breaks of bytes[begin, end), in order, to `visit` (which returns false
+// to stop); false when it stopped.
+template <class Visit>
+bool EachBreak(const char* data, std::size_t begin, std::size_t end, Visit visit) {
+    std::size_t i = begin;
+#if defined(__SSE2__)
+    const __m128i breaks = _mm_set1_epi8('\n');
+    for (; i + 32 <= end; i += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        std::uint32_t mask =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, breaks))) |
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, breaks))) << 16;
+        for (; mask != 0; mask &= mask - 1) {
+            if (!visit(i + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        if (data[i] == '\n' && !visit(i)) return false;
+    }
+    return true;
+}
+
+std::size_t Decode(const unsigned char* steps, std::size_t* at) {
+    std::size_t step = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = steps[(*at)++];
+        step |= static_cast<std::size_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) return step;
+    }
+}
+
+}  // namespace
+
+// Whether parsed[begin, end) holds its breaks where the steps from *at (up to
+// stepEnd) put them, starting from lineStart.
+bool LineIndex::SpanHolds(const char* parsed, std::size_t begin, std::size_t end, std::size_t at,
+                          std::size_t stepEnd, std::size_t lineStart) const {
+    const unsigned char* steps = m_pSteps.get();
+    // Kept in locals, as in Build; false at the first break out of place.
+    const auto next = [&](std::size_t b) {
+        if (at == stepEnd) return false;
+        std::size_t step = steps[at++];
+        if (step >= 0x80) [[unlikely]] {
+            --at;
+            step = Decode(steps, &at);
+        }
+        lineStart += step;
+        return lineStart == b + 1;
+    };
+    std::size_t i = begin;
+#if defined(__SSE2__)
+    const __m128i breaks = _mm_set1_epi8('\n');
+    for (; i + 32 <= end; i += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(parsed + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(parsed + i + 16));
+        std::uint32_t mask =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, breaks))) |
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, breaks))) << 16;
+        for (; mask != 0; mask &= mask - 1) {
+            if (!next(i + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        if (parsed[i] == '\n' && !next(i)) return false;
+    }
+    return at == stepEnd;
+}
+
+void LineIndex::Settle(std::string_view parsed) {
+    m_parsed = parsed;
+    std::vector<unsigned char> kept;  // the steps of the spans the parse changed
+    for (std::size_t k = 0; k < m_vecMarks.size(); ++k) {
+        Mark& mark = m_vecMarks[k];
+        const std::size_t begin = k * kSpan;
+        const std::size_t end = std::min(parsed.size(), begin + kSpan);
+        const std::size_t stepEnd = k + 1 < m_vecMarks.size() ? m_vecMarks[k + 1].step : m_nSteps;
+        if (SpanHolds(parsed.data(), begin, end, mark.step, stepEnd, mark.lineStart)) {
+            mark.step = kSettled;
+        } else {
+            const std::size_t from = mark.step;
+            mark.step = kept.size();
+            kept.insert(kept.end(), m_pSteps.get() + from, m_pSteps.get() + stepEnd);
+        }
+    }
+    m_pSteps.reset(new unsigned char[kept.size() + 1]);
+    std::copy(kept.begin(), kept.end(), m_pSteps.get());
+    m_nSteps = kept.size();
+    m_nCapacity = kept.size() + 1;
 }
 
 void LineIndex::LineColumn(std::size_t offset, int* line, int* column) const {
     // The mark of the offset's span (or the last one), then step on.
     std::size_t nLine = 0, lineStart = 0, at = 0;
     if (!m_vecMarks.empty()) {
-        const Mark& mark = m_vecMarks[std::min(offset / kSpan, m_vecMarks.size() - 1)];
+        const std::size_t k = std::min(offset / kSpan, m_vecMarks.size() - 1);
+        const Mark& mark = m_vecMarks[k];
         nLine = mark.nBreaks;
         lineStart = mark.lineStart;
         at = mark.step;
+        if (at == kSettled) {
+            // The span's breaks are where the parsed bytes have them.
+            const std::size_t end = std::min({m_parsed.size(), (k + 1) * kSpan, offset});
+            EachBreak(m_parsed.data(), k * kSpan, std::max(end, k * kSpan), [&](std::size_t b) {
+                ++nLine;
+                lineStart = b + 1;
+                return true;
+            });
+            *line = static_cast<int>(nLine) + 1;
+            *column = static_cast<int>(offset - lineStart) + 1;
+            return;
+        }
     }
-    while (at < m_nSteps) {
+    // The span's own breaks: those of the next span may be stored elsewhere.
+    std::size_t nLeft = 0;
+    if (!m_vecMarks.empty()) {
+        const std::size_t k = std::min(offset / kSpan, m_vecMarks.size() - 1);
+        nLeft = (k + 1 < m_vecMarks.size() ? m_vecMarks[k + 1].nBreaks : m_nBreaks) -
+                m_vecMarks[k].nBreaks;
+    }
+    for (; nLeft != 0; --nLeft) {
         std::size_t step = 0;
         std::size_t k = at;
         for (int shift = 0;; shift += 7) {

@@ -22,6 +22,12 @@ class LineIndex {
     // Notes the line breaks ('\n') of `bytes`, replacing what was noted.
     void Build(std::string_view bytes);
 
+    // Once the bytes are parsed (`parsed`, the same bytes changed in place,
+    // which must stay as they are while the index is used): where they still
+    // hold every break of a span where it was, that span's steps are let go
+    // and its breaks are counted in the parsed bytes when asked for.
+    void Settle(std::string_view parsed);
+
     // Line and column (from 1) of `offset` in the bytes noted: as
     // Gen::LineColumnAt on those bytes. An offset past their end counts the
     // breaks before it.
@@ -36,7 +42,11 @@ class LineIndex {
         std::size_t lineStart;  // one past the last of them; 0 for none
         std::size_t step;       // index into m_pSteps of the span's first break
     };
+    // Mark::step of a span whose breaks are read from the parsed bytes.
+    static constexpr std::size_t kSettled = ~std::size_t{0};
     void Reserve(std::size_t nUsed, std::size_t nMore);
+    bool SpanHolds(const char* parsed, std::size_t begin, std::size_t end, std::size_t at,
+                   std::size_t stepEnd, std::size_t lineStart) const;
 
     // The distance from each line's start to the next one's, in order, seven
     // bits a byte, the high bit set on every byte but the last of a distance.
@@ -44,6 +54,8 @@ class LineIndex {
     std::size_t m_nSteps = 0;
     std::size_t m_nCapacity = 0;
     std::vector<Mark> m_vecMarks;
+    std::size_t m_nBreaks = 0;
+    std::string_view m_parsed;  // after Settle
 };
 
 }  // namespace DI::detail

@@ -24,6 +24,25 @@ std::string ManyLines() {
     return text + "tail";
 }
 
+void CheckEveryOffset(const std::string& text, const DI::detail::LineIndex& index) {
+    // Counted along the text, and as Gen::LineColumnAt counts at some places.
+    int wantLine = 1, wantColumn = 1;
+    for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+        int line = 0, column = 0;
+        index.LineColumn(offset, &line, &column);
+        ASSERT_EQ(line, wantLine) << offset;
+        ASSERT_EQ(column, wantColumn) << offset;
+        if (offset % 997 == 0 || offset == text.size()) {
+            Gen::LineColumnAt(text, offset, &line, &column);
+            ASSERT_EQ(line, wantLine) << offset;
+            ASSERT_EQ(column, wantColumn) << offset;
+        }
+        const bool bBreak = offset < text.size() && text[offset] == '\n';
+        wantLine += bBreak ? 1 : 0;
+        wantColumn = bBreak ? 1 : wantColumn + 1;
+    }
+}
+
 TEST(LineIndex, EveryOffsetIsWhereTheTextSays) {
     const std::vector<std::string> texts = {
         "",
@@ -36,24 +55,21 @@ TEST(LineIndex, EveryOffsetIsWhereTheTextSays) {
         "<a>\r\n<b/>\r\n</a>\r\n",
         std::string(130, 'x') + "\n" + std::string(16400, 'y') + "\nz",
         ManyLines()};
+    // Each text as noted, and settled on a copy changed in place as a parse
+    // changes it: breaks written over, moved or added in some spans only.
     for (const std::string& text : texts) {
-        SCOPED_TRACE(text.substr(0, 20));
-        const DI::detail::LineIndex index(text);
-        // Counted along the text, and as Gen::LineColumnAt counts at some places.
-        int wantLine = 1, wantColumn = 1;
-        for (std::size_t offset = 0; offset <= text.size(); ++offset) {
-            int line = 0, column = 0;
-            index.LineColumn(offset, &line, &column);
-            ASSERT_EQ(line, wantLine) << offset;
-            ASSERT_EQ(column, wantColumn) << offset;
-            if (offset % 997 == 0 || offset == text.size()) {
-                Gen::LineColumnAt(text, offset, &line, &column);
-                ASSERT_EQ(line, wantLine) << offset;
-                ASSERT_EQ(column, wantColumn) << offset;
+        for (const bool bSettled : {false, true}) {
+            SCOPED_TRACE(text.substr(0, 20) + (bSettled ? " settled" : ""));
+            DI::detail::LineIndex index(text);
+            std::string parsed = text;
+            for (std::size_t at = 0; at < parsed.size(); at += 20000) {
+                const std::size_t b = parsed.find('\n', at);
+                if (b != std::string::npos) parsed[b] = '\0';             // a break written over
+                if (at + 9000 < parsed.size()) parsed[at + 9000] = '\n';  // one added
             }
-            const bool bBreak = offset < text.size() && text[offset] == '\n';
-            wantLine += bBreak ? 1 : 0;
-            wantColumn = bBreak ? 1 : wantColumn + 1;
+            if (parsed.size() > 70000) parsed.erase(66000, 3).append(3, 'x');  // text moved
+            if (bSettled) index.Settle(parsed);
+            CheckEveryOffset(text, index);
         }
     }
 }
