@@ -118,37 +118,12 @@ bool convert<bool>(const std::u16string& text, bool* value) {
     return ReadBool(std::u16string_view(text), value);
 }
 
-// The texts this library writes take the short ways; the rules are the
-// readers', which take everything else.
-bool convert(std::string_view text, LONG* value) {
-    // Up to nine digits, perhaps after a minus, and nothing else: no blank to
-    // trim and nothing that could overflow.
-    const std::size_t n = text.size();
-    const bool negative = n != 0 && text[0] == '-';
-    const std::size_t first = negative ? 1 : 0;
-    if (n > first && n - first <= 9) {
-        std::uint32_t magnitude = 0;
-        std::size_t i = first;
-        for (; i < n; ++i) {
-            const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-            if (d > 9) break;
-            magnitude = magnitude * 10 + d;
-        }
-        if (i == n) {
-            *value = negative ? -static_cast<LONG>(magnitude) : static_cast<LONG>(magnitude);
-            return true;
-        }
-    }
-    return ReadLong(text, value);
-}
+namespace detail {
+bool ReadLong(std::string_view text, LONG* value) { return Gen::ReadLong(text, value); }
+bool ReadBool(std::string_view text, bool* value) { return Gen::ReadBool(text, value); }
+}  // namespace detail
+
 bool convert(std::string_view text, double* value) { return ReadDouble(text, value); }
-bool convert(std::string_view text, bool* value) {
-    if (text == "true" || text == "false") {
-        *value = text.size() == 4;
-        return true;
-    }
-    return ReadBool(text, value);
-}
 
 template <>
 bool convert<std::u16string>(const std::u16string& text, std::u16string* value) {
