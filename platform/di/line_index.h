@@ -1,13 +1,15 @@
 // Internal to the document interchange library (no part of its interface):
-// where the lines of a text begin, noted before the text is parsed in place
-// (which writes over line breaks and moves text), so that a place in it can
-// still be told as line and column afterwards. About one byte per line.
+// where the line breaks of a text are, noted before the text is parsed in
+// place (which writes over line breaks and moves text), so that a place in it
+// can still be told as line and column afterwards.
 //
 //   DI::detail::LineIndex lines(bytes);    // before parsing bytes in place
+//   lines.Settle(bytes);                   // after: keeps what the parse changed
 //   lines.LineColumn(offset, &line, &column);
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,13 +21,15 @@ class LineIndex {
     LineIndex() = default;
     explicit LineIndex(std::string_view bytes) { Build(bytes); }
 
-    // Notes the line breaks ('\n') of `bytes`, replacing what was noted.
+    // Notes the line breaks ('\n') of `bytes`, one bit a byte, replacing what
+    // was noted.
     void Build(std::string_view bytes);
 
-    // Once the bytes are parsed (`parsed`, the same bytes changed in place,
-    // which must stay as they are while the index is used): where they still
-    // hold every break of a span where it was, that span's steps are let go
-    // and its breaks are counted in the parsed bytes when asked for.
+    // Once the bytes are parsed (`parsed`: the same bytes changed in place,
+    // which must stay as they are while the index is used): the notes are let
+    // go of for every span whose breaks the parse left where they were; those
+    // are read from the parsed bytes when asked for. What is kept is small
+    // unless the parse moved breaks all over the text.
     void Settle(std::string_view parsed);
 
     // Line and column (from 1) of `offset` in the bytes noted: as
@@ -34,28 +38,27 @@ class LineIndex {
     void LineColumn(std::size_t offset, int* line, int* column) const;
 
   private:
-    // The bytes are noted in spans of kSpan; a mark at the start of each says
-    // where the walk stands there.
+    // A bit for each byte that is a break, 32 bytes a mask; spans of kSpan
+    // bytes are settled or kept as a whole.
+    static constexpr std::size_t kChunk = 32;
     static constexpr std::size_t kSpan = 8192;
-    struct Mark {
-        std::size_t nBreaks;    // before the span
-        std::size_t lineStart;  // one past the last of them; 0 for none
-        std::size_t step;       // index into m_pSteps of the span's first break
-    };
-    // Mark::step of a span whose breaks are read from the parsed bytes.
+    static constexpr std::size_t kChunksPerSpan = kSpan / kChunk;
     static constexpr std::size_t kSettled = ~std::size_t{0};
-    void Reserve(std::size_t nUsed, std::size_t nMore);
-    bool SpanHolds(const char* parsed, std::size_t begin, std::size_t end, std::size_t at,
-                   std::size_t stepEnd, std::size_t lineStart) const;
 
-    // The distance from each line's start to the next one's, in order, seven
-    // bits a byte, the high bit set on every byte but the last of a distance.
-    std::unique_ptr<unsigned char[]> m_pSteps;
-    std::size_t m_nSteps = 0;
-    std::size_t m_nCapacity = 0;
-    std::vector<Mark> m_vecMarks;
-    std::size_t m_nBreaks = 0;
-    std::string_view m_parsed;  // after Settle
+    std::uint32_t MaskAt(std::size_t chunk) const;
+    void Count() const;
+
+    std::size_t m_nSize = 0;
+    std::size_t m_nChunks = 0;
+    std::unique_ptr<std::uint32_t[]> m_pMasks;  // every chunk's, until Settle
+    // After Settle: per span kSettled, or where its masks are in m_vecKept.
+    std::vector<std::size_t> m_vecSpan;
+    std::vector<std::uint32_t> m_vecKept;
+    std::string_view m_parsed;
+    // Per span, found at the first LineColumn: the breaks before it, and one
+    // past the last of them (0 for none).
+    mutable std::vector<std::size_t> m_vecBefore;
+    mutable std::vector<std::size_t> m_vecLineStart;
 };
 
 }  // namespace DI::detail
