@@ -4,11 +4,14 @@
 // kind of map), the redirection test over 1, 10 and 100 fragments, and a
 // DWORD read and write through a redirected key. At exit the ratios of each
 // pair are printed; StoreSave and StoreLoad run the save and load pairs in
-// alternation within one run and report the ratio as a counter.
+// alternation within one run and report the ratio as a counter, and
+// StoreSaveSerialised pairs saving with a raw serialise of the same map into
+// one buffer plus the fwrite + fsync.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -224,6 +227,44 @@ void StoreSave(benchmark::State& state) {
         "x_fwrite_fsync");
 }
 
+// Saving against the whole of the plain work: the same entries, held in the
+// same kind of map, serialised raw (each key's and value's length and bytes)
+// into one buffer, then one fwrite + fsync; the mirror of StoreLoad's
+// baseline, which reads and inserts.
+void StoreSaveSerialised(benchmark::State& state) {
+    FullMap& full = TheMap();
+    BenchStore store;
+    KeyMap map;
+    map.reserve(full.entries.size());
+    for (const auto& [key, value] : full.entries) map.insert_or_assign(key, value);
+    const std::string target = full.file.string() + "-baseline";
+    auto append = [](std::string* out, const void* data, std::uint32_t size) {
+        out->append(reinterpret_cast<const char*>(&size), sizeof size);
+        out->append(static_cast<const char*>(data), size);
+    };
+    lkp_bench::Paired(
+        state, 1,
+        [&] {
+            if (!store.WriteToFile()) {
+                state.SkipWithError("save failed");
+            }
+        },
+        [&] {
+            std::string image;
+            image.reserve(full.image.size());
+            for (const auto& [key, value] : map) {
+                append(&image, key.data(), static_cast<std::uint32_t>(key.size() * 2));
+                append(&image, value.data(), static_cast<std::uint32_t>(value.size()));
+            }
+            std::FILE* f = std::fopen(target.c_str(), "wb");
+            std::fwrite(image.data(), 1, image.size(), f);
+            std::fflush(f);
+            ::fsync(fileno(f));
+            std::fclose(f);
+        },
+        "x_serialise_fwrite_fsync");
+}
+
 void StoreLoad(benchmark::State& state) {
     FullMap& full = TheMap();
     BenchStore store;
@@ -298,6 +339,7 @@ BENCHMARK(Baseline_fwrite_fsync)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Baseline_fread_insert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoreSave)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StoreSaveSerialised)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StoreLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(IsRegKeyRedirected)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(WriteDword);
