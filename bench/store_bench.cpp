@@ -203,13 +203,20 @@ void Baseline_fread_insert(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.image.size()));
 }
 
-// The same pairs, ours and the baseline in alternation within one run (see
-// bench/paired.h), with the ratio as a counter: saving against one
-// fwrite + fsync of the same bytes, loading against fread + inserting.
-void StoreSave(benchmark::State& state) {
-    FullMap& full = TheMap();
+// The plain durable write the save baselines end with: one fwrite of the
+// bytes and an fsync.
+void WriteAndSync(const std::string& target, const std::string& bytes) {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    ::fsync(fileno(f));
+    std::fclose(f);
+}
+
+// Our save, paired with `baseline` and reported as the ratio `ratioName`.
+template <typename Base>
+void PairedSave(benchmark::State& state, Base baseline, const std::string& ratioName) {
     BenchStore store;
-    const std::string target = full.file.string() + "-baseline";
     lkp_bench::Paired(
         state, 1,
         [&] {
@@ -217,14 +224,17 @@ void StoreSave(benchmark::State& state) {
                 state.SkipWithError("save failed");
             }
         },
-        [&] {
-            std::FILE* f = std::fopen(target.c_str(), "wb");
-            std::fwrite(full.image.data(), 1, full.image.size(), f);
-            std::fflush(f);
-            ::fsync(fileno(f));
-            std::fclose(f);
-        },
-        "x_fwrite_fsync");
+        baseline, ratioName);
+}
+
+// The same pairs, ours and the baseline in alternation within one run (see
+// bench/paired.h), with the ratio as a counter: saving against one
+// fwrite + fsync of the same bytes, loading against fread + inserting.
+void StoreSave(benchmark::State& state) {
+    FullMap& full = TheMap();
+    const std::string target = full.file.string() + "-baseline";
+    PairedSave(
+        state, [&] { WriteAndSync(target, full.image); }, "x_fwrite_fsync");
 }
 
 // Saving against the whole of the plain work: the same entries, held in the
@@ -233,7 +243,6 @@ void StoreSave(benchmark::State& state) {
 // baseline, which reads and inserts.
 void StoreSaveSerialised(benchmark::State& state) {
     FullMap& full = TheMap();
-    BenchStore store;
     KeyMap map;
     map.reserve(full.entries.size());
     for (const auto& [key, value] : full.entries) map.insert_or_assign(key, value);
@@ -242,13 +251,8 @@ void StoreSaveSerialised(benchmark::State& state) {
         out->append(reinterpret_cast<const char*>(&size), sizeof size);
         out->append(static_cast<const char*>(data), size);
     };
-    lkp_bench::Paired(
-        state, 1,
-        [&] {
-            if (!store.WriteToFile()) {
-                state.SkipWithError("save failed");
-            }
-        },
+    PairedSave(
+        state,
         [&] {
             std::string image;
             image.reserve(full.image.size());
@@ -256,11 +260,7 @@ void StoreSaveSerialised(benchmark::State& state) {
                 append(&image, key.data(), static_cast<std::uint32_t>(key.size() * 2));
                 append(&image, value.data(), static_cast<std::uint32_t>(value.size()));
             }
-            std::FILE* f = std::fopen(target.c_str(), "wb");
-            std::fwrite(image.data(), 1, image.size(), f);
-            std::fflush(f);
-            ::fsync(fileno(f));
-            std::fclose(f);
+            WriteAndSync(target, image);
         },
         "x_serialise_fwrite_fsync");
 }
