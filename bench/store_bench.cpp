@@ -146,18 +146,45 @@ void WriteToFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.image.size()));
 }
 
+// The plain write the save baselines are made of: one fwrite of the bytes,
+// and an fsync when `sync`.
+void WriteBytes(const std::string& target, const std::string& bytes, bool sync) {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (sync) {
+        std::fflush(f);
+        ::fsync(fileno(f));
+    }
+    std::fclose(f);
+}
+
+// The same entries in the same kind of map as the store's.
+KeyMap InsertAll(const FullMap& full) {
+    KeyMap map;
+    map.reserve(full.entries.size());
+    for (const auto& [key, value] : full.entries) {
+        map.insert_or_assign(key, value);
+    }
+    return map;
+}
+
+// The plain load the load baselines are made of: one fread of the file and
+// inserting its entries.
+void ReadAndInsert(const FullMap& full) {
+    std::string bytes(full.image.size(), '\0');
+    std::FILE* f = std::fopen(full.file.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    KeyMap map = InsertAll(full);
+    benchmark::DoNotOptimize(map);
+}
+
 void BaselineWrite(benchmark::State& state, bool sync, const char* name) {
     FullMap& full = TheMap();
     const std::string target = full.file.string() + "-baseline";
     const auto start = Clock::now();
     for (auto _ : state) {
-        std::FILE* f = std::fopen(target.c_str(), "wb");
-        std::fwrite(full.image.data(), 1, full.image.size(), f);
-        if (sync) {
-            std::fflush(f);
-            ::fsync(fileno(f));
-        }
-        std::fclose(f);
+        WriteBytes(target, full.image, sync);
     }
     Record(name, Clock::now() - start, state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.image.size()));
@@ -188,29 +215,10 @@ void Baseline_fread_insert(benchmark::State& state) {
     FullMap& full = TheMap();
     const auto start = Clock::now();
     for (auto _ : state) {
-        std::string bytes(full.image.size(), '\0');
-        std::FILE* f = std::fopen(full.file.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
-        std::fclose(f);
-        KeyMap map;
-        map.reserve(full.entries.size());
-        for (const auto& [key, value] : full.entries) {
-            map.insert_or_assign(key, value);
-        }
-        benchmark::DoNotOptimize(map);
+        ReadAndInsert(full);
     }
     Record("Baseline_fread_insert", Clock::now() - start, state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.image.size()));
-}
-
-// The plain durable write the save baselines end with: one fwrite of the
-// bytes and an fsync.
-void WriteAndSync(const std::string& target, const std::string& bytes) {
-    std::FILE* f = std::fopen(target.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fflush(f);
-    ::fsync(fileno(f));
-    std::fclose(f);
 }
 
 // Our save, paired with `baseline` and reported as the ratio `ratioName`.
@@ -234,7 +242,7 @@ void StoreSave(benchmark::State& state) {
     FullMap& full = TheMap();
     const std::string target = full.file.string() + "-baseline";
     PairedSave(
-        state, [&] { WriteAndSync(target, full.image); }, "x_fwrite_fsync");
+        state, [&] { WriteBytes(target, full.image, true); }, "x_fwrite_fsync");
 }
 
 // Saving against the whole of the plain work: the same entries, held in the
@@ -243,9 +251,7 @@ void StoreSave(benchmark::State& state) {
 // baseline, which reads and inserts.
 void StoreSaveSerialised(benchmark::State& state) {
     FullMap& full = TheMap();
-    KeyMap map;
-    map.reserve(full.entries.size());
-    for (const auto& [key, value] : full.entries) map.insert_or_assign(key, value);
+    const KeyMap map = InsertAll(full);
     const std::string target = full.file.string() + "-baseline";
     auto append = [](std::string* out, const void* data, std::uint32_t size) {
         out->append(reinterpret_cast<const char*>(&size), sizeof size);
@@ -260,7 +266,7 @@ void StoreSaveSerialised(benchmark::State& state) {
                 append(&image, key.data(), static_cast<std::uint32_t>(key.size() * 2));
                 append(&image, value.data(), static_cast<std::uint32_t>(value.size()));
             }
-            WriteAndSync(target, image);
+            WriteBytes(target, image, true);
         },
         "x_serialise_fwrite_fsync");
 }
@@ -278,19 +284,7 @@ void StoreLoad(benchmark::State& state) {
                 state.SkipWithError("load failed");
             }
         },
-        [&] {
-            std::string bytes(full.image.size(), '\0');
-            std::FILE* f = std::fopen(full.file.c_str(), "rb");
-            benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
-            std::fclose(f);
-            KeyMap map;
-            map.reserve(full.entries.size());
-            for (const auto& [key, value] : full.entries) {
-                map.insert_or_assign(key, value);
-            }
-            benchmark::DoNotOptimize(map);
-        },
-        "x_fread_insert");
+        [&] { ReadAndInsert(full); }, "x_fread_insert");
 }
 
 // The matching fragment is the last of the list, so every fragment is tried.

@@ -22,6 +22,26 @@
 
 namespace coretest {
 
+// Window settings that count what the handler asked of them: the creations
+// they heard of and the saves.
+class CountingSettings : public KCLkpWndSettings {
+  public:
+    explicit CountingSettings(KCLkpLayoutkeepHandler* pHandler) : KCLkpWndSettings(pHandler) {}
+    ~CountingSettings() override { Destroy(); }
+
+    void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override {
+        ++m_nCreated;
+        KCLkpWndSettings::OnCreateWindow(hWnd, pCreate);
+    }
+    void SaveWindowPosition() override {
+        ++m_nSaved;
+        KCLkpWndSettings::SaveWindowPosition();
+    }
+
+    int m_nCreated = 0;
+    int m_nSaved = 0;
+};
+
 inline constexpr LONG kTaskbar = 40;
 // The primary work area less the taskbar's thickness on every side: the part a
 // saved rectangle must overlap to be valid there.

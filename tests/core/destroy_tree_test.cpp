@@ -14,19 +14,6 @@
 namespace coretest {
 namespace {
 
-class CountingSettings : public KCLkpWndSettings {
-  public:
-    explicit CountingSettings(KCLkpLayoutkeepHandler* pHandler) : KCLkpWndSettings(pHandler) {}
-    ~CountingSettings() override { Destroy(); }
-
-    void SaveWindowPosition() override {
-        ++m_nSaved;
-        KCLkpWndSettings::SaveWindowPosition();
-    }
-
-    int m_nSaved = 0;
-};
-
 // Run once with HCBT_DESTROYWND for child windows and once without.
 class DestroyTreeTest : public DeskTest, public testing::WithParamInterface<bool> {
   protected:

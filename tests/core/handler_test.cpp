@@ -12,25 +12,6 @@
 namespace coretest {
 namespace {
 
-// Window settings of an application that records what the handler asked of it.
-class RecordingSettings : public KCLkpWndSettings {
-  public:
-    explicit RecordingSettings(KCLkpLayoutkeepHandler* pHandler) : KCLkpWndSettings(pHandler) {}
-    ~RecordingSettings() override { Destroy(); }
-
-    void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override {
-        ++m_nCreated;
-        KCLkpWndSettings::OnCreateWindow(hWnd, pCreate);
-    }
-    void SaveWindowPosition() override {
-        ++m_nSaved;
-        KCLkpWndSettings::SaveWindowPosition();
-    }
-
-    int m_nCreated = 0;
-    int m_nSaved = 0;
-};
-
 // A docked pane of the application: its own record class, saved as the
 // application likes.
 class PaneSettings : public KCLkpBaseWndSettings {
@@ -59,7 +40,7 @@ TEST_F(HandlerTest, NotificationForAnUnregisteredWindowChangesNothing) {
     m_handler.AddWndSettings(1, &rec);
     CWnd registered;
     CWnd other;
-    RecordingSettings settings(&m_handler);
+    CountingSettings settings(&m_handler);
     settings.CreateWndSetting(&registered, 1, false, false, false);
 
     Create(other, {10, 20, 650, 500});
@@ -77,8 +58,8 @@ TEST_F(HandlerTest, TwoObjectsForOneWindowOnlyTheFirstIsToldAndSaved) {
     m_handler.AddWndSettings(1, &rec);
     m_handler.AddWndSettings(2, &rec);
     CWnd wnd;
-    RecordingSettings first(&m_handler);
-    RecordingSettings second(&m_handler);
+    CountingSettings first(&m_handler);
+    CountingSettings second(&m_handler);
     first.CreateWndSetting(&wnd, 1, false, false, false);
     second.CreateWndSetting(&wnd, 2, false, false, false);
 
@@ -98,7 +79,7 @@ TEST_F(HandlerTest, TwoObjectsForOneWindowOnlyTheFirstIsToldAndSaved) {
 
 TEST_F(HandlerTest, SameObjectRegisteredTwiceLosesOneEntryPerDestruction) {
     CWnd wnd;
-    RecordingSettings settings(&m_handler);
+    CountingSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 1, false, false, false);
     settings.CreateWndSetting(&wnd, 1, false, false, false);
     Create(wnd, {100, 100, 500, 400});
@@ -132,7 +113,7 @@ TEST_F(HandlerTest, DestroyedObjectLeavesNoEntryBehind) {
 
 TEST_F(HandlerTest, RemoveOfAnUnregisteredObjectSavesNothing) {
     CWnd wnd;
-    RecordingSettings settings(&m_handler);
+    CountingSettings settings(&m_handler);
     Create(wnd, {100, 100, 500, 400});
     m_handler.Remove(&settings);
     settings.Destroy();
@@ -148,7 +129,7 @@ TEST_F(HandlerTest, NullRegistrationIsRefusedSoRemoveOfNullSavesNothing) {
     m_handler.Remove(nullptr);
 
     CWnd wnd;
-    RecordingSettings settings(&m_handler);
+    CountingSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 5, false, false, false);
     Create(wnd, {100, 100, 500, 400});
     m_handler.SaveDockedWndSettings();
@@ -159,7 +140,7 @@ TEST_F(HandlerTest, NullRegistrationIsRefusedSoRemoveOfNullSavesNothing) {
 
 TEST_F(HandlerTest, DestroyOfARegisteredObjectSavesAndUnregisters) {
     CWnd wnd;
-    RecordingSettings settings(&m_handler);
+    CountingSettings settings(&m_handler);
     settings.CreateWndSetting(&wnd, 5, false, false, false);
     Create(wnd, {100, 100, 500, 400});
     settings.Destroy();
@@ -185,7 +166,7 @@ TEST_F(HandlerTest, SaveDockedWndSettingsSavesAndUnregistersOnlyPanes) {
     CWnd paneWnd;
     CWnd frameWnd;
     PaneSettings pane(&m_handler);
-    RecordingSettings frame(&m_handler);
+    CountingSettings frame(&m_handler);
     pane.CreateWndSetting(&paneWnd, 30, false, false, false);
     frame.CreateWndSetting(&frameWnd, 31, false, false, false);
     pane.SetDefault(0, 0, true);

@@ -16,22 +16,6 @@
 namespace coretest {
 namespace {
 
-class CountingSettings : public KCLkpWndSettings {
-  public:
-    explicit CountingSettings(KCLkpLayoutkeepHandler* pHandler) : KCLkpWndSettings(pHandler) {}
-    ~CountingSettings() override { Destroy(); }
-    void OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) override {
-        ++m_nCreated;
-        KCLkpWndSettings::OnCreateWindow(hWnd, pCreate);
-    }
-    void SaveWindowPosition() override {
-        ++m_nSaved;
-        KCLkpWndSettings::SaveWindowPosition();
-    }
-    int m_nCreated = 0;
-    int m_nSaved = 0;
-};
-
 class IndexTest : public DeskTest {};
 
 TEST_F(IndexTest, FirstRegisteredIsToldAlsoAfterOthersAreRemoved) {
