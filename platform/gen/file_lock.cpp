@@ -8,12 +8,6 @@
 
 namespace Gen {
 
-std::filesystem::path FileLock::LockPathFor(const std::filesystem::path& file) {
-    std::filesystem::path lock = file;
-    lock += ".lock";
-    return lock;
-}
-
 FileLock::FileLock(const std::filesystem::path& file) {
     const int fd = ::open(LockPathFor(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;

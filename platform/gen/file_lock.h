@@ -29,7 +29,11 @@ class LKP_API FileLock {
     // False when the lock file could not be opened or locked.
     bool Held() const { return m_fd >= 0; }
     // The companion file of `file`.
-    static std::filesystem::path LockPathFor(const std::filesystem::path& file);
+    static std::filesystem::path LockPathFor(const std::filesystem::path& file) {
+        std::filesystem::path lock = file;
+        lock += ".lock";
+        return lock;
+    }
 
   private:
     int m_fd = -1;

@@ -9,12 +9,6 @@
 
 namespace Gen {
 
-std::filesystem::path FileLock::LockPathFor(const std::filesystem::path& file) {
-    std::filesystem::path lock = file;
-    lock += ".lock";
-    return lock;
-}
-
 FileLock::FileLock(const std::filesystem::path& file) {
     HANDLE h = CreateFileW(LockPathFor(file).c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
