@@ -1,6 +1,7 @@
 // The fields of the saved records, listed once for each kind of record: the
-// element that holds a field in the settings file, the member that keeps it,
-// its default, how two values compare and how the tool prints it. Code that
+// element that holds a field in the settings file, the member that keeps it
+// (whose initialiser in the record class is the field's default, a new
+// record's value), how two values compare and how the tool prints it. Code that
 // treats every field alike walks these lists instead of naming the fields one
 // by one: the fuzz targets' round-trip check copies and compares records by
 // them, `layoutkeep show` prints them, and tests check that the settings
@@ -10,8 +11,7 @@
 // are theirs.
 //
 //   for (const auto& field : Lkp::kDockedFields) out << field.label << ' ' << field.Text(dock);
-//   const bool same = std::ranges::all_of(Lkp::kColumnFields, [&](auto& f) { return f.Same(a, b);
-//   });
+//   for (const auto& field : Lkp::kColumnFields) field.Copy(from, &to);
 //
 // Not in the lists is the records' structure, which every reader and writer
 // treats by its own rules: window ids, types and names, the tables with their
@@ -89,8 +89,6 @@ struct RecordField {
     FieldValue (*get)(const Record&);
     void (*set)(Record&, const FieldValue&);
 
-    // What a record made new holds: the member's own initialiser.
-    FieldValue Default() const { return get(Record{}); }
     bool Same(const Record& a, const Record& b) const { return SameFieldValue(get(a), get(b)); }
     void Copy(const Record& from, Record* pTo) const { set(*pTo, get(from)); }
     std::string Text(const Record& record) const { return FieldValueText(get(record), flagTexts); }
