@@ -8,6 +8,7 @@
 #include "tools/diagnostics.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
@@ -30,8 +31,8 @@ const char* Visibility(bool visible) { return visible ? "visible" : "hidden"; }
 
 void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
                     std::ostream& out) {
-    out << "  table " << JsonQuote(id) << ": " << table.m_nColumns << " columns, " << table.m_nRows
-        << " rows\n";
+    out << "  table " << JsonQuote(id) << ": " << CountText(table.m_nColumns, "column", "columns")
+        << ", " << CountText(table.m_nRows, "row", "rows") << "\n";
     if (!withLayouts) return;
     for (const auto& [column, info] : table.m_mapColumns) {
         out << "    column " << column << ": width " << info.m_nWidth << ", position "

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "platform/gen/file_ops.h"
 #include "platform/win32/desktop.h"
 #include "tool_test_support.h"
@@ -183,7 +185,7 @@ TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessForced) {
     // --partial, the option's older name, does the same as --force.
     for (const char* force : {"--force", "--partial"}) {
         std::filesystem::remove(out);
-        const auto run = RunTool({"convert", force, file.string(), out.string()});
+        const auto run = RunTool({"convert", "--wide", force, file.string(), out.string()});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.out, "legacy text, 2 windows, damaged: the rest is dropped"))
             << run.out;
@@ -195,10 +197,13 @@ TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessForced) {
 
 TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
     WriteFileBytes(m_dir / "empty.xml", "");
+    WriteFileBytes(m_dir / "blank.xml", "  \n\t\n");
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {m_dir / "missing.xml", "cannot open"},
         {m_dir.path(), "folder"},
         {m_dir / "empty.xml", "is empty (0 bytes), not a settings file"},
+        // In the words the library's reading result uses for it.
+        {m_dir / "blank.xml", "holds only blanks, not a settings file"},
         {FixturePath("notes.txt"), "not a settings file"},
         {FixturePath("foreign.xml"), "not a settings file: line 2, column 1: XML of another kind"},
         {FixturePath("store-v2.dat"), "is a store file; use 'layoutkeep store dump'"},
@@ -224,7 +229,9 @@ TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
 
 TEST_F(SettingsCommands, ConvertWritesTheLegacySettingsAsXml) {
     const auto out = m_dir / "positions.xml";
-    const auto run = RunTool({"convert", FixturePath("legacy.txt").string(), out.string()});
+    // --fit: the windows as an application reading the legacy file gets them.
+    const auto run =
+        RunTool({"convert", "--fit", FixturePath("legacy.txt").string(), out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "legacy text, 3 windows"));
 
@@ -243,10 +250,40 @@ TEST_F(SettingsCommands, ConvertInPlaceReplacesALegacyFile) {
     const auto file = m_dir / "positions.txt";
     std::filesystem::copy_file(FixturePath("legacy.txt"), file);
     const auto expected = ParseJson(RunTool({"show", "--json", file.string()}).out);
-    ASSERT_EQ(RunTool({"convert", file.string(), file.string()}).status, 0);
+    ASSERT_EQ(RunTool({"convert", "--fit", file.string(), file.string()}).status, 0);
     const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
     EXPECT_EQ(tree.get<std::string>("format"), "xml");
     EXPECT_EQ(tree.get_child("windows"), expected.get_child("windows"));
+}
+
+// "-" as an output is standard output, which then holds only the file; the
+// report goes to standard error. No file named "-" is made.
+TEST_F(SettingsCommands, DashAsOutputIsStandardOutput) {
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const auto converted =
+        RunTool({"convert", "--wide", FixturePath("settings.xml").string(), "-"});
+    const auto rendered = RunTool({"render", FixturePath("settings.xml").string(), "-o", "-"});
+    const bool madeDash = std::filesystem::exists(m_dir / "-");
+    std::filesystem::current_path(here);
+    EXPECT_FALSE(madeDash);
+
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(Contains(converted.err, "to standard output (XML)")) << converted.err;
+    WriteFileBytes(m_dir / "copy.xml", converted.out);
+    const auto original = ParseJson(
+        RunTool({"show", "--json", "--tables", FixturePath("settings.xml").string()}).out);
+    const auto copy =
+        ParseJson(RunTool({"show", "--json", "--tables", (m_dir / "copy.xml").string()}).out);
+    EXPECT_EQ(copy.get_child("windows"), original.get_child("windows"));
+    EXPECT_EQ(copy.get_child("resolution"), original.get_child("resolution"));
+
+    ASSERT_EQ(rendered.status, 0) << rendered.err;
+    pugi::xml_document svg;
+    EXPECT_TRUE(svg.load_string(rendered.out.c_str()));
+    EXPECT_FALSE(svg.child("svg").empty());
+    EXPECT_TRUE(Contains(rendered.err, "Picture written to standard output")) << rendered.err;
+    EXPECT_TRUE(Contains(rendered.err, "Main frame")) << rendered.err;
 }
 
 TEST_F(SettingsCommands, ConvertFailureLeavesOutputAsItWas) {
@@ -312,12 +349,35 @@ TEST_F(SettingsCommands, AFailedWriteOfThePictureNamesTheReason) {
     EXPECT_FALSE(std::filesystem::exists(svg));
 }
 
+// The left of window -12 in a converted file.
+LONG LeftOfWindowTwelve(const std::filesystem::path& file) {
+    const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
+    for (const auto& item : tree.get_child("windows")) {
+        if (item.second.get<long long>("id") == -12) return item.second.get<LONG>("rect.left");
+    }
+    return 0;
+}
+
 // The off-screen correction of a legacy file moves windows that lie on no
-// monitor of the desk it is read on; convert says which, and --monitor gives
-// the desk the file came from so that they keep their places.
+// monitor of the desk it is read on. convert never does so unasked: it says
+// which windows those are and keeps their places, --fit moves them as the
+// correction does, and --monitor gives the desk the file came from.
 TEST_F(SettingsCommands, ConvertReportsWindowsMovedOnScreenAndTakesTheDesk) {
     const auto out = m_dir / "positions.xml";
-    const auto moved = RunTool({"convert", FixturePath("legacy.txt").string(), out.string()});
+    const auto asSaved =
+        RunTool({"convert", "--wide", FixturePath("legacy.txt").string(), out.string()});
+    ASSERT_EQ(asSaved.status, 0) << asSaved.err;
+    EXPECT_TRUE(Contains(asSaved.out,
+                         "1 window lies on no monitor of the desk it was read on (one monitor "
+                         "1280 x 1024) and keeps its place as the file has it (an application "
+                         "opens it at (100, 100) while no monitor is there); --fit moves it to "
+                         "(100, 100) instead, --monitor gives the desk the file came from:\n"
+                         "  window -12 (0xFFFFFFF4) (no name): at (-1100, 200), 600 x 400\n"))
+        << asSaved.out;
+    EXPECT_EQ(LeftOfWindowTwelve(out), -1100);
+
+    const auto moved =
+        RunTool({"convert", "--wide", "--fit", FixturePath("legacy.txt").string(), out.string()});
     ASSERT_EQ(moved.status, 0) << moved.err;
     EXPECT_TRUE(Contains(moved.out,
                          "1 window lies on no monitor of the desk it was read on (one monitor "
@@ -326,6 +386,7 @@ TEST_F(SettingsCommands, ConvertReportsWindowsMovedOnScreenAndTakesTheDesk) {
                          "  window -12 (0xFFFFFFF4) (no name): from (-1100, 200) to (100, 100), "
                          "600 x 400\n"))
         << moved.out;
+    EXPECT_EQ(LeftOfWindowTwelve(out), 100);
 
     const auto kept = RunTool({"convert", FixturePath("legacy.txt").string(), out.string(),
                                "--monitor", "1280x1024", "--monitor", "1280x1024-1280+0"});
