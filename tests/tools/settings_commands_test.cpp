@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "model/monitor_placement.h"
+#include "model/setting_map.h"
 #include "platform/gen/file_ops.h"
 #include "platform/win32/desktop.h"
 #include "tool_test_support.h"
@@ -103,6 +105,90 @@ TEST_F(SettingsCommands, ShowJsonCarriesEveryField) {
     EXPECT_EQ(dock.count("maximized"), 0u);
     EXPECT_EQ(windows.at(-12).get<std::string>("name"), "Fen\xc3\xaatre \xc2\xab options \xc2\xbb");
     EXPECT_EQ(windows.at(66000).get<bool>("maximized"), true);
+}
+
+// A window of the monitor-aware class: every place it keeps, per desk, with
+// its normal rectangle, maximised state, monitor and scale, in text and JSON.
+TEST_F(SettingsCommands, ShowListsEveryPlaceOfAMonitorAwareWindow) {
+    const Lkp::MonitorRef laptop{{0, 0, 1920, 1080}, 144};
+    const Lkp::MonitorRef external{{1920, 0, 4480, 1440}, 96};
+    KCLkpMonitorPlacedSettings rec;
+    rec.m_strWindowName = u"Editor";
+    rec.m_rcWindow = {100, 50, 1300, 850};
+    rec.Remember({laptop}, {{100, 50, 1300, 850}, false, laptop});
+    rec.Remember({laptop, external}, {{2200, 200, 3400, 1000}, true, external});
+    KCLkpSettingMap map;
+    map.AddWndSettings(5, &rec);
+    const auto file = m_dir / "aware.xml";
+    map.WriteSettingsFile(file, {});
+
+    const auto text = RunTool({"show", "--wide", file.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out,
+                         "  places: 2 desks, the most recent first\n"
+                         "    desk 1, 2 monitors: 1920 x 1080 at (0, 0), 150 %, and 2560 x 1440 at "
+                         "(1920, 0), 100 %\n"
+                         "      normal rectangle: (2200, 200)-(3400, 1000), 1200 x 800\n"
+                         "      maximised: yes\n"
+                         "      monitor: 2560 x 1440 at (1920, 0), 100 % (96 dpi)\n"
+                         "    desk 2, 1 monitor: 1920 x 1080 at (0, 0), 150 %\n"
+                         "      normal rectangle: (100, 50)-(1300, 850), 1200 x 800\n"
+                         "      maximised: no\n"
+                         "      monitor: 1920 x 1080 at (0, 0), 150 % (144 dpi)\n"))
+        << text.out;
+
+    const auto json = RunTool({"show", "--json", file.string()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto tree = ParseJson(json.out);
+    const auto& window = tree.get_child("windows").front().second;
+    const auto& places = window.get_child("places");
+    ASSERT_EQ(places.size(), 2u);
+    const auto& recent = places.front().second;
+    EXPECT_EQ(recent.get_child("desk").size(), 2u);
+    EXPECT_EQ(recent.get<int>("normal.left"), 2200);
+    EXPECT_EQ(recent.get<int>("normal.width"), 1200);
+    EXPECT_EQ(recent.get<bool>("maximized"), true);
+    EXPECT_EQ(recent.get<int>("monitor.rect.left"), 1920);
+    EXPECT_EQ(recent.get<int>("monitor.dpi"), 96);
+    EXPECT_EQ(recent.get<int>("monitor.scale"), 100);
+    const auto& older = std::next(places.begin())->second;
+    EXPECT_EQ(older.get<int>("monitor.dpi"), 144);
+    EXPECT_EQ(older.get<int>("monitor.scale"), 150);
+    EXPECT_EQ(older.get_child("desk").front().second.get<int>("rect.width"), 1920);
+    // A plain window record has no places.
+    const auto plain =
+        ParseJson(RunTool({"show", "--json", FixturePath("settings.xml").string()}).out);
+    for (const auto& item : plain.get_child("windows")) EXPECT_EQ(item.second.count("places"), 0u);
+}
+
+// JSON has no infinity and no NaN: a docked pane's size1 that reads as one is
+// null (docs/tool.md). 1e99 is beyond a float and reads as inf; 1e999 is
+// beyond a double, does not parse, and reads as 0.
+TEST_F(SettingsCommands, ShowJsonWritesNumbersItCannotHoldAsNull) {
+    const std::string fixture = ReadFileBytes(FixturePath("settings.xml"));
+    const std::string size1 = "<LKP_SIZE1>0.25</LKP_SIZE1>";
+    ASSERT_NE(fixture.find(size1), std::string::npos);
+    struct Case {
+        const char* text;
+        const char* json;  // as the JSON has it
+        int status;
+    } cases[] = {{"1e99", "null", 1},
+                 {"-inf", "null", 0},
+                 {"nan", "null", 0},
+                 {"1e999", "0", 1},
+                 {"0.5", "0.5", 0}};
+    for (const Case& c : cases) {
+        std::string bytes = fixture;
+        bytes.replace(bytes.find(size1), size1.size(),
+                      std::string("<LKP_SIZE1>") + c.text + "</LKP_SIZE1>");
+        const auto file = m_dir / "size1.xml";
+        WriteFileBytes(file, bytes);
+        const auto run = RunTool({"show", "--json", file.string()});
+        EXPECT_EQ(run.status, c.status) << c.text << ": " << run.err;
+        EXPECT_TRUE(Contains(run.out, std::string("\"size1\": ") + c.json + ",")) << c.text << "\n"
+                                                                                  << run.out;
+        EXPECT_NO_THROW(ParseJson(run.out)) << c.text;
+    }
 }
 
 TEST_F(SettingsCommands, ShowReadsLegacyFilesOnTheirOwnScreen) {
@@ -506,7 +592,10 @@ TEST_F(SettingsCommands, DamagedXmlFilesSayWhereAndWhat) {
         if (c.listed < 0) {
             EXPECT_TRUE(show.out.empty()) << show.out;
         } else {
-            EXPECT_TRUE(Contains(show.err, "; the windows read are listed\n")) << show.err;
+            EXPECT_TRUE(Contains(show.err,
+                                 "; the windows read are listed, and 'layoutkeep convert --force' "
+                                 "writes them as a sound file\n"))
+                << show.err;
             EXPECT_TRUE(Contains(show.out, "Saved windows: " + std::to_string(c.listed) +
                                                "\nDamaged: " + c.problem.substr(23, 20)))
                 << show.out;
