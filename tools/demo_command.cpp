@@ -66,13 +66,21 @@ std::string DockingText(const std::optional<DockingLayout>& docking,
                         const std::u16string& writtenUnder, const std::u16string& readUnder) {
     if (!docking) return "Docking layout: none in the store yet";
     std::string text = "Docking layout from the store:";
+    // Appended piece by piece (GCC 12 -O3 -Wrestrict false positive on the
+    // concatenated temporaries).
     for (const DockingPane& pane : docking->panes) {
-        text += " " + Gen::Utf16ToUtf8(pane.title) +
-                (pane.docked ? " docked at " : " floating at ") + PlaceText(pane.rect) + ";";
+        text += ' ';
+        text += Gen::Utf16ToUtf8(pane.title);
+        text += pane.docked ? " docked at " : " floating at ";
+        text += PlaceText(pane.rect);
+        text += ';';
     }
-    text += " written under product version " + Gen::Utf16ToUtf8(writtenUnder);
+    text += " written under product version ";
+    text += Gen::Utf16ToUtf8(writtenUnder);
     if (writtenUnder != readUnder) {
-        text += ", found by " + Gen::Utf16ToUtf8(readUnder) + " under the virtual root";
+        text += ", found by ";
+        text += Gen::Utf16ToUtf8(readUnder);
+        text += " under the virtual root";
     }
     return text;
 }

@@ -120,11 +120,11 @@ int RunRender(const RenderOptions& options, Console& console) {
     report << "Windows of " << options.file.string() << " on this desktop:\n";
     PrintWindowTable(windows, report, "  ", console.width);
     if (docked > 0) {
-        PrintWrapped(report,
-                     "(" + std::to_string(docked) +
-                         (docked == 1 ? " docked pane record is" : " docked pane records are") +
-                         " not drawn: docked panes are placed by their application)",
-                     console.width);
+        // Appended piece by piece (GCC 12 -O3 -Wrestrict false positive).
+        std::string note = "(";
+        note += CountText(docked, "docked pane record is", "docked pane records are");
+        note += " not drawn: docked panes are placed by their application)";
+        PrintWrapped(report, note, console.width);
     }
     report << "Picture written to "
            << (toStandardOutput ? std::string("standard output") : options.output.string()) << '\n';
