@@ -1,6 +1,6 @@
 // The width of the terminal standard output goes to, as the system tells it:
 // the POSIX terminal's window size here, the console's screen buffer window
-// on Windows (terminal_columns_win.cpp).
+// on Windows (win32/terminal_columns.cpp).
 //
 //   std::optional<std::size_t> columns = ConsoleColumns();   // nothing for a pipe
 #pragma once
