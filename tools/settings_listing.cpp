@@ -16,6 +16,8 @@ namespace lkptool {
 
 namespace {
 
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
 const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
     if (dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) return "docked";
     if (dynamic_cast<const PersWndSetting*>(&record)) return "window";
