@@ -95,6 +95,12 @@ bool Reachable(const RECT& rc, const RECT& work) {
     return overlap >= std::min<std::int64_t>(kReachableWidth, Width64(rc));
 }
 
+// Whether rc lies wholly inside `work`.
+bool Inside(const RECT& rc, const RECT& work) {
+    return rc.left >= work.left && rc.top >= work.top && rc.right <= work.right &&
+           rc.bottom <= work.bottom;
+}
+
 // rc with its size clamped to `work` and moved inside it.
 RECT FitInto(const RECT& rc, const RECT& work) {
     const std::int64_t cx =
@@ -149,14 +155,17 @@ KCLkpMonitorAwareWndSettings::Opening KCLkpMonitorAwareWndSettings::PlaceOnDesk(
     const MonitorNow* pTarget = ChooseMonitor(monitors, place);
     if (pTarget == nullptr) return out;  // no monitor at all: nothing better to do
     const bool bSameMonitor = pTarget->rect == place.m_monitor.m_rcMonitor;
+    const bool bScaled = pTarget->dpi != place.m_monitor.m_uDpi;
     RECT rc = place.m_rcNormal;
-    if (!bSameMonitor || pTarget->dpi != place.m_monitor.m_uDpi) {
+    if (!bSameMonitor || bScaled) {
         rc = MoveAndScale(rc, bSameMonitor ? pTarget->rect : place.m_monitor.m_rcMonitor,
                           place.m_monitor.m_uDpi, pTarget->rect, pTarget->dpi);
         out.bFitted = true;
     }
-    if (!Reachable(rc, pTarget->work) || Width64(rc) > Width64(pTarget->work) ||
-        Height64(rc) > Height64(pTarget->work)) {
+    // A window scaled up may reach past the work area although the user left
+    // it inside: it is moved back in, and sized down only when it is larger.
+    if ((bScaled && !Inside(rc, pTarget->work)) || !Reachable(rc, pTarget->work) ||
+        Width64(rc) > Width64(pTarget->work) || Height64(rc) > Height64(pTarget->work)) {
         rc = FitInto(rc, pTarget->work);
         out.bFitted = true;
     }
