@@ -1,5 +1,6 @@
 #include "store/settings_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -86,6 +87,16 @@ KCLkpSettingsStore::~KCLkpSettingsStore() {
     if (ms_bDirty && !ms_pthSettingsFile.empty()) {
         WriteToFile();
     }
+}
+
+std::vector<std::u16string> KCLkpSettingsStore::GetStoreKeys() {
+    std::vector<std::u16string> keys;
+    keys.reserve(ms_umapKey.size());
+    for (const auto& entry : ms_umapKey) {
+        keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 void KCLkpSettingsStore::AddRedirectedRegPath(const std::u16string& path) {

@@ -64,6 +64,11 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // the map in memory only.
     static void SetSettingsFile(const std::filesystem::path& path);
 
+    // Every entry's key in the shared map (key entries, which end in a
+    // backslash, and value entries), in ascending order of their UTF-16
+    // units: what the store file holds, for listing it.
+    static std::vector<std::u16string> GetStoreKeys();
+
     // Rewrites every key of the map onto the virtual root; of two keys that
     // rewrite alike (ignoring case) the one met first is kept.
     void UpgradeToCurrentVersion();
