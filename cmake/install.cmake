@@ -19,6 +19,9 @@ foreach(header ${LKP_PUBLIC_HEADERS})
     continue()
   endif()
   get_filename_component(dir ${header} DIRECTORY)
+  if(dir STREQUAL "capi")
+    set(dir "")  # <layoutkeep/layoutkeep.h>
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir})
 endforeach()
 

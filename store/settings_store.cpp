@@ -24,7 +24,7 @@ namespace {
 // The longest value name, in UTF-16 units.
 constexpr std::size_t kMaxNameUnits = 1024;
 
-std::u16string_view Text(LPCTSTR psz) {
+std::u16string_view Text(LPCWSTR psz) {
     return psz != nullptr ? std::u16string_view(LkpAsUtf16(psz)) : u"";
 }
 
@@ -190,7 +190,7 @@ void KCLkpSettingsStore::Clear() {
     ms_bDirty = true;
 }
 
-BOOL KCLkpSettingsStore::Open(LPCTSTR pszPath) {
+BOOL KCLkpSettingsStore::Open(LPCWSTR pszPath) {
     const std::u16string path(Text(pszPath));
     if (!IsRegKeyRedirected(path)) {
         SetCurKey(path);
@@ -207,7 +207,7 @@ BOOL KCLkpSettingsStore::Open(LPCTSTR pszPath) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::CreateKey(LPCTSTR pszPath) {
+BOOL KCLkpSettingsStore::CreateKey(LPCWSTR pszPath) {
     const std::u16string path(Text(pszPath));
     if (!IsRegKeyRedirected(path)) {
         SetCurKey(path);
@@ -232,7 +232,7 @@ void KCLkpSettingsStore::Close() {
 
 // The subtree is matched ignoring case, like every other key lookup of the
 // map: a key found in another spelling is removed with all that lies below it.
-BOOL KCLkpSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
+BOOL KCLkpSettingsStore::DeleteKey(LPCWSTR pszPath, BOOL bAdmin) {
     const std::u16string path(Text(pszPath));
     if (!IsRegKeyRedirected(path)) {
         return CSettingsStore::DeleteKey(pszPath, bAdmin);
@@ -252,7 +252,7 @@ BOOL KCLkpSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::DeleteValue(LPCTSTR pszValue) {
+BOOL KCLkpSettingsStore::DeleteValue(LPCWSTR pszValue) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::DeleteValue(pszValue);
     }
@@ -269,7 +269,7 @@ BOOL KCLkpSettingsStore::DeleteValue(LPCTSTR pszValue) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
+BOOL KCLkpSettingsStore::Read(LPCWSTR pszKey, DWORD& dwVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Read(pszKey, dwVal);
     }
@@ -285,7 +285,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
+BOOL KCLkpSettingsStore::Read(LPCWSTR pszKey, CString& sVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Read(pszKey, sVal);
     }
@@ -301,7 +301,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
+BOOL KCLkpSettingsStore::Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Read(pszKey, ppData, pBytes);
     }
@@ -319,7 +319,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
+BOOL KCLkpSettingsStore::Write(LPCWSTR pszKey, LPCWSTR lpszVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Write(pszKey, lpszVal);
     }
@@ -336,7 +336,7 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
+BOOL KCLkpSettingsStore::Write(LPCWSTR pszKey, DWORD dwVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Write(pszKey, dwVal);
     }
@@ -351,7 +351,7 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) {
+BOOL KCLkpSettingsStore::Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Write(pszKey, pData, nBytes);
     }

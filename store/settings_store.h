@@ -73,20 +73,20 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // rewrite alike (ignoring case) the one met first is kept.
     void UpgradeToCurrentVersion();
 
-    BOOL CreateKey(LPCTSTR pszPath) override;
-    BOOL Open(LPCTSTR pszPath) override;
+    BOOL CreateKey(LPCWSTR pszPath) override;
+    BOOL Open(LPCWSTR pszPath) override;
     void Close() override;
-    BOOL DeleteValue(LPCTSTR pszValue) override;
-    BOOL DeleteKey(LPCTSTR pszPath, BOOL bAdmin = FALSE) override;
+    BOOL DeleteValue(LPCWSTR pszValue) override;
+    BOOL DeleteKey(LPCWSTR pszPath, BOOL bAdmin = FALSE) override;
 
     using CSettingsStore::Read;
     using CSettingsStore::Write;
-    BOOL Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) override;
-    BOOL Write(LPCTSTR pszKey, LPCTSTR lpszVal) override;
-    BOOL Write(LPCTSTR pszKey, DWORD dwVal) override;
-    BOOL Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) override;
-    BOOL Read(LPCTSTR pszKey, CString& sVal) override;
-    BOOL Read(LPCTSTR pszKey, DWORD& dwVal) override;
+    BOOL Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes) override;
+    BOOL Write(LPCWSTR pszKey, LPCWSTR lpszVal) override;
+    BOOL Write(LPCWSTR pszKey, DWORD dwVal) override;
+    BOOL Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes) override;
+    BOOL Read(LPCWSTR pszKey, CString& sVal) override;
+    BOOL Read(LPCWSTR pszKey, DWORD& dwVal) override;
 
   protected:
     static CRuntimeClass* _GetBaseClass();

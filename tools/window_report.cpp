@@ -10,6 +10,7 @@
 #include "model/saved_settings.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "tools/desk.h"
 #include "tools/number_text.h"
 #include "tools/svg_picture.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,10 +15,13 @@
 namespace {
 
 struct NamedId {
+    const char* label;  // the case's name in the test's
     const char* utf8;
     std::uint32_t index;  // 0: no index
     std::uint32_t id;
 };
+
+void PrintTo(const NamedId& c, std::ostream* out) { *out << c.label; }
 
 // The values docs/window-ids.md works through, and one beyond ASCII.
 class IdValues : public testing::TestWithParam<NamedId> {};
@@ -40,11 +44,16 @@ TEST_P(IdValues, GiveTheLibrarysIdsInBothTextForms) {
     EXPECT_EQ(id8, id16);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documented, IdValues,
-    testing::Values(NamedId{"abc", 0, 0x15E44A7BU}, NamedId{"Main frame", 0, 0x62D0E7C8U},
-                    NamedId{"Document", 2, 0x877CE762U}, NamedId{"", 0, 0x00000000U},
-                    NamedId{"Fen\xC3\xAAtre", 0, KCLkpBaseWndSettings::HashID(u"Fen\u00EAtre")}));
+INSTANTIATE_TEST_SUITE_P(Documented, IdValues,
+                         testing::Values(NamedId{"abc", "abc", 0, 0x15E44A7BU},
+                                         NamedId{"MainFrame", "Main frame", 0, 0x62D0E7C8U},
+                                         NamedId{"Document2", "Document", 2, 0x877CE762U},
+                                         NamedId{"Empty", "", 0, 0x00000000U},
+                                         NamedId{"BeyondAscii", "Fen\xC3\xAAtre", 0,
+                                                 KCLkpBaseWndSettings::HashID(u"Fen\u00EAtre")}),
+                         [](const testing::TestParamInfo<NamedId>& c) {
+                             return std::string(c.param.label);
+                         });
 
 TEST(CIds, DefaultIdsFollowTheFamilyFormula) {
     int32_t id = 0;
