@@ -1,5 +1,7 @@
 #include "core/layoutkeep_handler.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 #include "core/base_wnd_settings.h"
@@ -7,11 +9,15 @@
 
 KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
 
+KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler(bool bCurrentThreadOnly)
+    : KCHookCbtClient(bCurrentThreadOnly) {}
+
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
     m_index.Clear();
     m_ancestry.Clear();
     m_lstRegistered.clear();
+    m_vecNextWindow.clear();
 }
 
 void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
@@ -46,6 +52,21 @@ void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {
 bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const {
     RegisteredList::iterator it;
     return m_index.FirstOf(pSettings, &it);
+}
+
+bool KCLkpLayoutkeepHandler::TrackNextWindow(KCLkpBaseWndSettings* pSettings) {
+    const DWORD dwThread = GetCurrentThreadId();
+    if (pSettings == nullptr || !IsRegisteredWindow(pSettings) || pSettings->GetWnd() == nullptr ||
+        pSettings->GetHandle() != nullptr) {
+        return false;
+    }
+    for (const auto& request : m_vecNextWindow) {
+        if (request.first == dwThread) {
+            return false;
+        }
+    }
+    m_vecNextWindow.emplace_back(dwThread, pSettings);
+    return true;
 }
 
 void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
@@ -127,6 +148,9 @@ void KCLkpLayoutkeepHandler::RemoveWndSettings(LONG lId) {
 
 void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) {
     auto it = FindWindowW(hWnd);
+    if (it == m_lstRegistered.end() && !m_vecNextWindow.empty()) {
+        it = BindNextWindow(hWnd, pCreate);
+    }
     if (it != m_lstRegistered.end()) {
         if (pCreate != nullptr && pCreate->lpcs != nullptr) {
             m_ancestry.Record(*it, pCreate->lpcs->hwndParent);
@@ -153,6 +177,48 @@ void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
             ++it;
         }
     }
+}
+
+namespace {
+
+// The input method's hidden window ("Default IME", class "IME"), told of like
+// any other; its class name is a string, never an atom.
+bool IsInputMethodWindow(const CBT_CREATEWNDW* pCreate) {
+    if (pCreate == nullptr || pCreate->lpcs == nullptr) {
+        return false;
+    }
+    const auto* pszClass = pCreate->lpcs->lpszClass;
+    if (reinterpret_cast<std::uintptr_t>(pszClass) <= 0xFFFF) {
+        return false;  // null or an atom
+    }
+    const char16_t ime[] = u"IME";
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto unit = static_cast<char16_t>(pszClass[i]);
+        if (unit != ime[i] && unit != ime[i] + (u'a' - u'A')) {
+            return false;
+        }
+    }
+    return pszClass[3] == 0;
+}
+
+}  // namespace
+
+KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::BindNextWindow(
+    HWND hWnd, const CBT_CREATEWNDW* pCreate) {
+    const DWORD dwThread = GetCurrentThreadId();
+    auto request = m_vecNextWindow.begin();
+    while (request != m_vecNextWindow.end() && request->first != dwThread) {
+        ++request;
+    }
+    if (request == m_vecNextWindow.end() || IsInputMethodWindow(pCreate)) {
+        return m_lstRegistered.end();
+    }
+    CWnd* pWnd = request->second->GetWnd();
+    m_vecNextWindow.erase(request);
+    if (pWnd == nullptr || pWnd->Attach(hWnd) == FALSE) {
+        return m_lstRegistered.end();
+    }
+    return FindWindowW(hWnd);
 }
 
 namespace {
@@ -211,6 +277,9 @@ void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
     RegisteredList::iterator other;
     if (!m_index.FirstOf(pSettings, &other)) {
         m_ancestry.Drop(pSettings);
+        // An unregistered object waits for no window.
+        std::erase_if(m_vecNextWindow,
+                      [pSettings](const auto& request) { return request.second == pSettings; });
     }
 }
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "../model/saved_settings.h"
@@ -36,6 +37,10 @@ class KCLkpBaseWndSettings;
 class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
   public:
     KCLkpLayoutkeepHandler();
+    // bCurrentThreadOnly: hear only of the windows of the constructing thread
+    // (the default hears every thread's), for a handler that belongs to one
+    // thread and must not be reached from the others.
+    explicit KCLkpLayoutkeepHandler(bool bCurrentThreadOnly);
     // Forgets the registered objects without saving them and deletes the
     // map's records; nothing is written.
     ~KCLkpLayoutkeepHandler() override;
@@ -50,6 +55,15 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // nothing when it is not registered.
     void Remove(KCLkpBaseWndSettings* pSettings);
     bool IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const;
+    // For windows not made by CWnd::CreateEx (plain CreateWindowExW, another
+    // toolkit): binds the CWnd of pSettings to the next window created on the
+    // calling thread, in that window's creation notification and before it is
+    // placed, so that it is placed and saved as a CreateEx window is. Windows
+    // of the input method's class ("IME", which Windows adds beside a thread's
+    // first top-level window) are passed over. pSettings is registered and
+    // its CWnd has no window; false otherwise or when the thread has a request
+    // pending. The request goes when the object is unregistered.
+    bool TrackNextWindow(KCLkpBaseWndSettings* pSettings);
 
     // Replaces the map's content by the file's; registered objects keep the
     // records they hold.
@@ -128,6 +142,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
         return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
     }
     void SaveSettingsAndRemove(RegisteredList::iterator it);
+    // The entry bound by the calling thread's TrackNextWindow request, or end().
+    RegisteredList::iterator BindNextWindow(HWND hWnd, const CBT_CREATEWNDW* pCreate);
     // Saves and unregisters every registered window below hWnd: its child
     // windows at every depth and the windows it owns, with theirs. They are
     // destroyed with hWnd, and the platform need not tell of each (Wine tells
@@ -151,6 +167,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     RegisteredList m_lstRegistered;
     std::map<LONG, bool> m_mapChanged;
     bool m_bMergeOnWrite = false;
+    // TrackNextWindow's requests: the thread and the object waiting there.
+    std::vector<std::pair<DWORD, KCLkpBaseWndSettings*>> m_vecNextWindow;
     // m_lstRegistered's entries by window; see registered_windows.h.
     RegisteredWindows m_index;
     // Which windows have registered windows below them; see window_ancestry.h.

@@ -67,24 +67,29 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // the map in memory only.
     static void SetSettingsFile(const std::filesystem::path& path);
 
+    // Every entry's key in the shared map (key entries, which end in a
+    // backslash, and value entries), in ascending order of their UTF-16
+    // units: what the store file holds, for listing it.
+    static std::vector<std::u16string> GetStoreKeys();
+
     // Rewrites every key of the map onto the virtual root; of two keys that
     // rewrite alike (ignoring case) the one met first is kept.
     void UpgradeToCurrentVersion();
 
-    BOOL CreateKey(LPCTSTR pszPath) override;
-    BOOL Open(LPCTSTR pszPath) override;
+    BOOL CreateKey(LPCWSTR pszPath) override;
+    BOOL Open(LPCWSTR pszPath) override;
     void Close() override;
-    BOOL DeleteValue(LPCTSTR pszValue) override;
-    BOOL DeleteKey(LPCTSTR pszPath, BOOL bAdmin = FALSE) override;
+    BOOL DeleteValue(LPCWSTR pszValue) override;
+    BOOL DeleteKey(LPCWSTR pszPath, BOOL bAdmin = FALSE) override;
 
     using CSettingsStore::Read;
     using CSettingsStore::Write;
-    BOOL Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) override;
-    BOOL Write(LPCTSTR pszKey, LPCTSTR lpszVal) override;
-    BOOL Write(LPCTSTR pszKey, DWORD dwVal) override;
-    BOOL Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) override;
-    BOOL Read(LPCTSTR pszKey, CString& sVal) override;
-    BOOL Read(LPCTSTR pszKey, DWORD& dwVal) override;
+    BOOL Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes) override;
+    BOOL Write(LPCWSTR pszKey, LPCWSTR lpszVal) override;
+    BOOL Write(LPCWSTR pszKey, DWORD dwVal) override;
+    BOOL Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes) override;
+    BOOL Read(LPCWSTR pszKey, CString& sVal) override;
+    BOOL Read(LPCWSTR pszKey, DWORD& dwVal) override;
 
   protected:
     static CRuntimeClass* _GetBaseClass();
