@@ -92,7 +92,7 @@ BOOL UnhookWindowsHookEx(HHOOK hhk) {
     auto it = std::find_if(d.hooks.begin(), d.hooks.end(),
                            [hhk](const HookRec& h) { return h.handle == hhk; });
     if (hhk == nullptr || it == d.hooks.end()) {
-        SetError(ERROR_INVALID_HOOK_HANDLE);
+        SetError(hhk == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HOOK_HANDLE);
         return FALSE;
     }
     d.hooks.erase(it);

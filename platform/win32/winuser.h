@@ -19,14 +19,20 @@
 //   WS_CAPTION has a caption of SM_CYCAPTION pixels above its client area.
 //   GetClientRect is always at origin (0, 0).
 // - CreateWindowExW runs the CBT hooks with HCBT_CREATEWND on the new handle,
-//   which is already a window (IsWindow, GetParent; an empty rectangle, no
+//   which is already a window (IsWindow, GetParent; an empty rectangle at
+//   (0, 0) of the area it will lie in, the given style without WS_VISIBLE, no
 //   title yet); a non-zero hook result cancels the creation and the handle
 //   goes without a message. It then creates the window from the
 //   CREATESTRUCTW the hooks may have rewritten, its size held to the track
-//   sizes (below), and sends WM_CREATE (-1 destroys it again and the call
-//   fails). A window given a child window as owner is owned by that child's
-//   top-level window. CW_USEDEFAULT is resolved after the hooks: see
-//   win32sim::kDefaultOffset and kDefaultSize in desktop.h.
+//   sizes (below; WM_GETMINMAXINFO still sees the empty rectangle), adds
+//   WS_CLIPSIBLINGS (not to a child window), WS_CAPTION (to an overlapped
+//   one) and derives WS_EX_WINDOWEDGE, and sends WM_CREATE (-1 destroys it
+//   again and the call fails). A WS_CHILD window lies in its parent; any
+//   other window given one is owned by it, or by its top-level window when it
+//   is a child window. CW_USEDEFAULT is for overlapped windows (0 for others)
+//   and is resolved after the hooks: see win32sim::kDefaultOffset and
+//   kDefaultSize in desktop.h; a visible overlapped window with x =
+//   CW_USEDEFAULT is shown with y as the show command.
 // - Sizes: a window with WS_THICKFRAME, or an overlapped one (neither
 //   WS_POPUP nor WS_CHILD), is held to its MINMAXINFO track sizes whenever
 //   it is created, moved or sized: WM_GETMINMAXINFO proposes
@@ -470,8 +476,9 @@ LKP_API LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPAR
 LKP_API HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
 LKP_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags);
 LKP_API HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
-// FALSE for a handle that is no (longer a) monitor or a cbSize other than
-// sizeof(MONITORINFO) and sizeof(MONITORINFOEXW), which also gets szDevice.
+// FALSE for a handle that is no (longer a) monitor (ERROR_INVALID_MONITOR_HANDLE)
+// or a cbSize other than sizeof(MONITORINFO) and sizeof(MONITORINFOEXW), which
+// also gets szDevice.
 LKP_API BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi);
 LKP_API int GetSystemMetrics(int nIndex);
 // ABM_GETTASKBARPOS fills rc and uEdge and returns non-zero; it returns 0 when
@@ -503,16 +510,21 @@ inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 // child window's is relative to its parent's client area. showCmd is
 // SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED or SW_SHOWNORMAL; flags holds
 // WPF_RESTORETOMAXIMIZED for a window minimised from the maximised state.
-// FALSE for a handle that is not a window or a length other than
-// sizeof(WINDOWPLACEMENT).
+// ptMinPosition is where the window goes when minimised (its icon's place;
+// (-1, -1) before it was first minimised), ptMaxPosition (-1, -1). FALSE for
+// a handle that is not a window or a length other than sizeof(WINDOWPLACEMENT).
 LKP_API BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
-// Sets the restored rectangle and carries out showCmd as ShowWindow does.
+// Sets the restored rectangle and carries out showCmd as ShowWindow does. A
+// top-level window's rectangle that lies wholly beyond a side of the nearest
+// monitor's work area is brought back to that side, and its size is held to
+// the track sizes. WPF_SETMINPOSITION sets ptMinPosition (and moves the icon
+// of a minimised window). A wrong length: FALSE, ERROR_INVALID_PARAMETER.
 LKP_API BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
 
 using HDC = struct HDC__*;
 using MONITORENUMPROC = BOOL (*)(HMONITOR hMonitor, HDC hdc, LPRECT lprcMonitor, LPARAM dwData);
 // Calls lpfnEnum for every monitor (hdc and lprcClip must be null here), in
-// the order they were plugged in; stops when it returns FALSE.
+// the order they were plugged in; stops, and returns FALSE, when it returns FALSE.
 LKP_API BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum,
                                  LPARAM dwData);
 
@@ -532,7 +544,10 @@ LKP_API UINT GetDpiForWindow(HWND hwnd);
 // Hooks. Only WH_CBT is supported (other ids give null). dwThreadId 0 hooks
 // every thread, else only that thread's windows; hmod is ignored.
 
+// A null lpfn: ERROR_INVALID_FILTER_PROC.
 LKP_API HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+// A hook that is not installed: FALSE, ERROR_INVALID_HOOK_HANDLE (a null one:
+// ERROR_INVALID_PARAMETER).
 LKP_API BOOL UnhookWindowsHookEx(HHOOK hhk);
 // Runs the next older hook of the chain for the current notification and
 // returns its result (0 at the end of the chain or outside a hook).
