@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/child_coordinates.h"
 #include "core/layoutkeep_handler.h"
 #include "core/rect_math.h"
 #include "platform/mfc/cstring.h"
@@ -18,6 +19,7 @@ constexpr LONG kReachableWidth = 60;
 constexpr LONG kCaptionDepth = 30;
 
 using Lkp::detail::Height64;
+using Lkp::detail::KeepsParentClientCoordinates;
 using Lkp::detail::Saturate;
 using Lkp::detail::Width64;
 
@@ -131,10 +133,6 @@ POINT WorkspaceOffset(const std::vector<MonitorNow>& monitors) {
     return {0, 0};
 }
 
-// Child windows keep parent-client coordinates and are left to the plain
-// class; top-level windows, owned or not, are placed on the monitors.
-bool IsChildStyle(DWORD dwStyle) { return (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0; }
-
 }  // namespace
 
 KCLkpMonitorAwareWndSettings::KCLkpMonitorAwareWndSettings(KCLkpLayoutkeepHandler* pHandler)
@@ -179,7 +177,9 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
     m_fitted.reset();
     const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(m_pSavedSetting);
     if (pCs == nullptr || pPlaced == nullptr || pPlaced->m_vecPlaces.empty() ||
-        (pCs->hwndParent != nullptr && IsChildStyle(static_cast<DWORD>(pCs->style)))) {
+        KeepsParentClientCoordinates(static_cast<DWORD>(pCs->style), pCs->hwndParent)) {
+        // Child windows are left to the plain class; top-level windows, owned
+        // or not, are placed on the monitors.
         KCLkpWndSettings::InitWindowPos(hWnd, pCs);
         return;
     }
@@ -204,8 +204,8 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
 void KCLkpMonitorAwareWndSettings::SaveWindowPosition() {
     const HWND hWnd = GetHandle();
     if (IsWindow(hWnd) == FALSE) return;
-    if (GetParent(hWnd) != nullptr &&
-        IsChildStyle(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)))) {
+    if (KeepsParentClientCoordinates(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)),
+                                     GetParent(hWnd))) {
         KCLkpWndSettings::SaveWindowPosition();
         return;
     }
