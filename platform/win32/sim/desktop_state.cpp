@@ -105,6 +105,20 @@ void Unlink(Desktop& d, HWND hWnd) {
     if (stack.empty()) d.stacks.erase(found);
 }
 
+namespace {
+
+// Whether the top-level window h is owned by hOwner, directly or through the
+// windows that own it.
+bool IsOwnedBy(Desktop& d, HWND h, HWND hOwner) {
+    for (const WindowRec* q = FindAny(d, h); q != nullptr && q->owner != nullptr;
+         q = FindAny(d, q->owner)) {
+        if (q->owner == hOwner) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void PlaceInStack(Desktop& d, HWND hWnd, HWND hAfter) {
     const WindowRec* p = FindAny(d, hWnd);
     if (p == nullptr || hAfter == hWnd) return;
@@ -115,33 +129,20 @@ void PlaceInStack(Desktop& d, HWND hWnd, HWND hAfter) {
         return;  // no sibling: nothing to place it below
     }
     stack.erase(std::remove(stack.begin(), stack.end(), hWnd), stack.end());
-    if (bTop) {
-        stack.insert(stack.begin(), hWnd);
-    } else if (bBottom) {
-        stack.push_back(hWnd);
-    } else {
-        stack.insert(std::find(stack.begin(), stack.end(), hAfter) + 1, hWnd);
-    }
+    // Where it goes: the index of the window it is to be above.
+    const std::size_t at =
+        bTop      ? 0
+        : bBottom ? stack.size()
+                  : static_cast<std::size_t>(std::find(stack.begin(), stack.end(), hAfter) -
+                                             stack.begin()) +
+                        1;
+    stack.push_back(hWnd);
+    std::rotate(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end() - 1, stack.end());
     if (!bTop || p->parent != nullptr) return;
     // An owned window stays above its owner: the windows hWnd owns (and
     // theirs) go back above it, keeping their order.
-    std::vector<HWND> owned;
-    for (HWND h : stack) {
-        for (const WindowRec* q = FindAny(d, h); q != nullptr && q->owner != nullptr;
-             q = FindAny(d, q->owner)) {
-            if (q->owner == hWnd) {
-                owned.push_back(h);
-                break;
-            }
-        }
-    }
-    if (owned.empty()) return;
-    stack.erase(std::remove_if(stack.begin(), stack.end(),
-                               [&owned](HWND h) {
-                                   return std::find(owned.begin(), owned.end(), h) != owned.end();
-                               }),
-                stack.end());
-    stack.insert(stack.begin(), owned.begin(), owned.end());
+    std::stable_partition(stack.begin(), stack.end(),
+                          [&d, hWnd](HWND h) { return IsOwnedBy(d, h, hWnd); });
 }
 
 WindowRec* FindAny(Desktop& d, HWND hWnd) {
