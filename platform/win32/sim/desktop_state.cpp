@@ -141,8 +141,14 @@ void PlaceInStack(Desktop& d, HWND hWnd, HWND hAfter) {
     if (!bTop || p->parent != nullptr) return;
     // An owned window stays above its owner: the windows hWnd owns (and
     // theirs) go back above it, keeping their order.
-    std::stable_partition(stack.begin(), stack.end(),
-                          [&d, hWnd](HWND h) { return IsOwnedBy(d, h, hWnd); });
+    std::vector<HWND> reordered;
+    reordered.reserve(stack.size());
+    for (const bool bOwned : {true, false}) {
+        for (HWND h : stack) {
+            if (IsOwnedBy(d, h, hWnd) == bOwned) reordered.push_back(h);
+        }
+    }
+    stack.swap(reordered);
 }
 
 WindowRec* FindAny(Desktop& d, HWND hWnd) {
