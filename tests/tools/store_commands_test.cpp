@@ -194,7 +194,7 @@ using StoreUpgrade = testing::ToolFilesTest;
 
 TEST_F(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
     const auto file = CopyFixture("store-v0.dat", "docking.dat");
-    const auto run = RunTool({"store", "upgrade", file.string()});
+    const auto run = RunTool({"store", "upgrade", "--wide", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "from version 0 to version 2: 4 entries"));
     EXPECT_TRUE(Contains(run.out, "1 merged"));
