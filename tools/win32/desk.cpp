@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "platform/win32/winuser.h"
 
 // After <windows.h>, which it needs.
