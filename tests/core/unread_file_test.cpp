@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct Unreadable {
     int error;
     const char* message;
 };
+
+void PrintTo(const Unreadable& c, std::ostream* os) {
+    *os << (c.error == EBUSY ? "in-use" : "no-permission");
+}
 
 class UnreadFile : public ::testing::TestWithParam<Unreadable> {
   protected:

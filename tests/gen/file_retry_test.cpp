@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "platform/gen/file_lock.h"
@@ -43,6 +44,13 @@ struct HeldStep {
     int times;
     bool bDone;
 };
+
+void PrintTo(const HeldStep& c, std::ostream* os) {
+    *os << (c.kind == Kind::Open   ? "open"
+            : c.kind == Kind::Read ? "read"
+                                   : "rename")
+        << "-" << c.times << "-times";
+}
 
 class HeldSteps : public ::testing::TestWithParam<HeldStep> {
   protected:
