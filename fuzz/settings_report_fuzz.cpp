@@ -142,7 +142,13 @@ void Value(pugi::xml_node parent, const char* name, T* field, Parse parse) {
     *field = v;
 }
 
-void Long(pugi::xml_node p, const char* name, LONG* f) { Value(p, name, f, ParseLong); }
+// Into a LONG or an std::int32_t (the docked values), which differ on Windows.
+template <class Int>
+void Long(pugi::xml_node p, const char* name, Int* f) {
+    LONG v = static_cast<LONG>(*f);
+    Value(p, name, &v, ParseLong);
+    *f = static_cast<Int>(v);
+}
 void Flag(pugi::xml_node p, const char* name, bool* f) { Value(p, name, f, ParseFlag); }
 
 // The attributes that element `e` may have; any other, or one twice, is
