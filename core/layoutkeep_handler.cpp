@@ -83,6 +83,13 @@ void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path
 Gen::FileResult KCLkpLayoutkeepHandler::ReadSettingsFileResult(const std::filesystem::path& path) {
     Gen::FileResult result = m_mapSavedSettings.ReadSettingsFileResult(path);
     m_mapChanged.clear();
+    // A file that is there but could not be read holds records this handler
+    // does not know: its first write merges into them.
+    if (result.IsUnreadable()) {
+        m_pthUnread = path;
+    } else {
+        m_pthUnread.clear();
+    }
     return result;
 }
 
@@ -93,7 +100,7 @@ Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::files
 Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::filesystem::path& path,
                                                                 const std::vector<LONG>& ids) {
     SaveAllWindowPositions();
-    if (m_bMergeOnWrite && ids.empty()) {
+    if (ids.empty() && (m_bMergeOnWrite || (!m_pthUnread.empty() && path == m_pthUnread))) {
         return WriteMerged(path);
     }
     return m_mapSavedSettings.WriteSettingsFileResult(path, ids);

@@ -82,10 +82,16 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     //   if (r.IsDamaged()) log(r.Message(path));  // "line 7, column 3, record 2, ..."
     //
     // Reading: ok (read whole), IsMissing() (no file: a fresh start), or the
-    // problems in file order; the map holds what could be read. Writing: ok
-    // when written; keptAs set when the file this path read as damaged was
-    // first kept beside it (`<name>.damaged`, never replacing an earlier one);
-    // otherwise why it was not written (the old file is then as it was).
+    // problems in file order; the map holds what could be read. A file that
+    // is there but cannot be read ("in use by another program", "no
+    // permission to read it": IsUnreadable(), not damage) leaves the map
+    // empty, and the next write of every entry reads the file again and
+    // merges into it, as a merging write does (it is refused, with the
+    // reason, while the file still cannot be read; the map keeps its records
+    // for the next try). Writing: ok when written; keptAs set when the file
+    // this path read as damaged was kept beside it (`<name>.damaged`, never
+    // replacing an earlier one, never a second copy); otherwise why it was
+    // not written (the old file is then as it was).
     Gen::FileResult ReadSettingsFileResult(const std::filesystem::path& path);
     Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& path);
     Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& path,
@@ -101,8 +107,9 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // (Gen::FileLock), reads the file again and writes it back with the
     // records this handler changed since it last read or wrote the file
     // replacing theirs (or removing them) and every other record kept; the
-    // map then holds what was written. Off (the default), the map is written
-    // as it is. A write of listed entries never merges.
+    // map then holds what was written. A file that cannot be read then is
+    // not replaced (the write says why). Off (the default), the map is
+    // written as it is. A write of listed entries never merges.
     void SetMergeOnWrite(bool bMerge) { m_bMergeOnWrite = bMerge; }
     bool IsMergeOnWrite() const { return m_bMergeOnWrite; }
 
@@ -171,6 +178,8 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     bool m_bMergeOnWrite = false;
     // TrackNextWindow's requests: the thread and the object waiting there.
     std::vector<std::pair<DWORD, KCLkpBaseWndSettings*>> m_vecNextWindow;
+    // The path of the last read when it found a file it could not read.
+    std::filesystem::path m_pthUnread;
     // m_lstRegistered's entries by window; see registered_windows.h.
     RegisteredWindows m_index;
     // Which windows have registered windows below them; see window_ancestry.h.

@@ -18,6 +18,7 @@ KCLkpSettingsStore::KeyMap KCLkpSettingsStore::ms_umapKey;
 std::filesystem::path KCLkpSettingsStore::ms_pthSettingsFile;
 std::vector<std::u16string> KCLkpSettingsStore::ms_vecRegPath;
 bool KCLkpSettingsStore::ms_bDirty = false;
+bool KCLkpSettingsStore::ms_bFileUnread = false;
 
 namespace {
 

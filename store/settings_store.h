@@ -114,7 +114,10 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // Adds the store file's entries to the map. *pVersion receives the file's
     // version once its version word is read. A damaged file empties the map
     // (Clear) and gives false; so does a file that is absent, read-only or
-    // cannot be opened, leaving the map and *pVersion alone.
+    // cannot be opened, leaving the map and *pVersion alone. A file that is
+    // there but cannot be read (in use by another program after the retries,
+    // no permission) is read again by the next save, which puts its entries
+    // under the map's or is refused while it still cannot be read.
     bool ReadFromFile(unsigned int* pVersion);
     // Replaces the store file by the map in one step. False, with the old file
     // unchanged and no temporary file left, when an entry is out of bounds,
@@ -122,8 +125,10 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // set or any file operation fails; the map then stays marked changed.
     bool WriteToFile();
     // The same, saying what became of the save: eReadOnly for a read-only
-    // file, eNotRegular for a folder or the like, eWriteFailed with the failing
-    // step and the system's text (`reason`) otherwise.
+    // file, eNotRegular for a folder or the like, eWriteFailed "cannot be
+    // read, so it was not replaced" for a file that could not be loaded and
+    // still cannot be read, eWriteFailed with the failing step and the
+    // system's text (`reason`) otherwise.
     Gen::FileResult WriteToFileResult();
 
     std::u16string m_strCurKey;
@@ -137,4 +142,7 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     static KeyMap ms_umapKey;
     static bool ms_bDirty;
     static std::filesystem::path ms_pthSettingsFile;
+    // The file was there but could not be read when the map was to be
+    // loaded: the next save reads it again (ReadFromFile, WriteToFileResult).
+    static bool ms_bFileUnread;
 };
