@@ -16,6 +16,8 @@ lkp_problem ProblemOf(Gen::FileProblem what) {
             return LKP_PROBLEM_MISSING;
         case Gen::FileProblem::eNotReadable:
             return LKP_PROBLEM_NOT_READABLE;
+        case Gen::FileProblem::eInUse:
+            return LKP_PROBLEM_IN_USE;
         case Gen::FileProblem::eEmpty:
             return LKP_PROBLEM_EMPTY;
         case Gen::FileProblem::eWrongKind:
@@ -43,6 +45,7 @@ lkp_problem ProblemOf(Gen::FileProblem what) {
 bool NothingRead(Gen::FileProblem what) {
     switch (what) {
         case Gen::FileProblem::eNotReadable:
+        case Gen::FileProblem::eInUse:
         case Gen::FileProblem::eReadOnly:
         case Gen::FileProblem::eNotRegular:
         case Gen::FileProblem::eWriteFailed:

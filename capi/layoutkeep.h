@@ -180,7 +180,8 @@ typedef enum lkp_problem {
     LKP_PROBLEM_DUPLICATE = 8,      /* a second record of one id */
     LKP_PROBLEM_READ_ONLY = 9,      /* the file may not be written */
     LKP_PROBLEM_NOT_REGULAR = 10,   /* a folder or device in the file's place */
-    LKP_PROBLEM_WRITE_FAILED = 11   /* a step of the write failed */
+    LKP_PROBLEM_WRITE_FAILED = 11,  /* a step of the write failed */
+    LKP_PROBLEM_IN_USE = 12         /* another program holds the file, also after retrying */
 } lkp_problem;
 
 typedef struct lkp_file_result {
