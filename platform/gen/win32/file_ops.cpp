@@ -110,6 +110,11 @@ bool RenameWithPosixSemantics(const std::filesystem::path& from, const std::file
     const std::size_t nBytes = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(WCHAR);
     std::vector<unsigned char> buffer(nBytes, 0);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    if (info == nullptr) {  // never: nBytes > 0; tells the optimiser so
+        CloseHandle(h);
+        *pCode = ERROR_NOT_ENOUGH_MEMORY;
+        return false;
+    }
     info->Flags = kRenameReplaceIfExists | kRenamePosixSemantics;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
