@@ -9,15 +9,6 @@
 
 namespace lkptool {
 
-namespace {
-
-std::string MonitorText(const RECT& rc) {
-    return std::to_string(RectWidth(rc)) + " x " + std::to_string(RectHeight(rc)) + " at (" +
-           std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")";
-}
-
-}  // namespace
-
 void DescribeMonitorAwarePlace(const KCLkpMonitorPlacedSettings& record, WindowReport* report) {
     const Lkp::Placement* pPlace = record.MostRecent();
     if (pPlace == nullptr) return;
@@ -28,10 +19,10 @@ void DescribeMonitorAwarePlace(const KCLkpMonitorPlacedSettings& record, WindowR
     for (const Lkp::ArrangementPlace& entry : record.m_vecPlaces) {
         if (&entry.m_place != pPlace) report->otherPlaces.push_back(entry.m_place.m_rcNormal);
         for (const Lkp::MonitorRef& m : entry.m_arrangement) {
-            if (std::find(report->referencedMonitors.begin(), report->referencedMonitors.end(),
-                          m.m_rcMonitor) == report->referencedMonitors.end()) {
-                report->referencedMonitors.push_back(m.m_rcMonitor);
-            }
+            const bool listed =
+                std::any_of(report->referencedMonitors.begin(), report->referencedMonitors.end(),
+                            [&](const MonitorOnRecord& r) { return r.rect == m.m_rcMonitor; });
+            if (!listed) report->referencedMonitors.push_back({m.m_rcMonitor, m.m_uDpi});
         }
     }
 
@@ -51,7 +42,8 @@ void DescribeMonitorAwarePlace(const KCLkpMonitorPlacedSettings& record, WindowR
     }
     report->moved = true;
     if (!onItsMonitor) {
-        report->why = which + ": its monitor (" + MonitorText(pPlace->m_monitor.m_rcMonitor) +
+        report->why = which + ": its monitor (" +
+                      MonitorText(pPlace->m_monitor.m_rcMonitor, pPlace->m_monitor.m_uDpi) +
                       ") is not plugged in, fitted onto the nearest";
     } else {
         report->why = which + ": scaled from " + std::to_string(pPlace->m_monitor.m_uDpi) +
