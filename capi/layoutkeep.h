@@ -34,6 +34,9 @@
  * Structures that may grow carry their own size in their first member: set
  * it to sizeof the structure before the call. A size below the first
  * version's is refused; the library fills or reads no more than the size.
+ *
+ * Bodies: capi/ids_api.cpp, layout_api.cpp, records_api.cpp, tracking_api.cpp
+ * and store_api.cpp.
  */
 #ifndef LKP_LAYOUTKEEP_H
 #define LKP_LAYOUTKEEP_H
