@@ -34,8 +34,11 @@ lkp_problem ProblemOf(Gen::FileProblem what) {
             return LKP_PROBLEM_NOT_REGULAR;
         case Gen::FileProblem::eWriteFailed:
             return LKP_PROBLEM_WRITE_FAILED;
+        default:
+            // A kind the library has and this interface does not name yet
+            // (a file in use): the caller has its outcome and its message.
+            return LKP_PROBLEM_OTHER;
     }
-    return LKP_PROBLEM_NONE;
 }
 
 // Whether the first problem of a read means that nothing was read: the file
@@ -55,8 +58,9 @@ bool NothingRead(Gen::FileProblem what) {
         case Gen::FileProblem::eBadValue:
         case Gen::FileProblem::eDuplicate:
             return false;
+        default:
+            return true;  // a file that could not be taken as it stands (in use)
     }
-    return true;
 }
 
 std::string MessageOf(const Gen::FileResult& result, const std::filesystem::path& path) {

@@ -170,7 +170,8 @@ typedef enum lkp_outcome {
 } lkp_outcome;
 
 /* The kind of the first problem met. Later versions may add kinds: take an
- * unknown one by the outcome. */
+ * unknown one by the outcome; LKP_PROBLEM_OTHER is a kind of the library
+ * that this header does not name yet (the message says what it is). */
 typedef enum lkp_problem {
     LKP_PROBLEM_NONE = 0,
     LKP_PROBLEM_MISSING = 1,        /* nothing at the path */
@@ -183,7 +184,8 @@ typedef enum lkp_problem {
     LKP_PROBLEM_DUPLICATE = 8,      /* a second record of one id */
     LKP_PROBLEM_READ_ONLY = 9,      /* the file may not be written */
     LKP_PROBLEM_NOT_REGULAR = 10,   /* a folder or device in the file's place */
-    LKP_PROBLEM_WRITE_FAILED = 11   /* a step of the write failed */
+    LKP_PROBLEM_WRITE_FAILED = 11,  /* a step of the write failed */
+    LKP_PROBLEM_OTHER = 12          /* another kind */
 } lkp_problem;
 
 typedef struct lkp_file_result {
