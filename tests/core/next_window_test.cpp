@@ -81,8 +81,8 @@ TEST_F(NextWindowTest, TheRequestGoesWithTheObjectsRegistration) {
     EXPECT_EQ(wnd.m_hWnd, nullptr);
     EXPECT_EQ(WindowRect(hWnd), (RECT{30, 40, 330, 240}));
     // A new request of another object is taken again.
+    CWnd other;  // outlives the object that uses it
     CountingSettings again(&m_handler);
-    CWnd other;
     again.CreateWndSetting(&other, 8, false, false, false);
     EXPECT_TRUE(m_handler.TrackNextWindow(&again));
     DestroyWindow(hWnd);
