@@ -35,9 +35,7 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
         // creation: its place below other windows is taken now.
         const HWND hWnd = pSettings->GetHandle();
         if (hWnd != nullptr && IsWindow(hWnd) != FALSE) {
-            const DWORD dwStyle = static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE));
-            m_ancestry.Record(
-                pSettings, (dwStyle & WS_CHILD) != 0 ? GetParent(hWnd) : GetWindow(hWnd, GW_OWNER));
+            m_ancestry.Record(pSettings, WindowAbove(hWnd));
         }
     }
 }
@@ -221,46 +219,22 @@ KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::BindNex
     return FindWindowW(hWnd);
 }
 
-namespace {
-
-// What the walk over the top-level windows looks for: the windows hOwner owns.
-struct OwnedWalk {
-    KCLkpLayoutkeepHandler* pHandler;
-    HWND hOwner;
-};
-
-}  // namespace
-
 void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
     if (hWnd == nullptr || m_lstRegistered.empty() || !m_ancestry.HasRegisteredBelow(hWnd)) {
         return;
     }
     // Every window below exists until the destruction is told further, so
-    // each is saved in its place; a child after its parent. Neither walk
-    // allocates.
-    EnumChildWindows(hWnd, &SaveChildAndRemove, reinterpret_cast<LPARAM>(this));
-    if ((static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)) & WS_CHILD) == 0) {
-        OwnedWalk walk{this, hWnd};  // only a top-level window owns others
-        EnumWindows(&SaveOwnedAndRemove, reinterpret_cast<LPARAM>(&walk));
+    // each is saved in its place. Only the first object registered for a
+    // window is saved, as its own destruction notification would save it.
+    // Nothing is allocated.
+    for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
+        const auto next = std::next(it);  // saving erases `it` alone
+        const HWND h = (*it)->GetHandle();
+        if (h != nullptr && h != hWnd && IsWindowBelow(h, hWnd) && FindWindowW(h) == it) {
+            SaveSettingsAndRemove(it);
+        }
+        it = next;
     }
-}
-
-BOOL KCLkpLayoutkeepHandler::SaveChildAndRemove(HWND hWnd, LPARAM lParam) {
-    auto* pThis = reinterpret_cast<KCLkpLayoutkeepHandler*>(lParam);
-    auto it = pThis->FindWindowW(hWnd);
-    if (it != pThis->m_lstRegistered.end()) {
-        pThis->SaveSettingsAndRemove(it);
-    }
-    return TRUE;
-}
-
-BOOL KCLkpLayoutkeepHandler::SaveOwnedAndRemove(HWND hWnd, LPARAM lParam) {
-    const auto* pWalk = reinterpret_cast<const OwnedWalk*>(lParam);
-    if (GetWindow(hWnd, GW_OWNER) == pWalk->hOwner) {
-        SaveChildAndRemove(hWnd, reinterpret_cast<LPARAM>(pWalk->pHandler));
-        pWalk->pHandler->SaveWindowsBelowAndRemove(hWnd);
-    }
-    return TRUE;
 }
 
 void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) {

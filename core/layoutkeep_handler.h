@@ -149,10 +149,12 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // destroyed with hWnd, and the platform need not tell of each (Wine tells
     // only of the window given to DestroyWindow and the windows it owns);
     // when it does, the notification finds them unregistered, so nothing is
-    // saved twice.
+    // saved twice. They are saved in registration order, not in the order the
+    // platform keeps its windows in (Windows' documentation promises none; its
+    // Z-order puts the newest first): of two windows below hWnd saved under
+    // one id, the one registered later is saved last and wins, as in the save
+    // pass of WriteSettingsFile.
     void SaveWindowsBelowAndRemove(HWND hWnd);
-    static BOOL SaveChildAndRemove(HWND hWnd, LPARAM lParam);  // lParam: the handler
-    static BOOL SaveOwnedAndRemove(HWND hWnd, LPARAM lParam);  // lParam: an OwnedWalk
     void SaveAllWindowPositions();
     // Copies the record of the object's own id onto its default id's existing
     // record when asked to, then clears the default id. Null does nothing.

@@ -185,3 +185,23 @@ TEST_F(MergeWriteTest, RefusedWriteKeepsTheChangesForTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// docs/settings-xml.md, "Several instances": a merging write locks the
+// companion file <settings>.lock, which it creates empty and leaves in place;
+// a plain write makes none.
+TEST_F(MergeWriteTest, TheLockIsAnEmptyFileBesideTheSettings) {
+    const std::filesystem::path lock = m_dir.path() / "settings.xml.lock";
+    m_handler.WriteSettingsFile(m_file);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    m_handler.SetMergeOnWrite(true);
+    const PersWndSetting a = At(100);
+    m_handler.AddWndSettings(kA, &a);
+    m_handler.WriteSettingsFile(m_file);
+    ASSERT_TRUE(std::filesystem::exists(lock));
+    EXPECT_EQ(std::filesystem::file_size(lock), 0u);
+    EXPECT_EQ(LeftIn(m_file, kA), 100);
+}
+
+}  // namespace
