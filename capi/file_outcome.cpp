@@ -37,7 +37,7 @@ lkp_problem ProblemOf(Gen::FileProblem what) {
         case Gen::FileProblem::eWriteFailed:
             return LKP_PROBLEM_WRITE_FAILED;
     }
-    return LKP_PROBLEM_NONE;
+    return LKP_PROBLEM_OTHER;  // not a FileProblem the library has
 }
 
 // Whether the first problem of a read means that nothing was read: the file

@@ -34,6 +34,9 @@
  * Structures that may grow carry their own size in their first member: set
  * it to sizeof the structure before the call. A size below the first
  * version's is refused; the library fills or reads no more than the size.
+ *
+ * Bodies: capi/ids_api.cpp, layout_api.cpp, records_api.cpp, tracking_api.cpp
+ * and store_api.cpp.
  */
 #ifndef LKP_LAYOUTKEEP_H
 #define LKP_LAYOUTKEEP_H
@@ -167,7 +170,8 @@ typedef enum lkp_outcome {
 } lkp_outcome;
 
 /* The kind of the first problem met. Later versions may add kinds: take an
- * unknown one by the outcome. */
+ * unknown one by the outcome; LKP_PROBLEM_OTHER is a kind of the library
+ * that this header does not name yet (the message says what it is). */
 typedef enum lkp_problem {
     LKP_PROBLEM_NONE = 0,
     LKP_PROBLEM_MISSING = 1,        /* nothing at the path */
@@ -181,7 +185,8 @@ typedef enum lkp_problem {
     LKP_PROBLEM_READ_ONLY = 9,      /* the file may not be written */
     LKP_PROBLEM_NOT_REGULAR = 10,   /* a folder or device in the file's place */
     LKP_PROBLEM_WRITE_FAILED = 11,  /* a step of the write failed */
-    LKP_PROBLEM_IN_USE = 12         /* another program holds the file, also after retrying */
+    LKP_PROBLEM_IN_USE = 12,        /* another program holds the file, also after retrying */
+    LKP_PROBLEM_OTHER = 255         /* a kind this header does not name */
 } lkp_problem;
 
 typedef struct lkp_file_result {
