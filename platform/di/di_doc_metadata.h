@@ -4,8 +4,6 @@
 //
 //   class MyMetadata : public KCDiDocMetadata { ... };  // sets m_strApplication
 //   // written as <DI_METADATA xmlns="kxmldimeta"> with one child per field
-//
-// Defined in di_doc.cpp, beside the document it extends.
 #pragma once
 
 #include <string>
