@@ -58,6 +58,12 @@ LRESULT RunHooks(int idHook, int nCode, WPARAM wParam, LPARAM lParam) {
     return RunBelow(idHook, std::numeric_limits<std::uint64_t>::max(), nCode, wParam, lParam);
 }
 
+void RunCallWndProcHooks(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CWPSTRUCT cwp{lParam, wParam, msg, hWnd};
+    // wParam: non-zero, the message comes from the calling thread.
+    RunHooks(WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&cwp));
+}
+
 }  // namespace win32sim::detail
 
 using namespace win32sim::detail;
@@ -69,7 +75,7 @@ DWORD GetCurrentThreadId() {
 }
 
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE /*hmod*/, DWORD dwThreadId) {
-    if (idHook != WH_CBT || lpfn == nullptr) return nullptr;
+    if ((idHook != WH_CBT && idHook != WH_CALLWNDPROC) || lpfn == nullptr) return nullptr;
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     HookRec rec;

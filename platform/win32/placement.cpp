@@ -1,6 +1,7 @@
 // Window placement, monitor enumeration and per-monitor scale of the
 // simulated desktop.
 // Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/desktop_state.h"
@@ -18,6 +19,10 @@ POINT WorkspaceOffset(const Desktop& d) {
             Sub(pPrimary->work.top, pPrimary->rect.top)};
 }
 
+// Workspace coordinates are for top-level windows other than tool windows,
+// which get screen coordinates, as on Windows.
+bool UsesWorkspace(const WindowRec& w) { return !w.child && !(w.exStyle & WS_EX_TOOLWINDOW); }
+
 }  // namespace
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
@@ -27,7 +32,7 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
     const WindowRec* pWnd = FindLive(d, hWnd);
     if (pWnd == nullptr) return FALSE;
     RECT normal = NormalRect(*pWnd);
-    if (!pWnd->child) {
+    if (UsesWorkspace(*pWnd)) {
         const POINT off = WorkspaceOffset(d);
         normal = Offset(normal, -off.x, -off.y);
     }
@@ -44,15 +49,17 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
 
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
     if (lpwndpl == nullptr || lpwndpl->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+    const AnnounceDpiOnExit announce{hWnd};
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     WindowRec* pWnd = FindLive(d, hWnd);
     if (pWnd == nullptr) return FALSE;
     RECT normal = lpwndpl->rcNormalPosition;
-    if (!pWnd->child) {
+    if (UsesWorkspace(*pWnd)) {
         const POINT off = WorkspaceOffset(d);
         normal = Offset(normal, off.x, off.y);
     }
+    EndArrangement(*pWnd);
     if (pWnd->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
         pWnd->normal = normal;
     } else {
@@ -125,6 +132,7 @@ void RehomeWindows(Desktop& d, const RECT& rcRemoved) {
         } else if (w.style & WS_MINIMIZE) {
             w.normal = moved;
         } else {
+            EndArrangement(w);
             w.rect = moved;
         }
     }
@@ -137,14 +145,18 @@ namespace win32sim {
 bool SetMonitorDpi(HMONITOR hMonitor, UINT dpi) {
     if (dpi == 0) return false;
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    for (MonitorRec& m : d.monitors) {
-        if (m.handle == hMonitor) {
-            m.dpi = dpi;
-            return true;
-        }
+    std::vector<HWND> windows;
+    {
+        std::lock_guard lock(d.mutex);
+        auto it = std::find_if(d.monitors.begin(), d.monitors.end(),
+                               [hMonitor](const MonitorRec& m) { return m.handle == hMonitor; });
+        if (it == d.monitors.end()) return false;
+        it->dpi = dpi;
+        for (const PlaceSnapshot& s : TopLevelPlaces(d)) windows.push_back(s.hWnd);
     }
-    return false;
+    // The windows on it hear of their new scale.
+    for (HWND h : windows) AnnounceDpi(h);
+    return true;
 }
 
 }  // namespace win32sim

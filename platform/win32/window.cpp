@@ -25,6 +25,7 @@ void SetPlace(WindowRec& w, int x, int y, int cx, int cy) {
     if (w.style & WS_MINIMIZE) {
         w.normal = rc;
     } else {
+        EndArrangement(w);
         w.rect = rc;
     }
 }
@@ -171,6 +172,7 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
 
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
     if (!IsWindow(hWnd)) return FALSE;
+    const AnnounceDpiOnExit announce{hWnd};
     const SIZE size = ClampToTrackSize(hWnd, nWidth, nHeight);
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
         SetPlace(w, X, Y, size.cx, size.cy);
@@ -180,6 +182,7 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepain
 
 BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int cy, UINT uFlags) {
     if (!IsWindow(hWnd)) return FALSE;
+    const AnnounceDpiOnExit announce{hWnd};
     const bool bSize = !(uFlags & SWP_NOSIZE);
     const SIZE size = bSize ? ClampToTrackSize(hWnd, cx, cy) : SIZE{cx, cy};
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
@@ -197,6 +200,7 @@ BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+    const AnnounceDpiOnExit announce{hWnd};
     return WithWindow(hWnd, FALSE, [nCmdShow](Desktop& d, WindowRec& w) {
         return ApplyShow(d, w, nCmdShow) ? TRUE : FALSE;
     });
