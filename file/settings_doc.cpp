@@ -371,13 +371,11 @@ namespace {
 // as it is.
 std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
     KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
-    std::vector<Lkp::ArrangementPlace> places;
-    if (!Lkp::ReadPlacements(pSetting, &places) || places.empty()) {
-        return pRecord;
-    }
     auto pPlaced =
         std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
-    pPlaced->m_vecPlaces = std::move(places);
+    if (!Lkp::ReadPlacements(pSetting, pPlaced.get()) || pPlaced->m_vecPlaces.empty()) {
+        return pRecord;
+    }
     return pPlaced;
 }
 
@@ -608,7 +606,7 @@ void KCLkpDiDoc::WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
     }
     WriteTables(pSetting, names, record);
     if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
-        Lkp::WritePlacements(pSetting, pPlaced->m_vecPlaces);
+        Lkp::WritePlacements(pSetting, *pPlaced);
     }
 }
 

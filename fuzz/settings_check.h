@@ -18,7 +18,8 @@
 //   32-bit number (its own monitor's or one of the first 64 of its desk's), or
 //   with no monitor in its desk, is left out, a desk keeps its first 64
 //   monitors sorted, and at most 8 places are read; a window none of whose
-//   places is read is a plain window record.
+//   places is read is a plain window record (its rectangle's inset and its
+//   desktop id go with the places).
 #pragma once
 
 #include <cmath>
@@ -142,8 +143,9 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         pOut = std::move(pDock);
     } else {
         std::vector<Lkp::ArrangementPlace> places;
-        if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&rec)) {
-            places = PlacesRead(pPlaced->m_vecPlaces);
+        const auto* pSrcPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&rec);
+        if (pSrcPlaced != nullptr) {
+            places = PlacesRead(pSrcPlaced->m_vecPlaces);
         }
         std::unique_ptr<PersWndSetting> pWnd;
         if (places.empty()) {
@@ -151,6 +153,8 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         } else {
             auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
             pPlaced->m_vecPlaces = std::move(places);
+            pPlaced->m_rcWindowInset = pSrcPlaced->m_rcWindowInset;
+            pPlaced->m_desktopId = pSrcPlaced->m_desktopId;
             pWnd = std::move(pPlaced);
         }
         if (rec.GetType() == Lkp::eWindow) {
@@ -243,6 +247,8 @@ inline void CheckSameMaps(const KCLkpSettingMap& want, const KCLkpSettingMap& go
         if (const auto* pa = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpMonitorPlacedSettings&>(b);
             Check(pa->m_vecPlaces == pb.m_vecPlaces, "placements", lId);
+            Check(pa->m_rcWindowInset == pb.m_rcWindowInset, "rectangle's inset", lId);
+            Check(pa->m_desktopId == pb.m_desktopId, "desktop id", lId);
         }
         if (const auto* pa = dynamic_cast<const KCLkpDockedSavedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpDockedSavedSettings&>(b);

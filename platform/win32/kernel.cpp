@@ -70,6 +70,10 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return GetModuleHandleW(lpLibFileName); }
 
+HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, void* hFile, DWORD /*dwFlags*/) {
+    return hFile == nullptr ? GetModuleHandleW(lpLibFileName) : nullptr;
+}
+
 BOOL FreeLibrary(HMODULE hLibModule) {
     for (const Module& m : kModules) {
         if (reinterpret_cast<HMODULE>(m.handle) == hLibModule) return TRUE;

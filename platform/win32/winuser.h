@@ -516,6 +516,11 @@ using HMODULE = HINSTANCE;
 using FARPROC = LONG_PTR (*)();
 LKP_API HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 LKP_API HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
+// Only from the system folder, as LOAD_LIBRARY_SEARCH_SYSTEM32 asks on
+// Windows (so that no file beside the application stands in for it); the
+// desk has no other folder. hFile must be null.
+inline constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
+LKP_API HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, void* hFile, DWORD dwFlags);
 LKP_API FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName);
 LKP_API BOOL FreeLibrary(HMODULE hLibModule);
 
