@@ -146,9 +146,14 @@ std::int64_t Scale(std::int64_t v, UINT to, UINT from) {
     return p >= 0 ? (p + half) / from : -((-p + half) / from);
 }
 
+// The invisible border at another scale. The system scales it from its size
+// at 100 %, rounding there too: so the inset is taken back to 100 % first.
 RECT ScaleInset(const RECT& inset, UINT to, UINT from) {
-    return {Saturate(Scale(inset.left, to, from)), Saturate(Scale(inset.top, to, from)),
-            Saturate(Scale(inset.right, to, from)), Saturate(Scale(inset.bottom, to, from))};
+    const auto side = [&](LONG v) {
+        return Saturate(
+            Scale(Scale(v, USER_DEFAULT_SCREEN_DPI, from), to, USER_DEFAULT_SCREEN_DPI));
+    };
+    return {side(inset.left), side(inset.top), side(inset.right), side(inset.bottom)};
 }
 
 // A window rectangle moved from monitor `from` to monitor `to`: its visible

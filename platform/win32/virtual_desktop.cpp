@@ -111,7 +111,8 @@ namespace win32sim::detail {
 
 void JoinCurrentDesktop(Desktop& d, HWND hWnd) {
     auto& desktops = d.shell.virtualDesktops;
-    if (desktops.empty()) return;
+    // Moved to a desktop while its creation hooks ran: it stays there.
+    if (desktops.empty() || DesktopOf(d, hWnd) != desktops.end()) return;
     desktops[std::min(d.shell.currentDesktop, desktops.size() - 1)].windows.push_back(hWnd);
 }
 
