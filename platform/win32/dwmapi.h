@@ -17,7 +17,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#include "native/dwmapi.h"
+#include "win32/dwmapi.h"
 #else
 
 #include "../export.h"

@@ -22,7 +22,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#include "native/shobjidl.h"
+#include "win32/shobjidl.h"
 #else
 
 #include <cstdint>
