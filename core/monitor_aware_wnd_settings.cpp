@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/child_coordinates.h"
 #include "core/display_watch.h"
 #include "core/layoutkeep_handler.h"
 #include "core/rect_math.h"
@@ -21,6 +22,7 @@ constexpr LONG kReachableWidth = 60;
 constexpr LONG kCaptionDepth = 30;
 
 using Lkp::detail::Height64;
+using Lkp::detail::KeepsParentClientCoordinates;
 using Lkp::detail::Saturate;
 using Lkp::detail::Width64;
 
@@ -112,6 +114,12 @@ bool Reachable(const RECT& rc, const RECT& work) {
     return overlap >= std::min<std::int64_t>(kReachableWidth, Width64(rc));
 }
 
+// Whether rc lies wholly inside `work`.
+bool Inside(const RECT& rc, const RECT& work) {
+    return rc.left >= work.left && rc.top >= work.top && rc.right <= work.right &&
+           rc.bottom <= work.bottom;
+}
+
 // rc with its size clamped to `work` and moved inside it.
 RECT FitInto(const RECT& rc, const RECT& work) {
     const std::int64_t cx =
@@ -127,10 +135,12 @@ RECT FitInto(const RECT& rc, const RECT& work) {
 
 // A window rectangle whose visible frame (rc less inset) is reachable on
 // `work`: as it is when it already is, else with that frame fitted into it.
-RECT FitVisible(const RECT& rc, const RECT& inset, const RECT& work, bool* pbFitted) {
+// A window scaled up may reach past the work area although the user left it
+// inside: scaled, it is moved back in (and sized down only when larger).
+RECT FitVisible(const RECT& rc, const RECT& inset, const RECT& work, bool bScaled, bool* pbFitted) {
     const RECT visible = Shrink(rc, inset);
-    if (Reachable(visible, work) && Width64(visible) <= Width64(work) &&
-        Height64(visible) <= Height64(work)) {
+    if ((!bScaled || Inside(visible, work)) && Reachable(visible, work) &&
+        Width64(visible) <= Width64(work) && Height64(visible) <= Height64(work)) {
         return rc;
     }
     *pbFitted = true;
@@ -171,10 +181,6 @@ RECT MoveAndScale(const RECT& rc, const RECT& inset, const RECT& from, UINT from
                         Saturate(top + Scale(Height64(visible), toDpi, fromDpi))};
     return Grow(moved, ScaleInset(inset, toDpi, fromDpi));
 }
-
-// Child windows keep parent-client coordinates and are left to the plain
-// class; top-level windows, owned or not, are placed on the monitors.
-bool IsChildStyle(DWORD dwStyle) { return (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0; }
 
 // What the window was before it went fullscreen: its normal rectangle, its
 // maximised state and its inset.
@@ -228,7 +234,8 @@ KCLkpMonitorAwareWndSettings::Opening KCLkpMonitorAwareWndSettings::PlaceOnDesk(
     if (pTarget == nullptr) return out;  // no monitor at all: nothing better to do
     out.rcMonitor = pTarget->rect;
     const bool bSameMonitor = pTarget->rect == place.m_monitor.m_rcMonitor;
-    if (!bSameMonitor || pTarget->dpi != place.m_monitor.m_uDpi) {
+    const bool bScaled = pTarget->dpi != place.m_monitor.m_uDpi;
+    if (!bSameMonitor || bScaled) {
         const RECT& from = bSameMonitor ? pTarget->rect : place.m_monitor.m_rcMonitor;
         const UINT fromDpi = place.m_monitor.m_uDpi;
         out.rcNormal = MoveAndScale(place.m_rcNormal, place.m_rcInset, from, fromDpi, pTarget->rect,
@@ -240,9 +247,10 @@ KCLkpMonitorAwareWndSettings::Opening KCLkpMonitorAwareWndSettings::PlaceOnDesk(
         out.rcInset = ScaleInset(place.m_rcInset, pTarget->dpi, fromDpi);
         out.bFitted = true;
     }
-    out.rcNormal = FitVisible(out.rcNormal, out.rcInset, pTarget->work, &out.bFitted);
+    out.rcNormal = FitVisible(out.rcNormal, out.rcInset, pTarget->work, bScaled, &out.bFitted);
     if (out.rcArranged) {
-        out.rcArranged = FitVisible(*out.rcArranged, out.rcInset, pTarget->work, &out.bFitted);
+        out.rcArranged =
+            FitVisible(*out.rcArranged, out.rcInset, pTarget->work, bScaled, &out.bFitted);
     }
     return out;
 }
@@ -251,7 +259,9 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
     m_opened.reset();
     const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(m_pSavedSetting);
     if (pCs == nullptr || pPlaced == nullptr || pPlaced->m_vecPlaces.empty() ||
-        (pCs->hwndParent != nullptr && IsChildStyle(static_cast<DWORD>(pCs->style)))) {
+        KeepsParentClientCoordinates(static_cast<DWORD>(pCs->style), pCs->hwndParent)) {
+        // Child windows are left to the plain class; top-level windows, owned
+        // or not, are placed on the monitors.
         KCLkpWndSettings::InitWindowPos(hWnd, pCs);
         return;
     }
@@ -286,8 +296,8 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
 void KCLkpMonitorAwareWndSettings::SaveWindowPosition() {
     const HWND hWnd = GetHandle();
     if (IsWindow(hWnd) == FALSE) return;
-    if (GetParent(hWnd) != nullptr &&
-        IsChildStyle(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)))) {
+    if (KeepsParentClientCoordinates(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)),
+                                     GetParent(hWnd))) {
         KCLkpWndSettings::SaveWindowPosition();
         return;
     }

@@ -11,7 +11,9 @@
 // - each arrangement of monitors (their rectangles and scales) keeps its own
 //   place, the most recent eight;
 // - a window reopening on a monitor of another scale keeps its size as the
-//   user saw it; it is created on its monitor, so it needs no WM_DPICHANGED;
+//   user saw it, moved (and only if need be sized) back inside the work area
+//   when the scaled rectangle would reach beyond it; it is created on its
+//   monitor, so it needs no WM_DPICHANGED;
 // - saving and reopening a window the user leaves alone gives it the same
 //   rectangle every time, whatever edge the taskbar is on, whatever the scale,
 //   with or without the invisible resize border of Windows 10 and 11;

@@ -11,10 +11,6 @@
 // after its LKP_RECT and LKP_TABLE children.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "model/monitor_placement.h"
 
 class KCDiElement;
@@ -33,10 +29,5 @@ void WritePlacements(KCDiElement* pSetting, const KCLkpMonitorPlacedSettings& re
 // that is not a GUID is left out. False when the setting has no
 // LKP_PLACEMENTS.
 bool ReadPlacements(KCDiElement* pSetting, KCLkpMonitorPlacedSettings* pRecord);
-
-// A desktop id as the file holds it, "{8-4-4-4-12}" upper-case hex digits,
-// and back (either case; nothing for any other text).
-std::u16string DesktopIdText(const DesktopId& id);
-std::optional<DesktopId> ParseDesktopId(std::u16string_view text);
 
 }  // namespace Lkp

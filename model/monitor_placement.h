@@ -17,6 +17,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "../platform/export.h"
@@ -69,6 +71,10 @@ struct DesktopId {
 
     bool operator==(const DesktopId&) const = default;
 };
+// A desktop id as the settings file holds it, "{8-4-4-4-12}" in upper-case
+// hex digits, and back (either case; nothing for any other text).
+LKP_API std::u16string DesktopIdText(const DesktopId& id);
+LKP_API std::optional<DesktopId> ParseDesktopId(std::u16string_view text);
 
 struct ArrangementPlace {
     Arrangement m_arrangement;

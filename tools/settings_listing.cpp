@@ -1,9 +1,10 @@
 #include "tools/settings_listing.h"
 
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
+#include "model/record_fields.h"
 #include "platform/gen/utf.h"
 #include "tools/diagnostics.h"
 #include "tools/json_writer.h"
@@ -19,14 +20,73 @@ const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
     return "base";
 }
 
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+// "label value", or the value alone for a field without a label.
+template <class Record>
+std::string FieldText(const Lkp::RecordField<Record>& field, const Record& record) {
+    const std::string value = field.Text(record);
+    return *field.label == '\0' ? value : field.label + (' ' + value);
 }
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
-const char* Visibility(bool visible) { return visible ? "visible" : "hidden"; }
+// The fields one after the other, ", " between them.
+template <class Record, std::size_t N>
+void PrintFields(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
+                 std::ostream& out) {
+    for (std::size_t i = 0; i < N; ++i) {
+        out << (i == 0 ? "" : ", ") << FieldText(fields[i], record);
+    }
+}
+
+// A line named by the first field: "  docked: yes, dock type 2, ...".
+template <class Record, std::size_t N>
+void PrintFieldLine(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
+                    std::ostream& out) {
+    out << "  " << fields[0].label << ": " << fields[0].Text(record);
+    for (std::size_t i = 1; i < N; ++i) out << ", " << FieldText(fields[i], record);
+    out << '\n';
+}
+
+// Each field under its JSON key, in the object being written.
+template <class Record, std::size_t N>
+void WriteFieldsJson(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
+                     JsonWriter& json) {
+    for (const auto& field : fields) {
+        const Lkp::FieldValue value = field.get(record);
+        json.Key(field.key);
+        switch (value.kind) {
+            case Lkp::EFieldKind::eNumber:
+                json.Int(value.number);
+                break;
+            case Lkp::EFieldKind::eFlag:
+                json.Bool(value.number != 0);
+                break;
+            case Lkp::EFieldKind::eReal:
+                json.Float(value.real);
+                break;
+            case Lkp::EFieldKind::eOptionalRect:
+                if (!value.present) {
+                    json.Null();
+                    break;
+                }
+                [[fallthrough]];
+            case Lkp::EFieldKind::eRect:
+                // [left, top, right, bottom]
+                json.BeginArray();
+                for (const LONG side :
+                     {value.rect.left, value.rect.top, value.rect.right, value.rect.bottom}) {
+                    json.Int(side);
+                }
+                json.EndArray();
+                break;
+            case Lkp::EFieldKind::eDesktopId:
+                if (value.present) {
+                    json.String(Lkp::DesktopIdText(value.id));
+                } else {
+                    json.Null();
+                }
+                break;
+        }
+    }
+}
 
 void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
                     std::ostream& out) {
@@ -34,12 +94,14 @@ void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool 
         << " rows\n";
     if (!withLayouts) return;
     for (const auto& [column, info] : table.m_mapColumns) {
-        out << "    column " << column << ": width " << info.m_nWidth << ", position "
-            << info.m_nPosition << ", " << Visibility(info.m_bVisible) << '\n';
+        out << "    column " << column << ": ";
+        PrintFields(Lkp::kColumnFields, info, out);
+        out << '\n';
     }
     for (const auto& [row, info] : table.m_mapRows) {
-        out << "    row " << row << ": height " << info.m_nHeight << ", position "
-            << info.m_nPosition << ", " << Visibility(info.m_bVisible) << '\n';
+        out << "    row " << row << ": ";
+        PrintFields(Lkp::kRowFields, info, out);
+        out << '\n';
     }
 }
 
@@ -51,13 +113,10 @@ void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
         << '\n';
     out << "  rectangle: " << RectText(record.m_rcWindow) << '\n';
     if (const auto* window = dynamic_cast<const PersWndSetting*>(&record)) {
-        out << "  maximised: " << YesNo(window->m_bMaximized) << '\n';
+        PrintFieldLine(Lkp::kWindowFields, *window, out);
     }
     if (const auto* docked = dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) {
-        out << "  docked: " << YesNo(docked->m_bDocked) << ", dock type " << docked->m_nDockType
-            << ", position 1 " << docked->m_nPos1 << ", position 2 " << docked->m_nPos2
-            << ", size 1 " << FloatText(docked->m_fSize1) << ", size 2 " << docked->m_nSize2
-            << '\n';
+        PrintFieldLine(Lkp::kDockedFields, *docked, out);
     }
     if (record.m_mapTables.empty()) out << "  tables: none\n";
     for (const auto& [tableId, table] : record.m_mapTables) {
@@ -65,21 +124,12 @@ void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
     }
 }
 
-void WriteRectJson(const RECT& rect, JsonWriter& json) {
-    json.BeginObject()
-        .Key("left")
-        .Int(rect.left)
-        .Key("top")
-        .Int(rect.top)
-        .Key("right")
-        .Int(rect.right)
-        .Key("bottom")
-        .Int(rect.bottom)
-        .Key("width")
-        .Int(RectWidth(rect))
-        .Key("height")
-        .Int(RectHeight(rect))
-        .EndObject();
+void WriteRectJson(const KCLkpBaseSavedSettings& record, JsonWriter& json) {
+    json.BeginObject();
+    WriteFieldsJson(Lkp::kRectFields, record, json);
+    json.Key("width").Int(RectWidth(record.m_rcWindow));
+    json.Key("height").Int(RectHeight(record.m_rcWindow));
+    json.EndObject();
 }
 
 void WriteTableJson(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
@@ -91,30 +141,16 @@ void WriteTableJson(const std::u16string& id, const Lkp::TableInfo& table, bool 
     if (withLayouts) {
         json.Key("columnLayouts").BeginArray();
         for (const auto& [column, info] : table.m_mapColumns) {
-            json.BeginObject()
-                .Key("id")
-                .Int(column)
-                .Key("width")
-                .Int(info.m_nWidth)
-                .Key("position")
-                .Int(info.m_nPosition)
-                .Key("visible")
-                .Bool(info.m_bVisible)
-                .EndObject();
+            json.BeginObject().Key("id").Int(column);
+            WriteFieldsJson(Lkp::kColumnFields, info, json);
+            json.EndObject();
         }
         json.EndArray();
         json.Key("rowLayouts").BeginArray();
         for (const auto& [row, info] : table.m_mapRows) {
-            json.BeginObject()
-                .Key("id")
-                .Int(row)
-                .Key("height")
-                .Int(info.m_nHeight)
-                .Key("position")
-                .Int(info.m_nPosition)
-                .Key("visible")
-                .Bool(info.m_bVisible)
-                .EndObject();
+            json.BeginObject().Key("id").Int(row);
+            WriteFieldsJson(Lkp::kRowFields, info, json);
+            json.EndObject();
         }
         json.EndArray();
     }
@@ -130,26 +166,14 @@ void WriteRecordJson(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
     json.Key("windowType").Int(record.GetType());
     json.Key("name").String(record.m_strWindowName);
     json.Key("rect");
-    WriteRectJson(record.m_rcWindow, json);
+    WriteRectJson(record, json);
     if (const auto* window = dynamic_cast<const PersWndSetting*>(&record)) {
-        json.Key("maximized").Bool(window->m_bMaximized);
+        WriteFieldsJson(Lkp::kWindowFields, *window, json);
     }
     if (const auto* docked = dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) {
-        json.Key("dock")
-            .BeginObject()
-            .Key("docked")
-            .Bool(docked->m_bDocked)
-            .Key("dockType")
-            .Int(docked->m_nDockType)
-            .Key("pos1")
-            .Int(docked->m_nPos1)
-            .Key("pos2")
-            .Int(docked->m_nPos2)
-            .Key("size1")
-            .Float(docked->m_fSize1)
-            .Key("size2")
-            .Int(docked->m_nSize2)
-            .EndObject();
+        json.Key("dock").BeginObject();
+        WriteFieldsJson(Lkp::kDockedFields, *docked, json);
+        json.EndObject();
     }
     json.Key("tables").BeginArray();
     for (const auto& [tableId, table] : record.m_mapTables) {

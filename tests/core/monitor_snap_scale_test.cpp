@@ -126,7 +126,7 @@ TEST(Scale, ScaleChangedBetweenRunsScalesOnceWithoutDrift) {
             lkptest::ScratchDir dir;
             const auto file = dir.path() / "settings.xml";
             const LONG b = MulDiv(7, static_cast<int>(saved), 96);
-            const RECT visible = {2013, 101, 2013 + 813, 101 + 611};
+            const RECT visible = {2013, 101, 2013 + 613, 101 + 411};
             Seen left;
             AppRun(file, [&](Frame& wnd, KCLkpMonitorAwareWndSettings&) {
                 Move(wnd.m_hWnd, AroundVisible(visible, b));
@@ -138,13 +138,13 @@ TEST(Scale, ScaleChangedBetweenRunsScalesOnceWithoutDrift) {
                 return MulDiv(v, static_cast<int>(now), static_cast<int>(saved));
             };
             const RECT want = {kRight.left + scale(visible.left - kRight.left), visible.top,
-                               kRight.left + scale(visible.left - kRight.left) + scale(813),
-                               visible.top + scale(611)};
+                               kRight.left + scale(visible.left - kRight.left) + scale(613),
+                               visible.top + scale(411)};
             for (int n = 2; n <= 4; ++n) {
                 SCOPED_TRACE("run " + std::to_string(n));
                 const Seen opened = AppRun(file);
                 EXPECT_EQ(opened.visible, (RECT{want.left, scale(visible.top), want.right,
-                                                scale(visible.top) + scale(611)}));
+                                                scale(visible.top) + scale(411)}));
                 EXPECT_EQ(opened.window,
                           AroundVisible(opened.visible, MulDiv(7, static_cast<int>(now), 96)));
                 EXPECT_EQ(opened.dpiChanges, 0);
