@@ -4,15 +4,19 @@
 #include <cstdint>
 #include <ostream>
 
+#include "model/monitor_placement.h"
 #include "model/record_fields.h"
 #include "platform/gen/utf.h"
 #include "tools/diagnostics.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
 namespace {
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
     if (dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) return "docked";
@@ -90,8 +94,8 @@ void WriteFieldsJson(const Lkp::RecordField<Record> (&fields)[N], const Record& 
 
 void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
                     std::ostream& out) {
-    out << "  table " << JsonQuote(id) << ": " << table.m_nColumns << " columns, " << table.m_nRows
-        << " rows\n";
+    out << "  table " << JsonQuote(id) << ": " << CountText(table.m_nColumns, "column", "columns")
+        << ", " << CountText(table.m_nRows, "row", "rows") << "\n";
     if (!withLayouts) return;
     for (const auto& [column, info] : table.m_mapColumns) {
         out << "    column " << column << ": ";
@@ -105,8 +109,43 @@ void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool 
     }
 }
 
-void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLayouts,
+// "1920 x 1080 at (0, 0), 150 %, and 2560 x 1440 at (1920, 0), 100 %".
+std::string DeskText(const Lkp::Arrangement& desk) {
+    std::string text;
+    for (std::size_t i = 0; i < desk.size(); ++i) {
+        if (i > 0) text += i + 1 == desk.size() ? ", and " : ", ";
+        text += MonitorText(desk[i].m_rcMonitor, desk[i].m_uDpi);
+    }
+    return text;
+}
+
+// Where a window of the monitor-aware class was on each desk it has been
+// open on, the most recent first.
+void PrintPlacesText(const KCLkpMonitorPlacedSettings& record, std::size_t width,
                      std::ostream& out) {
+    const std::size_t count = record.m_vecPlaces.size();
+    out << "  places: " << CountText(count, "desk", "desks")
+        << (count > 1 ? ", the most recent first\n" : "\n");
+    for (std::size_t i = 0; i < count; ++i) {
+        const Lkp::ArrangementPlace& entry = record.m_vecPlaces[i];
+        const Lkp::Placement& place = entry.m_place;
+        PrintWrapped(out,
+                     "desk " + std::to_string(i + 1) + ", " +
+                         CountText(entry.m_arrangement.size(), "monitor", "monitors") + ": " +
+                         DeskText(entry.m_arrangement),
+                     width, "    ", "      ");
+        out << "      normal rectangle: " << RectText(place.m_rcNormal) << '\n';
+        out << "      maximised: " << YesNo(place.m_bMaximized) << '\n';
+        PrintWrapped(
+            out,
+            "monitor: " + MonitorText(place.m_monitor.m_rcMonitor, place.m_monitor.m_uDpi) + " (" +
+                std::to_string(place.m_monitor.m_uDpi) + " dpi)",
+            width, "      ", "        ");
+    }
+}
+
+void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLayouts,
+                     std::size_t width, std::ostream& out) {
     out << RecordKindName(record) << ' ' << IdText(id) << ' '
         << (record.m_strWindowName.empty() ? std::string("(no name)")
                                            : JsonQuote(record.m_strWindowName))
@@ -122,6 +161,9 @@ void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
     for (const auto& [tableId, table] : record.m_mapTables) {
         PrintTableText(tableId, table, withLayouts, out);
     }
+    if (const auto* placed = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        PrintPlacesText(*placed, width, out);
+    }
 }
 
 void WriteRectJson(const KCLkpBaseSavedSettings& record, JsonWriter& json) {
@@ -130,6 +172,48 @@ void WriteRectJson(const KCLkpBaseSavedSettings& record, JsonWriter& json) {
     json.Key("width").Int(RectWidth(record.m_rcWindow));
     json.Key("height").Int(RectHeight(record.m_rcWindow));
     json.EndObject();
+}
+
+void WriteRectJson(const RECT& rect, JsonWriter& json) {
+    json.BeginObject()
+        .Key("left")
+        .Int(rect.left)
+        .Key("top")
+        .Int(rect.top)
+        .Key("right")
+        .Int(rect.right)
+        .Key("bottom")
+        .Int(rect.bottom)
+        .Key("width")
+        .Int(RectWidth(rect))
+        .Key("height")
+        .Int(RectHeight(rect))
+        .EndObject();
+}
+
+void WriteMonitorJson(const Lkp::MonitorRef& monitor, JsonWriter& json) {
+    json.BeginObject().Key("rect");
+    WriteRectJson(monitor.m_rcMonitor, json);
+    json.Key("dpi").Int(monitor.m_uDpi);
+    json.Key("scale").Int((static_cast<std::int64_t>(monitor.m_uDpi) * 100 + 48) / 96);
+    json.EndObject();
+}
+
+void WritePlacesJson(const KCLkpMonitorPlacedSettings& record, JsonWriter& json) {
+    json.Key("places").BeginArray();
+    for (const Lkp::ArrangementPlace& entry : record.m_vecPlaces) {
+        json.BeginObject();
+        json.Key("desk").BeginArray();
+        for (const Lkp::MonitorRef& monitor : entry.m_arrangement) WriteMonitorJson(monitor, json);
+        json.EndArray();
+        json.Key("normal");
+        WriteRectJson(entry.m_place.m_rcNormal, json);
+        json.Key("maximized").Bool(entry.m_place.m_bMaximized);
+        json.Key("monitor");
+        WriteMonitorJson(entry.m_place.m_monitor, json);
+        json.EndObject();
+    }
+    json.EndArray();
 }
 
 void WriteTableJson(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
@@ -180,6 +264,9 @@ void WriteRecordJson(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
         WriteTableJson(tableId, table, withLayouts, json);
     }
     json.EndArray();
+    if (const auto* placed = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        WritePlacesJson(*placed, json);
+    }
     json.EndObject();
 }
 
@@ -216,19 +303,22 @@ void PrintListingText(const SettingsListing& listing, std::ostream& out) {
     }
     out << "Saved windows: " << listing.map->Size() << '\n';
     if (listing.legacy && !listing.legacy->complete) {
-        out << "Damaged: " << Lkp::LegacyStopText(listing.legacy->stop) << " at byte "
-            << listing.legacy->stopOffset << "; the windows read before it are listed ("
-            << listing.legacy->records << " of the " << listing.legacy->announced
-            << " the file announces)\n";
+        PrintWrapped(out,
+                     "Damaged: " + std::string(Lkp::LegacyStopText(listing.legacy->stop)) +
+                         " at byte " + std::to_string(listing.legacy->stopOffset) +
+                         "; the windows read before it are listed (" +
+                         std::to_string(listing.legacy->records) + " of the " +
+                         std::to_string(listing.legacy->announced) + " the file announces)",
+                     listing.width, "", "  ");
     }
     if (listing.xml) {
         for (const Gen::FileIssue& issue : listing.xml->issues) {
-            out << "Damaged: " << OneLine(issue.Describe()) << '\n';
+            PrintWrapped(out, "Damaged: " + OneLine(issue.Describe()), listing.width, "", "  ");
         }
     }
     for (const auto& [id, record] : listing.map->m_mapSettings) {
         out << '\n';
-        PrintRecordText(id, *record, listing.withLayouts, out);
+        PrintRecordText(id, *record, listing.withLayouts, listing.width, out);
     }
 }
 
