@@ -289,7 +289,7 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
     }
     const RECT rcCreated = {pCs->x, pCs->y, Saturate(std::int64_t{pCs->x} + pCs->cx),
                             Saturate(std::int64_t{pCs->y} + pCs->cy)};
-    m_opened = Opened{*pPlace, opening, rcCreated, bMaximize, bFullscreen};
+    m_opened = Opened{*pPlace, opening, rcCreated, bMaximize, bFullscreen, false};
     if (pPlaced->m_desktopId) Lkp::detail::MoveWindowToDesktop(hWnd, *pPlaced->m_desktopId);
 }
 
@@ -342,7 +342,7 @@ void KCLkpMonitorAwareWndSettings::SaveWindowPosition() {
     const Lkp::Arrangement desk = CurrentArrangement();
 
     Lkp::Placement place;
-    const bool bUnmoved = m_opened && m_opened->rcCreated == rcNormal &&
+    const bool bUnmoved = m_opened && !m_opened->bSuperseded && m_opened->rcCreated == rcNormal &&
                           m_opened->bMaximized == bMaximized && !bArranged &&
                           m_opened->bFullscreen == bFullscreen;
     if (bUnmoved) {
@@ -393,6 +393,7 @@ void KCLkpMonitorAwareWndSettings::SaveWindowPosition() {
             place.m_rcInset = before.rcInset;
             place.m_bFullscreen = true;
         }
+        if (m_opened) m_opened->bSuperseded = true;
     }
     rec->Remember(desk, place);
     // The window-record part is what the plain class keeps, except that a

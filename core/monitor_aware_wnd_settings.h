@@ -92,13 +92,15 @@ class LKP_API KCLkpMonitorAwareWndSettings : public KCLkpWndSettings {
     // What InitWindowPos gave the window: the place it took (as saved),
     // where it opens on this desk, the rectangle it was created at and
     // whether it was then maximised or covers its monitor. While the window
-    // still has them at saving, the user has not moved it.
+    // still has them at saving, and no place of the user's was saved since,
+    // the user has not moved it.
     struct Opened {
         Lkp::Placement place;
         Opening opening;
         RECT rcCreated;
         bool bMaximized;
         bool bFullscreen;
+        bool bSuperseded = false;  // a place of the user's was saved since
     };
     std::optional<Opened> m_opened;
     bool m_bReopenFullscreen = false;

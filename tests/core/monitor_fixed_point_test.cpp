@@ -98,3 +98,33 @@ TEST(FixedPoint, UntouchedWindowComesBackExactlyEveryRun) {
 
 }  // namespace
 }  // namespace exacttest
+
+namespace exacttest {
+namespace {
+
+// A window opened fitted (its monitor gone) keeps its saved place while the
+// user leaves it there; once a place of the user's is saved (the application
+// writes the file while the window is open), putting it back where it opened
+// is the user's place too.
+TEST(FixedPoint, MovedBackAfterASaveIsTheUsersPlace) {
+    win32sim::ScopedDesktop desktop;
+    Lay({{{kPrimary}, {kRight}}});
+    lkptest::ScratchDir dir;
+    const auto file = dir.path() / "settings.xml";
+    AppRun(file, [](Frame& wnd, KCLkpMonitorAwareWndSettings&) {
+        Move(wnd.m_hWnd, {2100, 200, 2900, 800});
+    });
+    Lay({{{kPrimary}}});
+    RECT opened{};
+    AppRun(file, [&](Frame& wnd, KCLkpMonitorAwareWndSettings& settings) {
+        GetWindowRect(wnd.m_hWnd, &opened);
+        Move(wnd.m_hWnd, {500, 400, 1300, 1000});
+        settings.SaveWindowPosition();  // what WriteSettingsFile does for an open window
+        Move(wnd.m_hWnd, opened);
+    });
+    ASSERT_EQ(opened, (RECT{180, 200, 980, 800}));
+    EXPECT_EQ(AppRun(file).window, opened);
+}
+
+}  // namespace
+}  // namespace exacttest
