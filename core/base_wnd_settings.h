@@ -9,6 +9,8 @@
 // Ownership: the object owns its held record; it never owns the CWnd or the
 // handler. A null handler means the process-wide manager. Not copyable; used
 // from the thread that creates and destroys the window.
+//
+// Bodies: base_wnd_settings.cpp; the table-layout members in table_layout.cpp.
 #pragma once
 
 #include <string>

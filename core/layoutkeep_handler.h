@@ -11,6 +11,9 @@
 // application and are never deleted here. Not thread-safe: one handler is used
 // from one thread at a time (in practice the UI thread that creates and
 // destroys the registered windows).
+//
+// Bodies: layoutkeep_handler.cpp; KCLkpLayoutkeepManager's in
+// layoutkeep_manager.cpp, WriteMerged's in settings_merge.cpp.
 #pragma once
 
 #include <filesystem>

@@ -24,6 +24,9 @@
 // whole, replacing the old file in one step, by every destruction that finds
 // the map changed. All statics are process-wide and unguarded: every store
 // object is made, used and destroyed on one thread at a time.
+//
+// Bodies: settings_store.cpp; the store file's (naming, loading, saving,
+// upgrading) in settings_store_file.cpp.
 #pragma once
 
 #include <cstddef>

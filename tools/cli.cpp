@@ -126,6 +126,7 @@ void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
     CLI::App* upgrade =
         store->add_subcommand("upgrade", "Rewrite an older store file as the current version");
     upgrade->add_option("FILE", line.storeUpgrade.file, "a store file")->required()->type_name("");
+    AddWideFlag(upgrade, line);
     upgrade->footer(
         "Version 0 keys are moved onto the virtual root HKEY_KARVEX_VIRTUAL_STORE.\n"
         "The file is replaced in one step; a damaged file is left as it is.\n"

@@ -14,6 +14,7 @@
 #include "store/settings_store.h"
 #include "store/store_file.h"
 #include "tools/desk.h"
+#include "tools/desktop_picture.h"
 #include "tools/file_bytes.h"
 #include "tools/number_text.h"
 #include "tools/text_table.h"
@@ -168,8 +169,9 @@ void PauseForScreenshot(const std::filesystem::path& dir, const std::string& pic
 
 std::optional<std::string> WritePicture(const std::filesystem::path& path,
                                         const std::vector<WindowReport>& windows,
-                                        const std::string& title) {
-    if (!WriteOutputFile(path, DrawDesktopPicture(windows, Gen::Utf8ToUtf16(title)))) {
+                                        const std::string& title,
+                                        const std::vector<MonitorOnRecord>& away = {}) {
+    if (!WriteOutputFile(path, DrawDesktopPicture(windows, Gen::Utf8ToUtf16(title), away))) {
         return path.string() + ": cannot write the picture";
     }
     return std::nullopt;
@@ -254,13 +256,19 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
         kDemoStoreFile + ", both in");
     out << "  " << PathForUser(dir) << "\n";
 
+    // The monitors unplugged so far: the pictures draw them, greyed.
+    std::vector<MonitorOnRecord> away;
     for (std::size_t r = 0; r < std::size(kRuns); ++r) {
         const RunPlan& plan = kRuns[r];
-        if (r == 2 && !UnplugLeftMonitor()) {
-            out << '\n';
-            say("Run 3 (a monitor unplugged) needs a desk whose monitors the demo can unplug: "
-                "left out here.");
-            break;
+        if (r == 2) {
+            const std::optional<DeskMonitor> unplugged = UnplugLeftMonitor();
+            if (!unplugged) {
+                out << '\n';
+                say("Run 3 (a monitor unplugged) needs a desk whose monitors the demo can unplug: "
+                    "left out here.");
+                break;
+            }
+            away.push_back({unplugged->rect, unplugged->dpi});
         }
         out << '\n';
         say(plan.heading);
@@ -274,7 +282,7 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
             "  ", "    ");
         if (auto problem =
                 WritePicture(dir / plan.picture, app.Opened(),
-                             "Run " + std::to_string(r + 1) + ": where the windows open")) {
+                             "Run " + std::to_string(r + 1) + ": where the windows open", away)) {
             return problem;
         }
         PrintLabelledPath(out, "  Picture:", dir / plan.picture, width);

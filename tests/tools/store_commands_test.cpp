@@ -194,7 +194,7 @@ TEST(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
     ScratchDir dir;
     const auto file = dir / "docking.dat";
     std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
-    const auto run = RunTool({"store", "upgrade", file.string()});
+    const auto run = RunTool({"store", "upgrade", "--wide", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "from version 0 to version 2: 4 entries"));
     EXPECT_TRUE(Contains(run.out, "1 merged"));

@@ -9,6 +9,7 @@
 #include "platform/gen/utf.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
+#include "tools/desktop_picture.h"
 #include "tools/output_target.h"
 #include "tools/placement_report.h"
 #include "tools/screen_setup.h"
