@@ -56,6 +56,8 @@ class LKP_API KCLkpBaseWndSettings {
     void Destroy();
 
     LONG GetId() const { return m_lId; }
+    // The CWnd given to CreateWndSetting; null before.
+    CWnd* GetWnd() const { return m_pWnd; }
     // The handle the CWnd carries now; null without a CWnd.
     HWND GetHandle() const { return m_pWnd != nullptr ? m_pWnd->m_hWnd : nullptr; }
 

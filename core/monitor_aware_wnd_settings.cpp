@@ -13,6 +13,7 @@
 #include "core/window_frame.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/rect_equality.h"
 
 namespace {
 

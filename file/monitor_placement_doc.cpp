@@ -21,8 +21,8 @@ constexpr std::u16string_view kRight = u"LKP_RIGHT";
 constexpr std::u16string_view kBottom = u"LKP_BOTTOM";
 constexpr std::u16string_view kDpi = u"LKP_DPI";
 // Attributes.
-constexpr char16_t kSpace[] = u"space";
-constexpr char16_t kInset[] = u"inset";
+constexpr const char16_t* kSpace = Lkp::kRectSpace;
+constexpr const char16_t* kInset = Lkp::kRectInset;
 constexpr char16_t kArranged[] = u"arranged";
 constexpr char16_t kFullscreen[] = u"fullscreen";
 constexpr char16_t kDesktop[] = u"desktop";

@@ -17,6 +17,10 @@ class KCDiElement;
 
 namespace Lkp {
 
+// The attributes of the setting's LKP_RECT that the placements add.
+inline constexpr char16_t kRectSpace[] = u"space";
+inline constexpr char16_t kRectInset[] = u"inset";
+
 // Adds LKP_PLACEMENTS with one LKP_PLACE per place, and the space and inset
 // of the setting's LKP_RECT; nothing for a record without places.
 void WritePlacements(KCDiElement* pSetting, const KCLkpMonitorPlacedSettings& record);

@@ -1,5 +1,7 @@
 #include "model/saved_settings.h"
 
+#include "platform/rect_equality.h"
+
 namespace Lkp {
 
 const std::u16string g_strDefault = u"default";

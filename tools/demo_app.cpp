@@ -331,12 +331,14 @@ std::vector<std::string> DemoApplication::RearrangeWindows() {
         m_documents[0]->window.MoveWindow(1060, 60, 760, 560);
         done.push_back("drags Document 1 to the upper right, to (1060, 60), 760 x 560");
     }
-    if (bTwoMonitors) {
+    if (DeskIsSimulated()) {
         m_documents[2]->window.ShowWindow(SW_MAXIMIZE);
         done.push_back("maximises Document 3");
     } else {
-        // One screen: the frame, made first, opens behind the other windows,
-        // which stay in sight in front of it.
+        // The real screen, of which scripts/demo takes screenshots: the frame
+        // maximised, so that its list stays in sight below the documents. The
+        // frame, made first, opens behind the other windows, which stay in
+        // sight in front of it.
         m_mainFrame.ShowWindow(SW_MAXIMIZE);
         PumpWindowMessages();
         LayOutFrame();

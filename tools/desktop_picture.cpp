@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "tools/desk.h"
 #include "tools/label_layout.h"
 #include "tools/number_text.h"

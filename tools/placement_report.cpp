@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/monitor_aware_wnd_settings.h"
+#include "platform/rect_equality.h"
 #include "tools/number_text.h"
 
 namespace lkptool {

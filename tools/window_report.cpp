@@ -6,6 +6,7 @@
 #include "model/saved_settings.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "tools/number_text.h"
 #include "tools/text_table.h"
 

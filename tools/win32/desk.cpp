@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "platform/win32/winuser.h"
 
 // After <windows.h>, which it needs.
@@ -55,6 +56,12 @@ std::optional<RECT> DeskTaskbar() {
     APPBARDATA data{};
     data.cbSize = sizeof data;
     if (SHAppBarMessage(ABM_GETTASKBARPOS, &data) == 0) return std::nullopt;
+    // A taskbar takes its share of a work area; Wine without a desktop shell
+    // answers with a strip of 1 pixel that takes none, which is no taskbar.
+    const std::vector<DeskMonitor> monitors = DeskMonitors();
+    const bool takesRoom = std::any_of(monitors.begin(), monitors.end(),
+                                       [](const DeskMonitor& m) { return !(m.work == m.rect); });
+    if (!takesRoom) return std::nullopt;
     return data.rc;
 }
 

@@ -42,7 +42,7 @@ bool SnapWindow(HWND hWnd, SnapArea area) {
         Desktop& d = State();
         std::lock_guard lock(d.mutex);
         WindowRec* pWnd = FindLive(d, hWnd);
-        if (pWnd == nullptr || pWnd->child || pWnd->life != Life::alive ||
+        if (pWnd == nullptr || pWnd->parent != nullptr || pWnd->life != Life::alive ||
             (pWnd->style & WS_MINIMIZE)) {
             return false;
         }

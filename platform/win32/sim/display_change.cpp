@@ -13,7 +13,7 @@ namespace win32sim::detail {
 std::vector<PlaceSnapshot> TopLevelPlaces(Desktop& d) {
     std::vector<PlaceSnapshot> out;
     for (const auto& [h, w] : d.windows) {
-        if (!w.child && w.life == Life::alive) out.push_back({h, w.rect, NormalRect(w)});
+        if (w.parent == nullptr && w.life == Life::alive) out.push_back({h, w.rect, NormalRect(w)});
     }
     return out;
 }
@@ -34,7 +34,7 @@ void AnnounceDisplayChange(const std::vector<PlaceSnapshot>& before) {
                                                  Height(rc), SWP_NOZORDER | SWP_NOACTIVATE}});
         }
         for (const auto& [h, w] : d.windows) {
-            if (!w.child && w.life == Life::alive) all.push_back(h);
+            if (w.parent == nullptr && w.life == Life::alive) all.push_back(h);
         }
         const MonitorRec* pPrimary = PrimaryMonitor(d);
         const RECT primary = pPrimary ? pPrimary->rect : RECT{};

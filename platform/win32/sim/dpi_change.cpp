@@ -20,7 +20,7 @@ thread_local std::vector<HWND> tlsAnnouncing;
 namespace win32sim::detail {
 
 void NoteNewWindow(Desktop& d, HWND hWnd, WindowRec& w) {
-    if (w.child) return;
+    if (w.parent != nullptr) return;
     const MonitorRec* pMon = MonitorForRect(d, w.rect, MONITOR_DEFAULTTONEAREST);
     w.dpi = pMon ? pMon->dpi : USER_DEFAULT_SCREEN_DPI;
     JoinCurrentDesktop(d, hWnd);
@@ -35,8 +35,8 @@ void AnnounceDpi(HWND hWnd) {
         std::lock_guard lock(d.mutex);
         WindowRec* pWnd = FindLive(d, hWnd);
         // A minimised window hears of its scale once it is restored.
-        if (pWnd == nullptr || pWnd->child || pWnd->life != Life::alive || pWnd->dpi == 0 ||
-            (pWnd->style & WS_MINIMIZE)) {
+        if (pWnd == nullptr || pWnd->parent != nullptr || pWnd->life != Life::alive ||
+            pWnd->dpi == 0 || (pWnd->style & WS_MINIMIZE)) {
             return;
         }
         const MonitorRec* pMon = MonitorForRect(d, pWnd->rect, MONITOR_DEFAULTTONEAREST);

@@ -21,7 +21,8 @@ void ResetShell(Desktop& d) {
 }
 
 RECT InvisibleBorderOf(const Desktop& d, const WindowRec& w) {
-    if (w.child || !(w.style & WS_THICKFRAME) || d.shell.invisibleBorder <= 0) return {0, 0, 0, 0};
+    if (w.parent != nullptr || !(w.style & WS_THICKFRAME) || d.shell.invisibleBorder <= 0)
+        return {0, 0, 0, 0};
     const UINT dpi = w.dpi != 0 ? w.dpi : USER_DEFAULT_SCREEN_DPI;
     const LONG b = MulDiv(d.shell.invisibleBorder, static_cast<int>(dpi),
                           static_cast<int>(USER_DEFAULT_SCREEN_DPI));
@@ -40,7 +41,7 @@ HRESULT DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, PVOID pvAttribute, D
         return E_INVALIDARG;
     }
     RECT rc = ScreenRect(d, *pWnd);
-    if (!pWnd->child && (pWnd->style & WS_MAXIMIZE)) {
+    if (pWnd->parent == nullptr && (pWnd->style & WS_MAXIMIZE)) {
         // The frame lies beyond the work area; what shows is the area itself.
         const LONG frame = NonClientInsets(pWnd->style).left;
         rc = {Add(rc.left, frame), Add(rc.top, frame), Sub(rc.right, frame), Sub(rc.bottom, frame)};

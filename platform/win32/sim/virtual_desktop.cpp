@@ -34,7 +34,7 @@ void Leave(Desktop& d, HWND hWnd) {
 
 bool IsTopLevelWindow(Desktop& d, HWND hWnd) {
     const WindowRec* p = FindLive(d, hWnd);
-    return p != nullptr && !p->child;
+    return p != nullptr && p->parent == nullptr;
 }
 
 // The one manager object: its reference count is COM's business, its state
