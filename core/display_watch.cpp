@@ -6,6 +6,7 @@
 
 #include "core/monitor_aware_wnd_settings.h"
 #include "core/window_frame.h"
+#include "platform/rect_equality.h"
 
 namespace Lkp::detail {
 

@@ -1,5 +1,6 @@
 #include "core/window_frame.h"
 
+#include "platform/rect_equality.h"
 #include "platform/win32/dwmapi.h"
 
 namespace Lkp::detail {

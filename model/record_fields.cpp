@@ -15,9 +15,9 @@ bool SameFieldValue(const FieldValue& a, const FieldValue& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
         case EFieldKind::eRect:
-            return a.rect == b.rect;
+            return SameRect(a.rect, b.rect);
         case EFieldKind::eOptionalRect:
-            return a.present == b.present && (!a.present || a.rect == b.rect);
+            return a.present == b.present && (!a.present || SameRect(a.rect, b.rect));
         case EFieldKind::eDesktopId:
             return a.present == b.present && (!a.present || a.id == b.id);
         case EFieldKind::eReal:

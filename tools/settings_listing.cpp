@@ -7,6 +7,7 @@
 #include "model/monitor_placement.h"
 #include "model/record_fields.h"
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "tools/diagnostics.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
