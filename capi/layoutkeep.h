@@ -44,9 +44,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+/* The export macro LKP_CAPI and the platform types lkp_char16, lkp_hwnd and
+ * lkp_rect (with <windows.h> on Windows). */
+#include "platform/c_types.h"
 
 /* The version of this header; lkp_version() gives the library's. */
 #define LKP_VERSION_MAJOR 0
@@ -55,46 +55,8 @@
 #define LKP_VERSION_NUMBER \
     (LKP_VERSION_MAJOR * 1000000 + LKP_VERSION_MINOR * 1000 + LKP_VERSION_PATCH)
 
-/* Exported from the library, imported by everyone else. */
-#if defined(_WIN32)
-#if defined(LKP_BUILDING_DLL)
-#define LKP_CAPI __declspec(dllexport)
-#else
-#define LKP_CAPI __declspec(dllimport)
-#endif
-#elif defined(__GNUC__)
-#define LKP_CAPI __attribute__((visibility("default")))
-#else
-#define LKP_CAPI
-#endif
-
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-/*
- * Platform types. On Windows a window is an HWND and a rectangle a RECT, from
- * <windows.h>. On Linux the library runs on its simulated desktop, whose
- * HWND is struct HWND__* and whose RECT has the same four 32-bit fields.
- */
-#if defined(_WIN32)
-typedef wchar_t lkp_char16;
-typedef HWND lkp_hwnd;
-typedef RECT lkp_rect;
-#else
-#if defined(__cplusplus)
-typedef char16_t lkp_char16;
-#else
-typedef uint_least16_t lkp_char16;
-#endif
-struct HWND__;
-typedef struct HWND__* lkp_hwnd;
-typedef struct lkp_rect {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-} lkp_rect;
 #endif
 
 /* ------------------------------------------------------------------------ */
