@@ -325,7 +325,8 @@ struct KCLkpDiDoc::Names {
     enum { eDocked = eMaximized, eDockType, ePos1, ePos2, eSize1, eSize2, eDockedValues };
     KCDiName setting, rect, table;
     KCDiName windowIdName, windowTypeName, windowNameName, tableIdName;
-    KCDiName settingAttributes[3];  // windowid, windowtype, windowname
+    KCDiName settingAttributes[3];     // windowid, windowtype, windowname
+    KCDiName windowRectAttributes[2];  // space, inset (a window record's placements)
     KCDiName window[eMaximized + 1];
     KCDiName docked[eDockedValues];
     KCDiName column[5];  // LKP_COLUMN, columnid, LKP_WIDTH, LKP_COLPOSITION, LKP_VISIBLE
@@ -342,6 +343,8 @@ struct KCLkpDiDoc::Names {
         settingAttributes[0] = windowIdName;
         settingAttributes[1] = windowTypeName;
         settingAttributes[2] = windowNameName;
+        windowRectAttributes[0] = e.Resolve(Lkp::kRectSpace);
+        windowRectAttributes[1] = e.Resolve(Lkp::kRectInset);
         const std::u16string_view sides[] = {kLeft, kTop, kRight, kBottom};
         for (int i = 0; i < 4; ++i) window[i] = docked[i] = e.Resolve(sides[i]);
         window[eMaximized] = e.Resolve(kMaximized);
@@ -411,13 +414,11 @@ namespace {
 // as it is.
 std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
     KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
-    std::vector<Lkp::ArrangementPlace> places;
-    if (!Lkp::ReadPlacements(pSetting, &places) || places.empty()) {
-        return pRecord;
-    }
     auto pPlaced =
         std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
-    pPlaced->m_vecPlaces = std::move(places);
+    if (!Lkp::ReadPlacements(pSetting, pPlaced.get()) || pPlaced->m_vecPlaces.empty()) {
+        return pRecord;
+    }
     return pPlaced;
 }
 
@@ -507,7 +508,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowNameName, &pWnd->m_strWindowName);
         KCDiElement* pRect = Container(pSetting, names.rect);
-        ReportOddAttributes(pRect, "LKP_RECT", nullptr, 0, &state);
+        ReportOddAttributes(pRect, "LKP_RECT", names.windowRectAttributes, 2, &state);
         ReadWindow(pRect, pWnd.get(), names);
         pRecord = std::move(pWnd);
     } else {
@@ -662,7 +663,7 @@ void KCLkpDiDoc::WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
     }
     WriteTables(pSetting, names, record);
     if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
-        Lkp::WritePlacements(pSetting, pPlaced->m_vecPlaces);
+        Lkp::WritePlacements(pSetting, *pPlaced);
     }
 }
 
