@@ -4,9 +4,11 @@
 // record's value), how two values compare and how the tool prints it. Code that
 // treats every field alike walks these lists instead of naming the fields one
 // by one: the fuzz targets' round-trip check copies and compares records by
-// them, `layoutkeep show` prints them, and tests check that the settings
-// document's reader and writer and docs/settings-xml.md have each one. The
-// reader and writer themselves stay explicit (file/settings_doc.cpp,
+// them, `layoutkeep show` prints a record's own fields, its tables' and its
+// docked values by them (a monitor-aware window's places it prints in a
+// layout of their own), and tests check that the settings document's reader
+// and writer, docs/settings-xml.md and show's text and JSON have each one.
+// The reader and writer themselves stay explicit (file/settings_doc.cpp,
 // file/monitor_placement_doc.cpp): the file's order and its reading rules
 // are theirs.
 //
@@ -17,8 +19,10 @@
 // treats by its own rules: window ids, types and names, the tables with their
 // ids and counts, column and row ids, the list of places and a desk's
 // monitors. A field added to a record goes in its list here, and in the
-// reader, the writer and docs/settings-xml.md (tests/file/record_fields_test.cpp
-// fails until it is in all three).
+// reader, the writer, docs/settings-xml.md and, where show does not walk the
+// list, the listing: tests/file/record_fields_test.cpp and
+// tests/tools/listing_fields_test.cpp fail until it is in all of them. A new
+// list goes in tests/support/record_field_lists.h, which both walk.
 #pragma once
 
 #include <cstdint>

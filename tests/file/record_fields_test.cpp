@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "model/setting_map.h"
 #include "platform/gen/convert.h"
 #include "platform/gen/utf.h"
+#include "tests/support/record_field_lists.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -36,33 +36,6 @@ void Read(const std::string& bytes, KCLkpSettingMap* pMap) {
     Lkp::ScreenResolution resolution;
     KCLkpDiManager manager(pMap, &resolution);
     EXPECT_TRUE(manager.ImportComponentFromBuffer(bytes, 1));
-}
-
-// A value of the field's kind other than `value`.
-Lkp::FieldValue Changed(Lkp::FieldValue value) {
-    switch (value.kind) {
-        case Lkp::EFieldKind::eNumber:
-            value.number += 17;
-            break;
-        case Lkp::EFieldKind::eFlag:
-            value.number = value.number != 0 ? 0 : 1;
-            break;
-        case Lkp::EFieldKind::eReal:
-            value.real += 0.5f;
-            break;
-        case Lkp::EFieldKind::eRect:
-        case Lkp::EFieldKind::eOptionalRect:
-            value.present = true;
-            value.rect = {value.rect.left + 17, value.rect.top + 18, value.rect.right + 19,
-                          value.rect.bottom - 20};
-            break;
-        case Lkp::EFieldKind::eDesktopId:
-            value.present = true;
-            value.id.m_dwData1 += 0x1234ABCD;
-            value.id.m_abData4[7] = 0x5A;
-            break;
-    }
-    return value;
 }
 
 // The text the writer gives a value.
@@ -126,26 +99,16 @@ std::optional<std::string> TextAt(std::string_view xml, std::string_view path) {
     return std::string(xml.substr(at, end - at));
 }
 
-// Where one list's records live: a record holding one of them, how to reach
-// it in a record (null when the record read back has none), and the path of
-// its element from the document's LKP_WINDOWS.
-template <class Record>
-struct Host {
-    std::function<std::unique_ptr<KCLkpBaseSavedSettings>()> make;
-    std::function<Record*(KCLkpBaseSavedSettings&)> find;
-    std::string path;
-};
-
 template <class Record, std::size_t N>
-void CheckEveryField(const char* list, const Lkp::RecordField<Record> (&fields)[N],
-                     const Host<Record>& host) {
+void CheckEveryField(const lkptest::FieldList<Record>& host,
+                     const Lkp::RecordField<Record> (&fields)[N]) {
     for (const auto& field : fields) {
         const std::string element = Gen::Utf16ToUtf8(std::u16string(field.element));
-        SCOPED_TRACE(std::string(list) + ": " + element);
+        SCOPED_TRACE(std::string(host.name) + ": " + element);
         std::unique_ptr<KCLkpBaseSavedSettings> pRecord = host.make();
         Record* pHeld = host.find(*pRecord);
         ASSERT_NE(pHeld, nullptr);
-        const Lkp::FieldValue value = Changed(field.get(*pHeld));
+        const Lkp::FieldValue value = lkptest::OtherValue(field.get(*pHeld));
         field.set(*pHeld, value);
         KCLkpSettingMap map;
         map.AddWndSettings(kId, pRecord.get());
@@ -165,83 +128,9 @@ void CheckEveryField(const char* list, const Lkp::RecordField<Record> (&fields)[
     }
 }
 
-template <class T>
-T* Cast(KCLkpBaseSavedSettings& record) {
-    return dynamic_cast<T*>(&record);
-}
-
-std::unique_ptr<KCLkpBaseSavedSettings> WindowWithTable() {
-    auto pWnd = std::make_unique<PersWndSetting>();
-    Lkp::TableInfo& table = pWnd->m_mapTables[u"t"];
-    table.m_mapColumns[3] = Lkp::ColumnInfo{120, 1, true};
-    table.m_mapRows[4] = Lkp::RowInfo{45, 2, true};
-    table.m_nColumns = 1;
-    table.m_nRows = 1;
-    return pWnd;
-}
-
-std::unique_ptr<KCLkpBaseSavedSettings> PlacedWindow() {
-    auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
-    const Lkp::MonitorRef monitor{{0, 0, 1920, 1080}, 96};
-    pPlaced->m_vecPlaces.push_back({{monitor}, {{10, 20, 810, 620}, false, monitor}});
-    return pPlaced;
-}
-
-Lkp::Placement* FirstPlace(KCLkpBaseSavedSettings& record) {
-    auto* pPlaced = dynamic_cast<KCLkpMonitorPlacedSettings*>(&record);
-    return pPlaced == nullptr || pPlaced->m_vecPlaces.empty() ? nullptr
-                                                              : &pPlaced->m_vecPlaces[0].m_place;
-}
-
 TEST(RecordFields, EachIsWrittenUnderItsElementAndReadBack) {
-    const std::string setting = "LKP_SETTING/";
-    CheckEveryField(
-        "rectangle", Lkp::kRectFields,
-        Host<KCLkpBaseSavedSettings>{[] { return std::make_unique<PersWndSetting>(); },
-                                     [](KCLkpBaseSavedSettings& r) { return &r; }, setting});
-    CheckEveryField("window", Lkp::kWindowFields,
-                    Host<PersWndSetting>{[] { return std::make_unique<PersWndSetting>(); },
-                                         Cast<PersWndSetting>, setting});
-    CheckEveryField(
-        "docked pane", Lkp::kDockedFields,
-        Host<KCLkpDockedSavedSettings>{[] { return std::make_unique<KCLkpDockedSavedSettings>(); },
-                                       Cast<KCLkpDockedSavedSettings>, setting});
-    CheckEveryField("column", Lkp::kColumnFields,
-                    Host<Lkp::ColumnInfo>{WindowWithTable,
-                                          [](KCLkpBaseSavedSettings& r) -> Lkp::ColumnInfo* {
-                                              auto t = r.m_mapTables.find(u"t");
-                                              if (t == r.m_mapTables.end()) return nullptr;
-                                              auto c = t->second.m_mapColumns.find(3);
-                                              return c == t->second.m_mapColumns.end() ? nullptr
-                                                                                       : &c->second;
-                                          },
-                                          setting + "LKP_TABLE/LKP_COLUMN/"});
-    CheckEveryField("row", Lkp::kRowFields,
-                    Host<Lkp::RowInfo>{WindowWithTable,
-                                       [](KCLkpBaseSavedSettings& r) -> Lkp::RowInfo* {
-                                           auto t = r.m_mapTables.find(u"t");
-                                           if (t == r.m_mapTables.end()) return nullptr;
-                                           auto w = t->second.m_mapRows.find(4);
-                                           return w == t->second.m_mapRows.end() ? nullptr
-                                                                                 : &w->second;
-                                       },
-                                       setting + "LKP_TABLE/LKP_ROW/"});
-    const std::string place = setting + "LKP_PLACEMENTS/LKP_PLACE/";
-    CheckEveryField("placement", Lkp::kPlacementFields,
-                    Host<Lkp::Placement>{PlacedWindow, FirstPlace, place});
-    CheckEveryField(
-        "monitor-aware window", Lkp::kMonitorPlacedFields,
-        Host<KCLkpMonitorPlacedSettings>{PlacedWindow, Cast<KCLkpMonitorPlacedSettings>, setting});
-    CheckEveryField("monitor of a desk", Lkp::kMonitorFields,
-                    Host<Lkp::MonitorRef>{PlacedWindow,
-                                          [](KCLkpBaseSavedSettings& r) -> Lkp::MonitorRef* {
-                                              auto* p =
-                                                  dynamic_cast<KCLkpMonitorPlacedSettings*>(&r);
-                                              return p == nullptr || p->m_vecPlaces.empty()
-                                                         ? nullptr
-                                                         : &p->m_vecPlaces[0].m_arrangement[0];
-                                          },
-                                          place + "LKP_DESK/LKP_MONITOR/"});
+    lkptest::ForEachFieldList(
+        [](const auto& list, const auto& fields) { CheckEveryField(list, fields); });
 }
 
 template <class Record, std::size_t N>
@@ -265,14 +154,8 @@ TEST(RecordFields, EachElementIsOnTheSettingsPage) {
         lkptest::ReadAll(std::string(LKP_SOURCE_DIR) + "/docs/settings-xml.md");
     ASSERT_FALSE(page.empty());
     std::vector<std::string> missing;
-    CheckNamed(page, Lkp::kRectFields, &missing);
-    CheckNamed(page, Lkp::kWindowFields, &missing);
-    CheckNamed(page, Lkp::kDockedFields, &missing);
-    CheckNamed(page, Lkp::kColumnFields, &missing);
-    CheckNamed(page, Lkp::kRowFields, &missing);
-    CheckNamed(page, Lkp::kPlacementFields, &missing);
-    CheckNamed(page, Lkp::kMonitorPlacedFields, &missing);
-    CheckNamed(page, Lkp::kMonitorFields, &missing);
+    lkptest::ForEachFieldList(
+        [&](const auto&, const auto& fields) { CheckNamed(page, fields, &missing); });
     EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
