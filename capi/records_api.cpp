@@ -8,6 +8,7 @@
 #include "capi/layoutkeep.h"
 #include "capi/tracked_window.h"
 #include "model/saved_settings.h"
+#include "model/table_entries.h"
 #include "model/table_info.h"
 #include "platform/gen/utf.h"
 
@@ -75,11 +76,6 @@ struct TableEntry;
 template <>
 struct TableEntry<lkp_column> {
     using Saved = Lkp::ColumnInfo;
-    template <class Table>
-    static auto& Entries(Table& t) {
-        return t.m_mapColumns;
-    }
-    static ULONG& Count(Lkp::TableInfo& t) { return t.m_nColumns; }
     static bool Get(KCLkpWndSettings& s, ULONG n, Saved& info, const std::u16string& table) {
         return s.GetColumnInfo(n, info, table);
     }
@@ -99,11 +95,6 @@ struct TableEntry<lkp_column> {
 template <>
 struct TableEntry<lkp_row> {
     using Saved = Lkp::RowInfo;
-    template <class Table>
-    static auto& Entries(Table& t) {
-        return t.m_mapRows;
-    }
-    static ULONG& Count(Lkp::TableInfo& t) { return t.m_nRows; }
     static bool Get(KCLkpWndSettings& s, ULONG n, Saved& info, const std::u16string& table) {
         return s.GetRowInfo(n, info, table);
     }
@@ -137,15 +128,7 @@ lkp_status GetEntry(const char* pszFunction, lkp_layout* layout, int32_t id, con
         if (TrackedWindow* pTracked = l.FindTracked(lId)) {
             bSaved = Entry::Get(pTracked->Settings(), n, saved, strTable);
         } else if (const KCLkpBaseSavedSettings* pRecord = l.Handler().GetWndSettings(lId)) {
-            const auto itTable = pRecord->m_mapTables.find(strTable);
-            if (itTable != pRecord->m_mapTables.end()) {
-                const auto& entries = Entry::Entries(itTable->second);
-                const auto itEntry = entries.find(n);
-                if (itEntry != entries.end()) {
-                    saved = itEntry->second;
-                    bSaved = true;
-                }
-            }
+            bSaved = Lkp::detail::GetTableEntry(pRecord->m_mapTables, n, saved, strTable);
         }
         Entry::ToC(saved, &out);
         out.saved = bSaved ? 1 : 0;
@@ -168,13 +151,10 @@ lkp_status SetEntry(const char* pszFunction, lkp_layout* layout, int32_t id, con
             Entry::Set(pTracked->Settings(), n, saved, strTable);
             return LKP_OK;
         }
-        std::unique_ptr<KCLkpBaseSavedSettings> pRecord(NeedRecord(l, lId).Clone());
-        Lkp::TableInfo& table = pRecord->m_mapTables[strTable];
-        Entry::Entries(table)[n] = saved;
         // The count stays one past the highest entry ever saved, as the
         // window-settings objects keep it.
-        ULONG& ulCount = Entry::Count(table);
-        if (n >= ulCount) ulCount = n + 1U;
+        std::unique_ptr<KCLkpBaseSavedSettings> pRecord(NeedRecord(l, lId).Clone());
+        Lkp::detail::SaveTableEntry(pRecord->m_mapTables, n, saved, strTable);
         l.Handler().AddWndSettings(lId, pRecord.get());
         return LKP_OK;
     });

@@ -1,7 +1,7 @@
-// Shared by the settings fuzz targets: writing a settings file's bytes in
-// memory, what a setting map becomes once written and read back, and a
-// field-by-field comparison of two maps (the fields as model/record_fields.h
-// lists them).
+// Shared by the settings fuzz targets: the scratch folder of the targets that
+// read a real file, writing a settings file's bytes in memory, what a setting
+// map becomes once written and read back, and a field-by-field comparison of
+// two maps (the fields as model/record_fields.h lists them).
 //
 // The changes that reading makes are those of docs/settings-xml.md and
 // docs/component-file.md, and no others:
@@ -23,13 +23,17 @@
 //   desktop id go with the places).
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -41,6 +45,7 @@
 #include "model/setting_map.h"
 #include "platform/di/di_manager.h"
 #include "platform/rect_equality.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fuzzcheck {
 
@@ -68,6 +73,28 @@ inline void Check(bool bCondition, const char* what, long lId = 0) {
     if (!bCondition) {
         Fail(what, lId);
     }
+}
+
+// The folder of this process's own where a target that reads a real file
+// keeps it. FreshFolder makes it empty for each input; RemoveFolder, at the
+// end of the input and before a failed check aborts, takes it away with
+// everything in it, so no stop of the fuzzer leaves files behind.
+inline std::filesystem::path g_folder;
+
+inline void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+inline const std::filesystem::path& FreshFolder(const char* pszTarget) {
+    if (g_folder.empty()) {
+        g_folder = lkptest::TempRoot() /
+                   ("lkp-" + std::string(pszTarget) + "-fuzz-" + std::to_string(::getpid()));
+    }
+    g_pfnBeforeAbort = RemoveFolder;
+    RemoveFolder();  // whatever a killed run of this process id left
+    std::filesystem::create_directories(g_folder);
+    return g_folder;
 }
 
 // The settings file's bytes for the whole map, as the file strategy writes them
@@ -126,6 +153,15 @@ inline std::vector<Lkp::ArrangementPlace> PlacesRead(
     return read;
 }
 
+// The class of record a window's reading makes: monitor-placed with the
+// places read, a plain window record when none is.
+inline std::unique_ptr<PersWndSetting> WindowRecordFor(std::vector<Lkp::ArrangementPlace> places) {
+    if (places.empty()) return std::make_unique<PersWndSetting>();
+    auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
+    pPlaced->m_vecPlaces = std::move(places);
+    return pPlaced;
+}
+
 // The record that reading gives back for what writing makes of `pRecord`.
 inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
     const KCLkpBaseSavedSettings* pRecord) {
@@ -144,16 +180,9 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         if (pSrcPlaced != nullptr) {
             places = PlacesRead(pSrcPlaced->m_vecPlaces);
         }
-        std::unique_ptr<PersWndSetting> pWnd;
-        if (places.empty()) {
-            pWnd = std::make_unique<PersWndSetting>();
-        } else {
-            auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
-            pPlaced->m_vecPlaces = std::move(places);
-            for (const auto& field : Lkp::kMonitorPlacedFields) {
-                field.Copy(*pSrcPlaced, pPlaced.get());
-            }
-            pWnd = std::move(pPlaced);
+        std::unique_ptr<PersWndSetting> pWnd = WindowRecordFor(std::move(places));
+        if (auto* pPlaced = dynamic_cast<KCLkpMonitorPlacedSettings*>(pWnd.get())) {
+            for (const auto& field : Lkp::kMonitorPlacedFields) field.Copy(*pSrcPlaced, pPlaced);
         }
         if (rec.GetType() == Lkp::eWindow) {
             if (const auto* pSrc = dynamic_cast<const PersWndSetting*>(&rec)) {

@@ -10,45 +10,20 @@
 // removed with everything in it when the input is done (and before a failed
 // check aborts), so no stop of the fuzzer leaves files behind. The path is the
 // same for every input: the strategy remembers damaged paths for the process.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "file/persistence_strategy.h"
 #include "fuzz/settings_check.h"
 #include "tests/support/scratch_dir.h"
 
-namespace {
-
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path s_folder = [] {
-        const char* root = std::getenv("LKP_TEST_TMP");
-        const std::filesystem::path base =
-            root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-        return base / ("lkp-settings-file-fuzz-" + std::to_string(::getpid()));
-    }();
-    return s_folder;
-}
-
-void RemoveFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzcheck::g_pfnBeforeAbort = RemoveFolder;
-    RemoveFolder();  // whatever a killed run of this process id left
-    std::filesystem::create_directories(Folder());
-    const std::filesystem::path file = Folder() / "Positions.xml";
+    const std::filesystem::path& folder = fuzzcheck::FreshFolder("settings-file");
+    const std::filesystem::path file = folder / "Positions.xml";
     lkptest::WriteAll(file, bytes);
 
     KCLkpSettingMap map;
@@ -56,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KCLkpFilePersistenceStrategy(file).ReadResolution();
     if (map.Size() != 0) {
         map.WriteSettingsFile(file, {});
-        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             // The lock that a write over a damaged file takes stays beside it.
             if (name == "Positions.xml" || name == "Positions.xml.lock") {
@@ -72,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzcheck::AfterRoundTrip(map, &want);
         fuzzcheck::CheckSameMaps(want, back);
     }
-    RemoveFolder();
+    fuzzcheck::RemoveFolder();
     return 0;
 }

@@ -13,14 +13,11 @@
 //
 // The file lives in a folder of this process's own, made for each input and
 // removed with everything in it when the input is done.
-#include <unistd.h>
-
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -29,7 +26,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "core/layoutkeep_handler.h"
@@ -40,21 +36,6 @@
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path s_folder = [] {
-        const char* root = std::getenv("LKP_TEST_TMP");
-        const std::filesystem::path base =
-            root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-        return base / ("lkp-settings-report-fuzz-" + std::to_string(::getpid()));
-    }();
-    return s_folder;
-}
-
-void RemoveFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
-}
 
 // ---- The independent walk -------------------------------------------------
 
@@ -324,15 +305,7 @@ void Walk(std::string_view bytes, KCLkpSettingMap* pMap, Lkp::ScreenResolution* 
             Long(rect, "LKP_SIZE2", &pDock->m_nSize2);
             pRecord = std::move(pDock);
         } else {
-            std::vector<Lkp::ArrangementPlace> places = Places(s);
-            std::unique_ptr<PersWndSetting> pWnd;
-            if (places.empty()) {
-                pWnd = std::make_unique<PersWndSetting>();
-            } else {
-                auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
-                pPlaced->m_vecPlaces = std::move(places);
-                pWnd = std::move(pPlaced);
-            }
+            std::unique_ptr<PersWndSetting> pWnd = fuzzcheck::WindowRecordFor(Places(s));
             Sides(rect, &pWnd->m_rcWindow);
             Flag(rect, "LKP_MAXIMIZED", &pWnd->m_bMaximized);
             pRecord = std::move(pWnd);
@@ -378,10 +351,8 @@ void CheckSameResults(const Gen::FileResult& a, const Gen::FileResult& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzcheck::g_pfnBeforeAbort = RemoveFolder;
-    RemoveFolder();  // whatever a killed run of this process id left
-    std::filesystem::create_directories(Folder());
-    const std::filesystem::path file = Folder() / "settings.xml";
+    const std::filesystem::path& folder = fuzzcheck::FreshFolder("settings-report");
+    const std::filesystem::path file = folder / "settings.xml";
     lkptest::WriteAll(file, bytes);
 
     KCLkpSettingMap checked;
@@ -427,6 +398,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzcheck::Check(false, "reported, but the walk finds it whole");
         }
     }
-    RemoveFolder();
+    fuzzcheck::RemoveFolder();
     return 0;
 }

@@ -163,6 +163,28 @@ void Unlink(Desktop& d, HWND hWnd);
 // SetLastError for the calling thread, as the failing calls do.
 void SetError(DWORD dwError);
 
+// Runs f(d, window) on the window under the lock; `fail` (and the last error
+// ERROR_INVALID_WINDOW_HANDLE) when hWnd is not a window. WithWindow is for
+// the calls that change the window, WithReadable for those that only read,
+// and also finds the desktop window.
+template <typename F, typename R>
+R WithWindow(HWND hWnd, R fail, F f) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    WindowRec* pWnd = FindLive(d, hWnd);
+    if (pWnd == nullptr) SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return pWnd ? f(d, *pWnd) : fail;
+}
+
+template <typename F, typename R>
+R WithReadable(HWND hWnd, R fail, F f) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    const WindowRec* pWnd = FindReadable(d, hWnd);
+    if (pWnd == nullptr) SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return pWnd ? f(d, *pWnd) : fail;
+}
+
 // The frame and caption around the client area: left, top, right, bottom.
 RECT NonClientInsets(DWORD style);
 // Screen coordinates of a window's rectangle and of its client area origin.

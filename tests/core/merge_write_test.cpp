@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "../support/scratch_dir.h"
+#include "../support/settings_records.h"
 #include "core/layoutkeep_handler.h"
 #include "model/saved_settings.h"
 #include "model/setting_map.h"
@@ -20,14 +22,10 @@
 
 namespace {
 
+using lkptest::WindowAt;
+
 constexpr LONG kA = 1;
 constexpr LONG kB = 2;
-
-PersWndSetting At(LONG x) {
-    PersWndSetting rec;
-    rec.m_rcWindow = {x, x, x + 400, x + 300};
-    return rec;
-}
 
 LONG LeftIn(const std::filesystem::path& file, LONG lId) {
     KCLkpSettingMap map;
@@ -54,7 +52,7 @@ class MergeWriteTest : public testing::Test {
   protected:
     void SetUp() override {
         KCLkpSettingMap initial;
-        const PersWndSetting a = At(10), b = At(20);
+        const PersWndSetting a = WindowAt(10), b = WindowAt(20);
         initial.AddWndSettings(kA, &a);
         initial.AddWndSettings(kB, &b);
         initial.WriteSettingsFile(m_file, {});
@@ -70,11 +68,11 @@ class MergeWriteTest : public testing::Test {
 TEST_F(MergeWriteTest, DifferentWindowsBothSurvive) {
     m_handler.SetMergeOnWrite(true);
     InOtherInstance([&] {
-        const PersWndSetting b = At(200);
+        const PersWndSetting b = WindowAt(200);
         m_handler.AddWndSettings(kB, &b);
         m_handler.WriteSettingsFile(m_file);
     });
-    const PersWndSetting a = At(100);
+    const PersWndSetting a = WindowAt(100);
     m_handler.AddWndSettings(kA, &a);
     m_handler.WriteSettingsFile(m_file);
     EXPECT_EQ(LeftIn(m_file, kA), 100);
@@ -86,11 +84,11 @@ TEST_F(MergeWriteTest, DifferentWindowsBothSurvive) {
 TEST_F(MergeWriteTest, SameWindowTheLaterSaveWins) {
     m_handler.SetMergeOnWrite(true);
     InOtherInstance([&] {
-        const PersWndSetting a = At(300);
+        const PersWndSetting a = WindowAt(300);
         m_handler.AddWndSettings(kA, &a);
         m_handler.WriteSettingsFile(m_file);
     });
-    const PersWndSetting a = At(400);
+    const PersWndSetting a = WindowAt(400);
     m_handler.AddWndSettings(kA, &a);
     m_handler.WriteSettingsFile(m_file);
     EXPECT_EQ(LeftIn(m_file, kA), 400);
@@ -111,7 +109,7 @@ TEST_F(MergeWriteTest, RemovalTravelsAndUnchangedRecordsAreTheirs) {
 
 TEST_F(MergeWriteTest, WithoutMergingTheLaterSaveOverwrites) {
     InOtherInstance([&] {
-        const PersWndSetting b = At(200);
+        const PersWndSetting b = WindowAt(200);
         m_handler.AddWndSettings(kB, &b);
         m_handler.WriteSettingsFile(m_file);
     });
@@ -128,7 +126,7 @@ TEST_F(MergeWriteTest, ConcurrentSavesLoseNothing) {
     ASSERT_NE(pid, -1);
     auto loop = [&](LONG lId, LONG base) {
         for (int i = 1; i <= kRounds; ++i) {
-            const PersWndSetting rec = At(base + i);
+            const PersWndSetting rec = WindowAt(base + i);
             m_handler.AddWndSettings(lId, &rec);
             m_handler.WriteSettingsFile(m_file);
         }
@@ -155,7 +153,7 @@ TEST_F(MergeWriteTest, DamagedFileIsKeptBeforeTheMergedWrite) {
     m_handler.SetMergeOnWrite(true);
     const std::string damaged = lkptest::ReadAll(m_file).substr(0, 200);
     lkptest::WriteAll(m_file, damaged);
-    const PersWndSetting a = At(100);
+    const PersWndSetting a = WindowAt(100);
     m_handler.AddWndSettings(kA, &a);
     const Gen::FileResult result = m_handler.WriteSettingsFileResult(m_file);
     ASSERT_TRUE(result.keptAs) << result.Message(m_file);
@@ -167,7 +165,7 @@ TEST_F(MergeWriteTest, DamagedFileIsKeptBeforeTheMergedWrite) {
 // counted: the next write still carries them.
 TEST_F(MergeWriteTest, RefusedWriteKeepsTheChangesForTheNextOne) {
     m_handler.SetMergeOnWrite(true);
-    const PersWndSetting a = At(100);
+    const PersWndSetting a = WindowAt(100);
     m_handler.AddWndSettings(kA, &a);
     std::filesystem::permissions(m_file, std::filesystem::perms::owner_read);
     EXPECT_TRUE(m_handler.WriteSettingsFileResult(m_file).IsWriteProblem());
@@ -175,7 +173,7 @@ TEST_F(MergeWriteTest, RefusedWriteKeepsTheChangesForTheNextOne) {
         m_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     InOtherInstance([&] {
         m_handler.ReadSettingsFile(m_file);  // an instance that knows nothing of ours
-        const PersWndSetting b = At(200);
+        const PersWndSetting b = WindowAt(200);
         m_handler.AddWndSettings(kB, &b);
         m_handler.WriteSettingsFile(m_file);
     });
@@ -196,7 +194,7 @@ TEST_F(MergeWriteTest, TheLockIsAnEmptyFileBesideTheSettings) {
     m_handler.WriteSettingsFile(m_file);
     EXPECT_FALSE(std::filesystem::exists(lock));
     m_handler.SetMergeOnWrite(true);
-    const PersWndSetting a = At(100);
+    const PersWndSetting a = WindowAt(100);
     m_handler.AddWndSettings(kA, &a);
     m_handler.WriteSettingsFile(m_file);
     ASSERT_TRUE(std::filesystem::exists(lock));
@@ -213,7 +211,7 @@ TEST(DamagedFileTwoInstances, ExactlyOneCopyIsKeptAndNeverOfASoundFile) {
     const std::filesystem::path file = dir / "t.xml";
     {
         KCLkpSettingMap initial;
-        const PersWndSetting a = At(10);
+        const PersWndSetting a = WindowAt(10);
         initial.AddWndSettings(kA, &a);
         initial.WriteSettingsFile(file, {});
     }
@@ -235,7 +233,7 @@ TEST(DamagedFileTwoInstances, ExactlyOneCopyIsKeptAndNeverOfASoundFile) {
             KCLkpLayoutkeepHandler other;
             const bool bDamaged = other.ReadSettingsFileResult(file).IsDamaged();
             const bool bTold = write(toParent[1], "r", 1) == 1 && read(toChild[0], &c, 1) == 1;
-            const PersWndSetting b = At(200);
+            const PersWndSetting b = WindowAt(200);
             other.AddWndSettings(kB, &b);
             const bool bSaved = other.WriteSettingsFileResult(file).ok();
             _exit(bDamaged && bTold && bSaved ? 0 : 1);
@@ -244,7 +242,7 @@ TEST(DamagedFileTwoInstances, ExactlyOneCopyIsKeptAndNeverOfASoundFile) {
         EXPECT_TRUE(ours.ReadSettingsFileResult(file).IsDamaged());
         ASSERT_EQ(read(toParent[0], &c, 1), 1);  // both have read it
         ASSERT_EQ(write(toChild[1], "w", 1), 1);
-        const PersWndSetting a = At(100);
+        const PersWndSetting a = WindowAt(100);
         ours.AddWndSettings(kA, &a);
         EXPECT_TRUE(ours.WriteSettingsFileResult(file).ok());
         int status = 0;
@@ -252,14 +250,8 @@ TEST(DamagedFileTwoInstances, ExactlyOneCopyIsKeptAndNeverOfASoundFile) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
 
-        int copies = 0;
-        bool bAllDamaged = true;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            if (entry.path().filename().string().find(".damaged") == std::string::npos) continue;
-            ++copies;
-            bAllDamaged = bAllDamaged && lkptest::ReadAll(entry.path()) == damaged;
-        }
-        if (copies != 1 || !bAllDamaged) ++wrongCopies;
+        const std::vector<std::filesystem::path> kept = lkptest::KeptCopies(dir.path());
+        if (kept.size() != 1 || lkptest::ReadAll(kept.front()) != damaged) ++wrongCopies;
     }
     EXPECT_EQ(wrongCopies, 0) << "of " << kLoops << " loops";
 }

@@ -18,31 +18,15 @@
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_result.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/settings_records.h"
 
 namespace {
 
+using lkptest::IdsIn;
+using lkptest::KeptCopies;
+using lkptest::WindowAt;
+
 using Kind = Gen::FailingFileOps::Kind;
-
-PersWndSetting At(LONG x) {
-    PersWndSetting rec;
-    rec.m_rcWindow = {x, x, x + 400, x + 300};
-    return rec;
-}
-
-std::vector<LONG> IdsIn(const std::filesystem::path& file) {
-    KCLkpSettingMap map;
-    map.ReadSettingsFile(file);
-    std::vector<LONG> ids;
-    map.GetSettingsVec(&ids);
-    return ids;
-}
-
-bool AnyKept(const lkptest::ScratchDir& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        if (entry.path().filename().string().find(".damaged") != std::string::npos) return true;
-    }
-    return false;
-}
 
 struct Unreadable {
     int error;
@@ -58,7 +42,7 @@ class UnreadFile : public ::testing::TestWithParam<Unreadable> {
     void SetUp() override {
         KCLkpSettingMap initial;
         for (LONG lId = 1; lId <= 5; ++lId) {
-            const PersWndSetting rec = At(10 * lId);
+            const PersWndSetting rec = WindowAt(10 * lId);
             initial.AddWndSettings(lId, &rec);
         }
         ASSERT_TRUE(initial.WriteSettingsFileResult(m_file, {}).ok());
@@ -88,13 +72,13 @@ TEST_P(UnreadFile, IsNoDamageAndTheFirstSaveKeepsEveryRecord) {
     EXPECT_FALSE(read.IsDamaged());
     EXPECT_EQ(handler.GetWndSettings(1), nullptr);
 
-    const PersWndSetting mine = At(600);
+    const PersWndSetting mine = WindowAt(600);
     handler.AddWndSettings(6, &mine);
     const Gen::FileResult saved = handler.WriteSettingsFileResult(m_file);
     EXPECT_TRUE(saved.ok()) << saved.Message(m_file);
     EXPECT_FALSE(saved.keptAs);
     EXPECT_EQ(IdsIn(m_file), (std::vector<LONG>{1, 2, 3, 4, 5, 6}));
-    EXPECT_FALSE(AnyKept(m_dir));
+    EXPECT_EQ(KeptCopies(m_dir.path()).size(), 0u);
     // The handler knows the file now: a later save (merging off) keeps it all.
     ASSERT_NE(handler.GetWndSettings(3), nullptr);
     handler.RemoveWndSettings(6);
@@ -109,7 +93,7 @@ TEST_P(UnreadFile, ASaveWhileItStillCannotBeReadIsRefusedAndTriedAgain) {
         lkptest::WriteAll(m_file, m_before);
         KCLkpLayoutkeepHandler handler;
         handler.SetMergeOnWrite(bMerge);
-        const PersWndSetting mine = At(600);
+        const PersWndSetting mine = WindowAt(600);
         Gen::FileResult refused;
         {
             Gen::FailingFileOps held = Held();
@@ -127,7 +111,7 @@ TEST_P(UnreadFile, ASaveWhileItStillCannotBeReadIsRefusedAndTriedAgain) {
 
         EXPECT_TRUE(handler.WriteSettingsFileResult(m_file).ok());
         EXPECT_EQ(IdsIn(m_file), (std::vector<LONG>{1, 2, 3, 4, 5, 6}));
-        EXPECT_FALSE(AnyKept(m_dir));
+        EXPECT_EQ(KeptCopies(m_dir.path()).size(), 0u);
     }
 }
 
@@ -140,7 +124,7 @@ TEST_P(UnreadFile, AMapThatCouldNotReadItNeverWritesOverItsRecords) {
         Gen::ScopedFileOps use(&held);
         EXPECT_TRUE(map.ReadSettingsFileResult(m_file).IsUnreadable());
     }
-    const PersWndSetting six = At(600), seven = At(700);
+    const PersWndSetting six = WindowAt(600), seven = WindowAt(700);
     map.AddWndSettings(6, &six);
     map.AddWndSettings(7, &seven);
     EXPECT_TRUE(map.WriteSettingsFileResult(m_file, {6}).ok());

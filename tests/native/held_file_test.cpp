@@ -21,9 +21,14 @@
 #include "model/setting_map.h"
 #include "tests/native/native_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/settings_records.h"
 
 namespace lkpnative {
 namespace {
+
+using lkptest::IdsIn;
+using lkptest::KeptCopies;
+using lkptest::WindowAt;
 
 // lkp_file_helper.exe, built beside this program.
 std::wstring HelperPath() {
@@ -84,28 +89,6 @@ std::unique_ptr<Helper> Hold(const std::filesystem::path& file, const wchar_t* s
     return holder;
 }
 
-PersWndSetting At(LONG x) {
-    PersWndSetting rec;
-    rec.m_rcWindow = {x, x, x + 400, x + 300};
-    return rec;
-}
-
-// The ids a settings file holds.
-std::vector<LONG> IdsIn(const std::filesystem::path& file) {
-    KCLkpSettingMap map;
-    map.ReadSettingsFile(file);
-    std::vector<LONG> ids;
-    map.GetSettingsVec(&ids);
-    return ids;
-}
-
-bool AnyKeptBeside(const lkptest::ScratchDir& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        if (entry.path().filename().wstring().find(L".damaged") != std::wstring::npos) return true;
-    }
-    return false;
-}
-
 enum class Phase { eRead, eSave, eBoth };
 
 struct HeldCase {
@@ -137,7 +120,7 @@ TEST_P(HeldFile, NoRecordIsLostAndTheSaveSucceedsOnceTheHolderLetsGo) {
     {
         KCLkpSettingMap initial;
         for (LONG lId = 1; lId <= 5; ++lId) {
-            const PersWndSetting rec = At(10 * lId);
+            const PersWndSetting rec = WindowAt(10 * lId);
             initial.AddWndSettings(lId, &rec);
         }
         ASSERT_TRUE(initial.WriteSettingsFileResult(file, {}).ok());
@@ -151,7 +134,7 @@ TEST_P(HeldFile, NoRecordIsLostAndTheSaveSucceedsOnceTheHolderLetsGo) {
     }
     const Gen::FileResult read = handler.ReadSettingsFileResult(file);
     EXPECT_FALSE(read.IsDamaged()) << read.Message(file);
-    const PersWndSetting mine = At(600);
+    const PersWndSetting mine = WindowAt(600);
     handler.AddWndSettings(6, &mine);
     if (c.phase == Phase::eSave) {
         holder = Hold(file, c.sharing, 300, ready);
@@ -165,7 +148,7 @@ TEST_P(HeldFile, NoRecordIsLostAndTheSaveSucceedsOnceTheHolderLetsGo) {
     EXPECT_TRUE(saved.ok()) << saved.Message(file);
     EXPECT_EQ(holder->Wait(), 0);
     EXPECT_EQ(IdsIn(file), (std::vector<LONG>{1, 2, 3, 4, 5, 6}));
-    EXPECT_FALSE(AnyKeptBeside(dir));
+    EXPECT_EQ(KeptCopies(dir.path()).size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,7 +171,7 @@ TEST_P(ConcurrentInstances, NoSaveFailsAndNoRecordIsLost) {
     const std::filesystem::path file = dir / "settings.xml";
     {
         KCLkpSettingMap initial;
-        const PersWndSetting rec = At(1);
+        const PersWndSetting rec = WindowAt(1);
         initial.AddWndSettings(1, &rec);
         ASSERT_TRUE(initial.WriteSettingsFileResult(file, {}).ok());
     }
@@ -210,7 +193,7 @@ TEST_P(ConcurrentInstances, NoSaveFailsAndNoRecordIsLost) {
     std::size_t lost = 0;
     for (LONG lId : want) lost += std::binary_search(ids.begin(), ids.end(), lId) ? 0 : 1;
     EXPECT_EQ(lost, 0u) << "of " << want.size();
-    EXPECT_FALSE(AnyKeptBeside(dir));
+    EXPECT_EQ(KeptCopies(dir.path()).size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Savers, ConcurrentInstances, ::testing::Values(2, 3));

@@ -32,12 +32,16 @@ inline std::string ReadAll(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Where the tests' files go: $LKP_TEST_TMP, or the system temp folder.
+inline std::filesystem::path TempRoot() {
+    const char* root = std::getenv("LKP_TEST_TMP");
+    return root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+}
+
 class ScratchDir {
   public:
     ScratchDir() {
-        const char* root = std::getenv("LKP_TEST_TMP");
-        const std::filesystem::path base =
-            root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = TempRoot();
         std::filesystem::create_directories(base);
         // create_directory is false when the name is taken: try another, as
         // mkdtemp does (which Windows lacks).

@@ -51,29 +51,24 @@ RECT OntoTheMonitors(const Desktop& d, RECT rc) {
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
     if (lpwndpl == nullptr || lpwndpl->length != sizeof(WINDOWPLACEMENT)) return FALSE;
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* pWnd = FindLive(d, hWnd);
-    if (pWnd == nullptr) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    RECT normal = NormalRect(*pWnd);
-    POINT minPos = pWnd->minPos.value_or(POINT{-1, -1});
-    if (UsesWorkspace(*pWnd)) {
-        const POINT off = WorkspaceOffset(d);
-        normal = Offset(normal, -off.x, -off.y);
-        if (pWnd->minPos) minPos = {Sub(minPos.x, off.x), Sub(minPos.y, off.y)};
-    }
-    lpwndpl->flags =
-        (pWnd->style & WS_MINIMIZE) && pWnd->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
-    lpwndpl->showCmd = (pWnd->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
-                       : (pWnd->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+    return WithWindow(hWnd, FALSE, [lpwndpl](Desktop& d, const WindowRec& w) -> BOOL {
+        RECT normal = NormalRect(w);
+        POINT minPos = w.minPos.value_or(POINT{-1, -1});
+        if (UsesWorkspace(w)) {
+            const POINT off = WorkspaceOffset(d);
+            normal = Offset(normal, -off.x, -off.y);
+            if (w.minPos) minPos = {Sub(minPos.x, off.x), Sub(minPos.y, off.y)};
+        }
+        lpwndpl->flags =
+            (w.style & WS_MINIMIZE) && w.restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+        lpwndpl->showCmd = (w.style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                           : (w.style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                      : SW_SHOWNORMAL;
-    lpwndpl->ptMinPosition = minPos;
-    lpwndpl->ptMaxPosition = {-1, -1};
-    lpwndpl->rcNormalPosition = normal;
-    return TRUE;
+        lpwndpl->ptMinPosition = minPos;
+        lpwndpl->ptMaxPosition = {-1, -1};
+        lpwndpl->rcNormalPosition = normal;
+        return TRUE;
+    });
 }
 
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {

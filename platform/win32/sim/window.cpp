@@ -9,27 +9,6 @@ using namespace win32sim::detail;
 
 namespace {
 
-// Runs f on the window under the lock; `fail` (and the last error) when hWnd
-// is not a window. WithWindow changes the window, WithReadable only reads
-// and also finds the desktop window.
-template <typename F, typename R>
-R WithWindow(HWND hWnd, R fail, F f) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    WindowRec* pWnd = FindLive(d, hWnd);
-    if (pWnd == nullptr) SetError(ERROR_INVALID_WINDOW_HANDLE);
-    return pWnd ? f(d, *pWnd) : fail;
-}
-
-template <typename F, typename R>
-R WithReadable(HWND hWnd, R fail, F f) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* pWnd = FindReadable(d, hWnd);
-    if (pWnd == nullptr) SetError(ERROR_INVALID_WINDOW_HANDLE);
-    return pWnd ? f(d, *pWnd) : fail;
-}
-
 void SetPlace(WindowRec& w, int x, int y, int cx, int cy) {
     // A minimised window moves its icon, which keeps its size, and keeps its
     // restored rectangle; a normal or maximised one moves itself.
@@ -172,31 +151,26 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* pWnd = FindReadable(d, hWnd);
-    if (pWnd == nullptr) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    switch (nIndex) {
-        case GWL_STYLE:
-            return static_cast<LONG>(pWnd->style);
-        case GWL_EXSTYLE:
-            return static_cast<LONG>(pWnd->exStyle);
-        case GWLP_WNDPROC:
-            return reinterpret_cast<LONG_PTR>(pWnd->proc);
-        case GWLP_HINSTANCE:
-            return reinterpret_cast<LONG_PTR>(pWnd->hInstance);
-        case GWLP_HWNDPARENT:
-            return reinterpret_cast<LONG_PTR>(pWnd->parent != nullptr ? pWnd->parent : pWnd->owner);
-        case GWLP_ID:
-            return pWnd->id;
-        case GWLP_USERDATA:
-            return pWnd->userData;
-        default:
-            return 0;
-    }
+    return WithReadable(hWnd, LONG_PTR{0}, [nIndex](Desktop&, const WindowRec& w) -> LONG_PTR {
+        switch (nIndex) {
+            case GWL_STYLE:
+                return static_cast<LONG>(w.style);
+            case GWL_EXSTYLE:
+                return static_cast<LONG>(w.exStyle);
+            case GWLP_WNDPROC:
+                return reinterpret_cast<LONG_PTR>(w.proc);
+            case GWLP_HINSTANCE:
+                return reinterpret_cast<LONG_PTR>(w.hInstance);
+            case GWLP_HWNDPARENT:
+                return reinterpret_cast<LONG_PTR>(w.parent != nullptr ? w.parent : w.owner);
+            case GWLP_ID:
+                return w.id;
+            case GWLP_USERDATA:
+                return w.userData;
+            default:
+                return 0;
+        }
+    });
 }
 
 // Style changes do not move the window: where it lies is changed only by

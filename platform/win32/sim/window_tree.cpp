@@ -54,14 +54,8 @@ bool EnumerateTree(const std::vector<HWND>& list, WNDENUMPROC lpEnumFunc, LPARAM
 HWND GetDesktopWindow() { return DesktopHandle(); }
 
 HWND GetParent(HWND hWnd) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* p = FindReadable(d, hWnd);
-    if (p == nullptr) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return ParentByStyle(*p, hWnd);
+    return WithReadable(hWnd, HWND{nullptr},
+                        [hWnd](Desktop&, const WindowRec& w) { return ParentByStyle(w, hWnd); });
 }
 
 HWND SetParent(HWND hWnd, HWND hWndNewParent) {
@@ -97,83 +91,69 @@ HWND SetParent(HWND hWnd, HWND hWndNewParent) {
 }
 
 HWND GetAncestor(HWND hwnd, UINT gaFlags) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* p = FindReadable(d, hwnd);
-    if (p == nullptr) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    if (hwnd == DesktopHandle()) return gaFlags == GA_PARENT ? nullptr : hwnd;
-    switch (gaFlags) {
-        case GA_PARENT:
-            return p->parent != nullptr ? p->parent : DesktopHandle();
-        case GA_ROOT:
-            return TopLevelOf(d, hwnd);
-        case GA_ROOTOWNER: {
-            HWND h = TopLevelOf(d, hwnd);
-            // GetParent of a top-level window is its owner or the desktop
-            // window, and owners make no cycle (SetWindowLongPtrW refuses
-            // one), so this ends; the bound only guards.
-            for (int nDepth = 0; nDepth < 1000; ++nDepth) {
-                const WindowRec* q = FindReadable(d, h);
-                const HWND up = q ? ParentByStyle(*q, h) : nullptr;
-                if (up == nullptr) break;
-                h = up;
+    return WithReadable(hwnd, HWND{nullptr}, [&](Desktop& d, const WindowRec& w) -> HWND {
+        if (hwnd == DesktopHandle()) return gaFlags == GA_PARENT ? nullptr : hwnd;
+        switch (gaFlags) {
+            case GA_PARENT:
+                return w.parent != nullptr ? w.parent : DesktopHandle();
+            case GA_ROOT:
+                return TopLevelOf(d, hwnd);
+            case GA_ROOTOWNER: {
+                HWND h = TopLevelOf(d, hwnd);
+                // GetParent of a top-level window is its owner or the desktop
+                // window, and owners make no cycle (SetWindowLongPtrW refuses
+                // one), so this ends; the bound only guards.
+                for (int nDepth = 0; nDepth < 1000; ++nDepth) {
+                    const WindowRec* q = FindReadable(d, h);
+                    const HWND up = q ? ParentByStyle(*q, h) : nullptr;
+                    if (up == nullptr) break;
+                    h = up;
+                }
+                return h;
             }
-            return h;
+            default:
+                return nullptr;
         }
-        default:
-            return nullptr;
-    }
+    });
 }
 
 BOOL IsChild(HWND hWndParent, HWND hWnd) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* p = FindLive(d, hWnd);
-    if (p == nullptr) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return WithWindow(hWnd, FALSE, [hWndParent](Desktop& d, const WindowRec& w) -> BOOL {
+        // Up through the windows it lies in, as long as each one is a child window.
+        for (const WindowRec* p = &w; p != nullptr && (p->style & WS_CHILD) && p->parent != nullptr;
+             p = FindLive(d, p->parent)) {
+            if (p->parent == hWndParent) return TRUE;
+        }
         return FALSE;
-    }
-    // Up through the windows it lies in, as long as each one is a child window.
-    while (p != nullptr && (p->style & WS_CHILD) && p->parent != nullptr) {
-        if (p->parent == hWndParent) return TRUE;
-        p = FindLive(d, p->parent);
-    }
-    return FALSE;
+    });
 }
 
 HWND GetWindow(HWND hWnd, UINT uCmd) {
-    Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    const WindowRec* p = FindReadable(d, hWnd);
-    if (p == nullptr) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    const bool bDesktop = hWnd == DesktopHandle();
-    if (uCmd == GW_OWNER) return p->owner;
-    if (uCmd == GW_CHILD) {
-        const auto found = d.stacks.find(bDesktop ? nullptr : hWnd);
-        return found == d.stacks.end() || found->second.empty() ? nullptr : found->second.front();
-    }
-    if (bDesktop || uCmd > GW_HWNDPREV) return nullptr;
-    const auto found = d.stacks.find(p->parent);
-    if (found == d.stacks.end()) return nullptr;  // being created: not among its siblings yet
-    const std::vector<HWND>& siblings = found->second;
-    const auto at = std::find(siblings.begin(), siblings.end(), hWnd);
-    if (at == siblings.end()) return nullptr;
-    switch (uCmd) {
-        case GW_HWNDFIRST:
-            return siblings.front();
-        case GW_HWNDLAST:
-            return siblings.back();
-        case GW_HWNDNEXT:
-            return at + 1 == siblings.end() ? nullptr : *(at + 1);
-        default:  // GW_HWNDPREV
-            return at == siblings.begin() ? nullptr : *(at - 1);
-    }
+    return WithReadable(hWnd, HWND{nullptr}, [&](Desktop& d, const WindowRec& w) -> HWND {
+        const bool bDesktop = hWnd == DesktopHandle();
+        if (uCmd == GW_OWNER) return w.owner;
+        if (uCmd == GW_CHILD) {
+            const auto found = d.stacks.find(bDesktop ? nullptr : hWnd);
+            return found == d.stacks.end() || found->second.empty() ? nullptr
+                                                                    : found->second.front();
+        }
+        if (bDesktop || uCmd > GW_HWNDPREV) return nullptr;
+        const auto found = d.stacks.find(w.parent);
+        if (found == d.stacks.end()) return nullptr;  // being created: not among its siblings yet
+        const std::vector<HWND>& siblings = found->second;
+        const auto at = std::find(siblings.begin(), siblings.end(), hWnd);
+        if (at == siblings.end()) return nullptr;
+        switch (uCmd) {
+            case GW_HWNDFIRST:
+                return siblings.front();
+            case GW_HWNDLAST:
+                return siblings.back();
+            case GW_HWNDNEXT:
+                return at + 1 == siblings.end() ? nullptr : *(at + 1);
+            default:  // GW_HWNDPREV
+                return at == siblings.begin() ? nullptr : *(at - 1);
+        }
+    });
 }
 
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
