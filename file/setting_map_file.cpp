@@ -1,26 +1,34 @@
-// The setting map's file operations. They are members of the model's class but
-// live here, in the file layer, which builds on the model.
+// The setting map's reader and writer of settings files
+// (model/setting_map_files.h), handed to the map as the program starts. Each
+// call makes a KCLkpFilePersistenceStrategy for the path and destroys it.
 #include "file/persistence_strategy.h"
 #include "model/setting_map.h"
+#include "model/setting_map_files.h"
 
-void KCLkpSettingMap::ReadSettingsFile(const std::filesystem::path& pthFile) {
-    ReadSettingsFileResult(pthFile);
-}
+namespace {
 
-void KCLkpSettingMap::WriteSettingsFile(const std::filesystem::path& pthFile,
-                                        const std::vector<LONG>& vecIds) {
-    WriteSettingsFileResult(pthFile, vecIds);
-}
-
-Gen::FileResult KCLkpSettingMap::ReadSettingsFileResult(const std::filesystem::path& pthFile) {
-    KCLkpFilePersistenceStrategy strategy(pthFile);
+Gen::FileResult ReadInto(KCLkpSettingMap& map, const std::filesystem::path& file) {
+    KCLkpFilePersistenceStrategy strategy(file);
     // Emptied first, so a missing file leaves an empty map.
-    Clear();
-    return strategy.ReadResult(this);
+    map.Clear();
+    return strategy.ReadResult(&map);
 }
 
-Gen::FileResult KCLkpSettingMap::WriteSettingsFileResult(const std::filesystem::path& pthFile,
-                                                         const std::vector<LONG>& vecIds) const {
-    KCLkpFilePersistenceStrategy strategy(pthFile);
-    return strategy.WriteResult(this, vecIds);
+Gen::FileResult WriteFrom(const KCLkpSettingMap& map, const std::filesystem::path& file,
+                          const std::vector<LONG>& ids) {
+    KCLkpFilePersistenceStrategy strategy(file);
+    return strategy.WriteResult(&map, ids);
 }
+
+int HandToTheMap() {
+    Lkp::detail::SetSettingMapFiles({&ReadInto, &WriteFrom});
+    return 1;
+}
+
+}  // namespace
+
+// Named on the link line of every program that links this layer
+// (CMakeLists.txt), so that this source, which nothing calls, is linked in
+// and the map can read and write in a program that uses nothing else of the
+// file layer.
+extern "C" const int lkp_setting_map_files = HandToTheMap();

@@ -2,6 +2,27 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+
+#include "model/setting_map_files.h"
+
+namespace {
+
+// Constant-initialised (both null), so that the file layer's static
+// initialiser, which may run before this source's, is never undone.
+constinit Lkp::detail::SettingMapFiles g_files;
+
+const Lkp::detail::SettingMapFiles& Files() {
+    if (g_files.pfnRead == nullptr || g_files.pfnWrite == nullptr) {
+        throw std::logic_error(
+            "the setting map has no settings file reader: the file layer is not linked");
+    }
+    return g_files;
+}
+
+}  // namespace
+
+void Lkp::detail::SetSettingMapFiles(const SettingMapFiles& files) { g_files = files; }
 
 KCLkpSettingMap::~KCLkpSettingMap() { Clear(); }
 
@@ -104,4 +125,22 @@ void KCLkpSettingMap::Copy(KCLkpSettingMap* pDest) const {
     for (const auto& [lId, p] : m_mapSettings) {
         pDest->InsertNewWndSettings(lId, p);
     }
+}
+
+void KCLkpSettingMap::ReadSettingsFile(const std::filesystem::path& pthFile) {
+    ReadSettingsFileResult(pthFile);
+}
+
+void KCLkpSettingMap::WriteSettingsFile(const std::filesystem::path& pthFile,
+                                        const std::vector<LONG>& vecIds) {
+    WriteSettingsFileResult(pthFile, vecIds);
+}
+
+Gen::FileResult KCLkpSettingMap::ReadSettingsFileResult(const std::filesystem::path& pthFile) {
+    return Files().pfnRead(*this, pthFile);
+}
+
+Gen::FileResult KCLkpSettingMap::WriteSettingsFileResult(const std::filesystem::path& pthFile,
+                                                         const std::vector<LONG>& vecIds) const {
+    return Files().pfnWrite(*this, pthFile, vecIds);
 }

@@ -53,17 +53,19 @@ class LKP_API KCLkpSettingMap : private boost::noncopyable {
     // Inserts (insert-only) into pDest every entry.
     void Copy(KCLkpSettingMap* pDest) const;
 
-    // Defined in file/setting_map_file.cpp (the file layer builds on this one).
+    // Replaces the content by the settings of a file. Read and written
+    // through the file layer's reader and writer, which it hands the map as
+    // the program starts (model/setting_map_files.h, file/setting_map_file.cpp).
     void ReadSettingsFile(const std::filesystem::path& pthFile);
-    // Defined in file/setting_map_file.cpp. An empty id list writes every entry.
+    // Writes the listed entries, or every entry for an empty list; the map is
+    // not changed.
     void WriteSettingsFile(const std::filesystem::path& pthFile, const std::vector<LONG>& vecIds);
 
-    // The same two, saying what became of the file (defined in
-    // file/setting_map_file.cpp). Reading: ok when the file read whole,
-    // IsMissing() when there is none (a fresh start), else what was damaged
-    // and where; the map holds what could be read. Writing: ok when written
-    // (keptAs set when the damaged file that was read from this path was
-    // first kept beside it), else why not. See docs/settings-xml.md.
+    // The same two, saying what became of the file. Reading: ok when the file
+    // read whole, IsMissing() when there is none (a fresh start), else what
+    // was damaged and where; the map holds what could be read. Writing: ok
+    // when written (keptAs set when the damaged file that was read from this
+    // path was first kept beside it), else why not. See docs/settings-xml.md.
     Gen::FileResult ReadSettingsFileResult(const std::filesystem::path& pthFile);
     Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& pthFile,
                                             const std::vector<LONG>& vecIds) const;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -207,6 +209,22 @@ TEST_F(SettingMapCopies, GetSubsetAndCopyKeepEntriesOfDest) {
     map.Copy(nullptr);
     EXPECT_EQ(map.Size(), 2u);
     EXPECT_EQ(LeftOf(map, 4), 20);
+}
+
+// This program links the model without the file layer, which hands the map
+// its reader and writer: the map's file operations say so and touch nothing.
+TEST(SettingMap, FileOperationsWithoutTheFileLayerThrow) {
+    KCLkpSettingMap map;
+    const PersWndSetting rec = Window(5);
+    map.AddWndSettings(3, &rec);
+    const std::filesystem::path file = "never-made.xml";
+    EXPECT_THROW(map.ReadSettingsFile(file), std::logic_error);
+    EXPECT_THROW(map.ReadSettingsFileResult(file), std::logic_error);
+    EXPECT_THROW(map.WriteSettingsFile(file, {}), std::logic_error);
+    EXPECT_THROW(map.WriteSettingsFileResult(file, {3}), std::logic_error);
+    EXPECT_EQ(map.Size(), 1u);
+    EXPECT_EQ(LeftOf(map, 3), 5);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
