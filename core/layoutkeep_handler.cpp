@@ -5,12 +5,22 @@
 #include <iterator>
 
 #include "core/base_wnd_settings.h"
+#include "core/registered_windows.h"
+#include "core/window_ancestry.h"
 #include "store/settings_store.h"
 
-KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
+struct KCLkpLayoutkeepHandler::Indexes {
+    RegisteredWindows index;
+    WindowAncestry ancestry;
+};
+
+KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCLkpLayoutkeepHandler(false) {}
 
 KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler(bool bCurrentThreadOnly)
-    : KCHookCbtClient(bCurrentThreadOnly) {}
+    : KCHookCbtClient(bCurrentThreadOnly),
+      m_pIndexes(std::make_unique<Indexes>()),
+      m_index(m_pIndexes->index),
+      m_ancestry(m_pIndexes->ancestry) {}
 
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
@@ -18,6 +28,14 @@ KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     m_ancestry.Clear();
     m_lstRegistered.clear();
     m_vecNextWindow.clear();
+}
+
+// Inline here, where every call of it is: each window's creation and
+// destruction asks (out of line it costs about a quarter more a notification).
+inline KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWindowW(
+    HWND hWnd) {
+    RegisteredList::iterator it;
+    return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
 }
 
 void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {

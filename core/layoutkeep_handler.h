@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,10 +30,10 @@
 #include "../platform/hook/hook_client.h"
 #include "../platform/win32/winuser.h"
 #include "../platform/wintypes.h"
-#include "registered_windows.h"
-#include "window_ancestry.h"
 
 class KCLkpBaseWndSettings;
+class RegisteredWindows;
+class WindowAncestry;
 
 class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
   public:
@@ -132,7 +133,7 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     void OnDestroyWindow(HWND hWnd) override;
 
   private:
-    using RegisteredList = RegisteredWindows::List;
+    using RegisteredList = std::list<KCLkpBaseWndSettings*>;
 
     // Erases one entry from the list and from the index.
     void EraseEntry(RegisteredList::iterator it);
@@ -143,11 +144,9 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
 
     // First registered object whose window handle is hWnd, or end(). A null
     // handle is no window (the index never matches it): objects whose CWnd
-    // has no window yet must not match it. Inline, as it runs for every window.
-    RegisteredList::iterator FindWindowW(HWND hWnd) {
-        RegisteredList::iterator it;
-        return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
-    }
+    // has no window yet must not match it. Inline in layoutkeep_handler.cpp,
+    // where all its calls are.
+    RegisteredList::iterator FindWindowW(HWND hWnd);
     void SaveSettingsAndRemove(RegisteredList::iterator it);
     // The entry bound by the calling thread's TrackNextWindow request, or end().
     RegisteredList::iterator BindNextWindow(HWND hWnd, const CBT_CREATEWNDW* pCreate);
@@ -180,10 +179,14 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     std::vector<std::pair<DWORD, KCLkpBaseWndSettings*>> m_vecNextWindow;
     // The path of the last read when it found a file it could not read.
     std::filesystem::path m_pthUnread;
-    // m_lstRegistered's entries by window; see registered_windows.h.
-    RegisteredWindows m_index;
-    // Which windows have registered windows below them; see window_ancestry.h.
-    WindowAncestry m_ancestry;
+    // The two indexes below, owned here and kept out of this header (their
+    // headers are the library's own, not installed).
+    struct Indexes;
+    std::unique_ptr<Indexes> m_pIndexes;
+    // m_lstRegistered's entries by window; see core/registered_windows.h.
+    RegisteredWindows& m_index;
+    // Which windows have registered windows below them; see core/window_ancestry.h.
+    WindowAncestry& m_ancestry;
 };
 
 // The process-wide handler, used by every window-settings object that was not

@@ -26,9 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../platform/mfc/cwnd.h"
-#include "../platform/win32/winuser.h"
-#include "pointer_set.h"
+#include "core/pointer_set.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/win32/winuser.h"
 
 class KCLkpBaseWndSettings;
 

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../platform/win32/winuser.h"
-#include "pointer_set.h"
+#include "core/pointer_set.h"
+#include "platform/win32/winuser.h"
 
 class KCLkpBaseWndSettings;
 
