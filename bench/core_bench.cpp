@@ -9,10 +9,17 @@
 // Cycle: register a window-settings object, create its window (placed from a
 // record with one 50-column table) and destroy it (saved back into the map).
 // Baseline_BareCycle creates and destroys the same window with no handler.
+//
+// Teardown: destroying registered window-settings objects (their windows
+// open) with 1,000 and with 16,000 registered, in alternating blocks of one
+// run; x_1000 is the cost of one at 16,000 over one at 1,000, which stays
+// near 1 when a removal does not walk the registered list.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "bench/paired.h"
@@ -156,5 +163,89 @@ void BM_Baseline_BareCycle(benchmark::State& state) {
     win32sim::Reset();
 }
 BENCHMARK(BM_Baseline_BareCycle);
+
+// A handler with nRegistered objects, each registered for its own open window.
+class RegisteredDesk {
+  public:
+    explicit RegisteredDesk(std::size_t nRegistered) : m_handler() {
+        for (std::size_t i = 0; i < nRegistered; ++i) {
+            m_windows.push_back(std::make_unique<CWnd>());
+            m_windows.back()->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200,
+                                       nullptr, nullptr);
+            m_settings.emplace_back();
+            Register(i);
+        }
+    }
+    RegisteredDesk(const RegisteredDesk&) = delete;
+    RegisteredDesk& operator=(const RegisteredDesk&) = delete;
+    ~RegisteredDesk() {
+        m_settings.clear();
+        for (auto& pWnd : m_windows) pWnd->DestroyWindow();
+    }
+
+    std::size_t Size() const { return m_settings.size(); }
+    void Destroy(std::size_t i) { m_settings[i].reset(); }
+    void Register(std::size_t i) {
+        m_settings[i] = std::make_unique<KCLkpWndSettings>(&m_handler);
+        m_settings[i]->CreateWndSetting(m_windows[i].get(), static_cast<LONG>(i), false, false,
+                                        false);
+    }
+    bool AllRegistered() const {
+        return std::all_of(m_settings.begin(), m_settings.end(), [&](const auto& p) {
+            return p != nullptr && m_handler.IsRegisteredWindow(p.get());
+        });
+    }
+
+  private:
+    KCLkpLayoutkeepHandler m_handler;
+    std::vector<std::unique_ptr<CWnd>> m_windows;
+    std::vector<std::unique_ptr<KCLkpWndSettings>> m_settings;
+};
+
+void BM_Teardown(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    win32sim::Reset();
+    constexpr std::size_t kBlock = 64;
+    double dSeconds[2] = {0, 0};
+    {
+        RegisteredDesk desks[2] = {RegisteredDesk(1000), RegisteredDesk(16000)};
+        std::mt19937 rng(42);
+        std::vector<std::size_t> picks;
+        bool bSmallFirst = true;
+        for (auto _ : state) {
+            double dIteration = 0;
+            for (int side = 0; side < 2; ++side) {
+                const int d = (side == 0) == bSmallFirst ? 0 : 1;
+                RegisteredDesk& desk = desks[d];
+                // Distinct objects anywhere in the list, destroyed in one
+                // timed block and registered again untimed.
+                picks.clear();
+                while (picks.size() < kBlock) {
+                    const std::size_t i = rng() % desk.Size();
+                    if (std::find(picks.begin(), picks.end(), i) == picks.end()) picks.push_back(i);
+                }
+                const auto t0 = Clock::now();
+                for (std::size_t i : picks) desk.Destroy(i);
+                const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
+                dSeconds[d] += dt;
+                dIteration += dt;
+                for (std::size_t i : picks) desk.Register(i);
+            }
+            state.SetIterationTime(dIteration);
+            bSmallFirst = !bSmallFirst;
+        }
+        if (!desks[0].AllRegistered() || !desks[1].AllRegistered()) {
+            state.SkipWithError("an object was not registered again");
+        }
+    }
+    const double calls = static_cast<double>(state.iterations()) * kBlock;
+    if (calls > 0 && dSeconds[0] > 0) {
+        state.counters["ns_1000"] = dSeconds[0] / calls * 1e9;
+        state.counters["ns_16000"] = dSeconds[1] / calls * 1e9;
+        state.counters["x_1000"] = dSeconds[1] / dSeconds[0];
+    }
+    win32sim::Reset();
+}
+BENCHMARK(BM_Teardown)->UseManualTime();
 
 }  // namespace
