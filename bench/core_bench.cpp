@@ -11,9 +11,14 @@
 // Baseline_BareCycle creates and destroys the same window with no handler.
 //
 // Teardown: destroying registered window-settings objects (their windows
-// open) with 1,000 and with 16,000 registered, in alternating blocks of one
-// run; x_1000 is the cost of one at 16,000 over one at 1,000, which stays
-// near 1 when a removal does not walk the registered list.
+// open, so each is saved) with 1,000 and with 16,000 registered, in
+// alternating blocks of one run, the next ones in registration order as an
+// application closing its windows; x_1000 is the cost of one at 16,000 over
+// one at 1,000, which stays near 1 when a removal does not walk the
+// registered list. Each block starts with the caches holding other data, as
+// at an application's close long after its windows were made: otherwise the
+// data of 1,000 windows stays in the caches between blocks and that of 16,000
+// does not, which tells of the caches' size, not of the teardown.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,14 +207,22 @@ class RegisteredDesk {
     std::vector<std::unique_ptr<KCLkpWndSettings>> m_settings;
 };
 
+// Reads through more memory than the caches hold.
+void EvictCaches() {
+    static std::vector<unsigned char> s_buffer(std::size_t{64} << 20, 1);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < s_buffer.size(); i += 64) sum += s_buffer[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_Teardown(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     win32sim::Reset();
-    constexpr std::size_t kBlock = 64;
+    constexpr std::size_t kBlock = 256;
     double dSeconds[2] = {0, 0};
     {
         RegisteredDesk desks[2] = {RegisteredDesk(1000), RegisteredDesk(16000)};
-        std::mt19937 rng(42);
+        std::size_t cursor[2] = {0, 0};
         std::vector<std::size_t> picks;
         bool bSmallFirst = true;
         for (auto _ : state) {
@@ -217,13 +230,14 @@ void BM_Teardown(benchmark::State& state) {
             for (int side = 0; side < 2; ++side) {
                 const int d = (side == 0) == bSmallFirst ? 0 : 1;
                 RegisteredDesk& desk = desks[d];
-                // Distinct objects anywhere in the list, destroyed in one
+                // The next objects in registration order, destroyed in one
                 // timed block and registered again untimed.
                 picks.clear();
-                while (picks.size() < kBlock) {
-                    const std::size_t i = rng() % desk.Size();
-                    if (std::find(picks.begin(), picks.end(), i) == picks.end()) picks.push_back(i);
+                for (std::size_t k = 0; k < kBlock; ++k) {
+                    picks.push_back(cursor[d]);
+                    cursor[d] = (cursor[d] + 1) % desk.Size();
                 }
+                EvictCaches();
                 const auto t0 = Clock::now();
                 for (std::size_t i : picks) desk.Destroy(i);
                 const double dt = std::chrono::duration<double>(Clock::now() - t0).count();

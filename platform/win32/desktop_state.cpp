@@ -72,8 +72,8 @@ HWND TopLevelOf(Desktop& d, HWND hWnd) {
 
 WindowRec* FindAny(Desktop& d, HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
-    auto it = d.windows.find(hWnd);
-    return it == d.windows.end() ? nullptr : &it->second;
+    auto it = d.byHandle.find(hWnd);
+    return it == d.byHandle.end() ? nullptr : it->second;
 }
 
 RECT NonClientInsets(DWORD style) {

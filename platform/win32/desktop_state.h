@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32/desktop.h"
@@ -74,7 +75,10 @@ struct TaskbarDock {
 struct Desktop {
     std::mutex mutex;
     std::map<HWND, WindowRec> windows;  // handles grow, so map order is creation order
-    std::vector<MonitorRec> monitors;   // in the order they were added
+    // The same windows by handle, for lookups that do not grow with their
+    // number; kept with `windows` (its records never move).
+    std::unordered_map<HWND, WindowRec*> byHandle;
+    std::vector<MonitorRec> monitors;  // in the order they were added
     std::optional<RECT> taskbar;
     std::optional<TaskbarDock> dock;  // set by DockTaskbar: follows the primary monitor
     std::vector<HookRec> hooks;       // ascending seq

@@ -34,6 +34,7 @@ void ResolveDefaults(Desktop& d, bool bChild, CREATESTRUCTW& cs) {
 void Forget(HWND hWnd) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
+    d.byHandle.erase(hWnd);
     d.windows.erase(hWnd);
 }
 
@@ -54,7 +55,15 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         }
         hWnd = reinterpret_cast<HWND>(d.nextWindow);
         d.nextWindow += 2;
-        WindowRec& w = d.windows[hWnd];
+        // The index first, so that a failed insertion leaves both as they were.
+        const auto indexed = d.byHandle.try_emplace(hWnd, nullptr).first;
+        try {
+            indexed->second = &d.windows[hWnd];
+        } catch (...) {
+            d.byHandle.erase(indexed);
+            throw;
+        }
+        WindowRec& w = *indexed->second;
         w.child = (dwStyle & WS_CHILD) != 0;
         // Only a top-level window owns others: given a child window, the
         // owner is that child's top-level window.
