@@ -2,7 +2,7 @@
 
 namespace Lkp {
 
-const std::u16string g_strDefault = u"default";
+constinit const std::u16string g_strDefault = u"default";
 
 }  // namespace Lkp
 

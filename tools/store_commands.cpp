@@ -356,7 +356,7 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
                 << ": " << after.content.entries.size() << " entries";
     if (before.version == 0u) {
         console.out << ", " << moved << " keys moved onto "
-                    << Gen::Utf16ToUtf8(Lkp::detail::g_strVirtualRoot);
+                    << Gen::Utf16ToUtf8(Lkp::detail::kVirtualRoot);
         if (merged > 0) console.out << ", " << merged << " merged into a key of the same name";
     }
     console.out << '\n';

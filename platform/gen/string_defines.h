@@ -13,11 +13,12 @@ template <class C>
 struct KCGenStringDefinesTraits;
 
 // Exported, so the library and its applications share one object per constant.
+// Made by the compiler (constinit): nothing is built when the library loads.
 template <>
 struct LKP_API KCGenStringDefinesTraits<char16_t> {
-    static inline const std::u16string ms_strEmpty{};
-    static inline const std::u16string ms_strBackSlash{u"\\"};
-    static inline const std::u16string ms_strx{u"x"};
+    static constinit inline const std::u16string ms_strEmpty{};
+    static constinit inline const std::u16string ms_strBackSlash{u"\\"};
+    static constinit inline const std::u16string ms_strx{u"x"};
     static constexpr const char16_t* ms_szEmpty = u"";
     static constexpr const char16_t* ms_szOne = u"1";
 };
