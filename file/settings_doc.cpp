@@ -323,6 +323,9 @@ KCLkpDiDoc::KCLkpDiDoc() {
     SetRootNodeName(u"LKP");
     SetNamespace(u"kxmllkp");
     SetSchemaLocation(u"kxmllkp.xsd");
+    // The read walks the settings once each, in file order, and keeps them
+    // aside until FinishedParsing.
+    SetRecords(std::u16string(kWindows), std::u16string(kSetting));
 }
 
 KCLkpDiDoc::~KCLkpDiDoc() = default;
@@ -383,12 +386,37 @@ std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
 
 }  // namespace
 
+void KCLkpDiDoc::FinishedParsing(KCDiElement* pElement) {
+    if (pElement == nullptr || !pElement->m_bReading) {
+        return;
+    }
+    if (m_pResolution != nullptr) {
+        *m_pResolution = m_resolutionRead;
+    }
+    if (m_pSettingMap == nullptr) {
+        return;
+    }
+    if (m_pSettingMap->m_mapSettings.empty()) {
+        m_pSettingMap->m_mapSettings.swap(m_mapRead.m_mapSettings);
+        return;
+    }
+    // Ids already in the map were refused while reading: every record goes in.
+    for (auto& [lId, pRecord] : m_mapRead.m_mapSettings) {
+        std::unique_ptr<KCLkpBaseSavedSettings> pOwned(pRecord);
+        pRecord = nullptr;
+        m_pSettingMap->AdoptNewWndSettings(lId, std::move(pOwned));
+    }
+    m_mapRead.m_mapSettings.clear();
+}
+
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     Names names;
+    m_mapRead.Clear();
     if (m_pResolution != nullptr) {
+        m_resolutionRead = *m_pResolution;
         KCDiElement* pResolution = Container(Container(pRoot, kGeneral), kResolution);
-        ReadValue(pResolution, kX, &m_pResolution->m_lX, names.read);
-        ReadValue(pResolution, kY, &m_pResolution->m_lY, names.read);
+        ReadValue(pResolution, kX, &m_resolutionRead.m_lX, names.read);
+        ReadValue(pResolution, kY, &m_resolutionRead.m_lY, names.read);
     }
     if (m_pSettingMap == nullptr) {
         return;
@@ -470,7 +498,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         pRecord = WithPlacements(pSetting, std::move(pRecord));
     }
     // The first setting of an id stays.
-    if (m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
+    if (m_pSettingMap->GetWndSettings(m_lWindowId) == nullptr &&
+        m_mapRead.AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
         ++state.nKept;
     } else {
         Report(

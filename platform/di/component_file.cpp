@@ -29,6 +29,7 @@
 #include "platform/di/di_manager.h"
 #include "platform/di/line_index.h"
 #include "platform/di/name_cache.h"
+#include "platform/di/record_pieces.h"
 #include "platform/di/write_tree.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_utils.h"
@@ -169,9 +170,15 @@ class KCDiContext {
         std::ptrdiff_t offset = -1;
         if (!attribute.empty()) {
             const char* value = xml.attribute(m_names.Get(attribute)->c_str()).value();
-            if (value >= m_pBuffer && value < m_pBuffer + m_nBuffer) offset = value - m_pBuffer;
+            if (m_pPieces) {
+                offset = m_pPieces->OffsetOf(value);
+            } else if (value >= m_pBuffer && value < m_pBuffer + m_nBuffer) {
+                offset = value - m_pBuffer;
+            }
         }
-        if (offset < 0) {
+        if (offset < 0 && m_pPieces) {
+            offset = m_pPieces->OffsetOf(xml);
+        } else if (offset < 0) {
             offset = xml.offset_debug();
             if (offset > 0 && xml.type() == pugi::node_element) --offset;  // its '<'
         }
@@ -199,11 +206,24 @@ class KCDiContext {
         if (m_bLinesIndexed) m_lines.Settle(parsed);
     }
 
-    // Line and column (from 1) of an offset, from the index; false without one.
-    bool LineColumn(std::size_t offset, int* line, int* column) const {
+    // Line and column (from 1) of an offset: counted in the bytes when they
+    // are read in pieces (and stay as they are), else from the index; false
+    // without either.
+    bool LineColumn(std::size_t offset, int* line, int* column) {
+        if (m_pPieces) {
+            m_pPieces->LineColumn(offset, line, column);
+            return true;
+        }
         if (!m_bLinesIndexed) return false;
         m_lines.LineColumn(offset, line, column);
         return true;
+    }
+
+    // Reading in pieces: whether `name` asked of `parent` is a record, which
+    // the pieces hand out.
+    bool IsRecord(const KCDiElement* parent, const std::string* name) const {
+        return m_pPieces && name == m_pRecordName &&
+               parent->m_pNode == PointerOf(m_pPieces->List());
     }
 
     const bool m_bReading;
@@ -212,8 +232,12 @@ class KCDiContext {
     std::size_t m_nBuffer = 0;
     bool m_bLocatable = false;
     Gen::FileResult* m_pResult = nullptr;
-    pugi::xml_document m_doc;      // reading
+    pugi::xml_document m_doc;      // reading: the file, or the skeleton when read in pieces
     DI::detail::WriteTree m_tree;  // writing
+    // Reading in pieces (ImportInPieces): the records and the name they are
+    // asked for by.
+    std::unique_ptr<DI::detail::RecordPieces> m_pPieces;
+    const std::string* m_pRecordName = nullptr;
     DI::detail::NameCache m_names;
     std::string m_strScratch;  // reused for attribute and text conversion
 
@@ -253,8 +277,9 @@ struct KCDiAccess {
             *element = last;
             return true;
         }
-        void* node = parent->m_bReading ? FindRead(parent, name, index, fromLast)
-                                        : FindOrAppend(parent, name, index, fromLast);
+        void* node = !parent->m_bReading              ? FindOrAppend(parent, name, index, fromLast)
+                     : context.IsRecord(parent, name) ? PointerOf(context.m_pPieces->Record(index))
+                                                      : FindRead(parent, name, index, fromLast);
         if (!node) {
             *element = nullptr;
             return false;
@@ -355,7 +380,9 @@ struct KCDiAccess {
         const bool fromLast = parent->m_pLastChild && parent->m_iLastChildIndex >= 0 &&
                               parent->m_iLastChildIndex <= index &&
                               parent->m_pLastChildName == name;
-        void* found = FindRead(parent, name, index, fromLast);
+        void* found = parent->m_pContext->IsRecord(parent, name)
+                          ? PointerOf(parent->m_pContext->m_pPieces->Record(index))
+                          : FindRead(parent, name, index, fromLast);
         if (!found) return false;
         const pugi::xml_node node = NodeOf(found);
         *value = node.child_value();
@@ -391,6 +418,14 @@ struct KCDiAccess {
                           std::string_view* texts) {
         for (int i = 0; i < count; ++i) texts[i] = {};
         if (!parent || !IsBound(*parent) || !parent->m_bReading) return 0;
+        for (int i = 0; i < count; ++i) {
+            // Records are handed out one at a time only: a read in pieces that
+            // is asked for them all at once is read whole instead.
+            if (parent->m_pContext->IsRecord(parent, NameIn(*parent, names[i]))) {
+                parent->m_pContext->m_pPieces->Fail();
+                return 0;
+            }
+        }
         const auto is = [&](int i, const char* name) {
             const std::string* utf8 = NameIn(*parent, names[i]);
             return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
@@ -547,9 +582,12 @@ namespace {
 
 // parse_doctype only so that a DOCTYPE can be seen and refused; no
 // declaration of it is ever used. Whitespace-only text is kept where it is an
-// element's only content, so such a value reads back as written.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+// element's only content, so such a value reads back as written. An element's
+// text that comes before its children is kept in the element itself, not in
+// a node of its own (parse_embed_pcdata): child_value gives the same text,
+// and a tree of values has half the nodes.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype |
+                                   pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // Size of the pieces in which an export's text goes to its file.
 constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
@@ -632,6 +670,7 @@ bool KCDiManager::ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileR
         return false;
     }
     const std::string_view bytes(pData, nSize);
+    if (ImportInPieces(bytes, id, pResult)) return true;
     const bool bBlank = FirstByte(bytes) == '\0';
     KCDiContext context(true);
     context.m_pResult = &result;
@@ -671,7 +710,30 @@ bool KCDiManager::ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileR
     return ImportParsed(&context, id);
 }
 
-bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
+bool KCDiManager::ImportInPieces(std::string_view bytes, int id, Gen::FileResult* pResult) {
+    std::unique_ptr<KCDiDoc> pDoc(CreateComponent(id));
+    if (!pDoc || pDoc->GetRecordListName().empty() || pDoc->GetRecordName().empty()) return false;
+    KCDiContext context(true);
+    context.m_pPieces = std::make_unique<DI::detail::RecordPieces>();
+    if (!context.m_pPieces->Begin(bytes, Gen::Utf16ToUtf8(pDoc->GetRecordName()), kParseOptions,
+                                  &context.m_doc)) {
+        return false;
+    }
+    context.m_pRecordName = context.m_names.Get(pDoc->GetRecordName());
+    context.m_pResult = pResult;
+    context.m_bLocatable = pResult != nullptr;
+    // What the read reports goes once it is given up: the whole file's read
+    // then reports.
+    const std::size_t nIssues = pResult != nullptr ? pResult->issues.size() : 0;
+    if (!ImportParsed(&context, id, pDoc.get())) {
+        if (pResult != nullptr) pResult->issues.resize(nIssues);
+        return false;
+    }
+    m_vecComponents.emplace_back(id, pDoc.release());
+    return true;
+}
+
+bool KCDiManager::ImportParsed(KCDiContext* context, int id, KCDiDoc* pMade) {
     Gen::FileResult discarded;
     Gen::FileResult& result = context->m_pResult != nullptr ? *context->m_pResult : discarded;
     for (pugi::xml_node top = context->m_doc.first_child(); top; top = top.next_sibling()) {
@@ -707,7 +769,7 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
         return false;
     }
 
-    KCDiDoc* doc = MakeComponent(id);
+    KCDiDoc* doc = pMade != nullptr ? pMade : MakeComponent(id);
     if (!doc) {
         result.Add(Gen::FileProblem::eWrongKind,
                    "component " + std::to_string(id) + " is not a kind this reader knows");
@@ -736,10 +798,18 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
         }
     }
 
+    DI::detail::RecordPieces* pieces = context->m_pPieces.get();
+    if (pieces != nullptr &&
+        (!root || !pieces->Place(root, Gen::Utf16ToUtf8(doc->GetRecordListName()).c_str()))) {
+        return false;  // the records are not where the document reads them
+    }
     KCDiElement* element = context->Make(component.internal_object(), true);
     if (root) element->m_sNamespace = Gen::Utf8ToUtf16(root.attribute("xmlns").value());
     doc->PrepareElement(element);
     doc->Serialize(element);
+    // Read in pieces, the whole file must have parsed before the document
+    // keeps what it read.
+    if (pieces != nullptr && !pieces->Finish()) return false;
     doc->FinishedParsing(element);
     return true;
 }
