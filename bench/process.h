@@ -1,7 +1,7 @@
 // What the benchmarks ask of the platform: running a child program and
 // timing it, this process's peak memory and id, and keeping freed memory in
-// the heap. bench/process.cpp is the POSIX side, bench/process_win.cpp the
-// Windows one (the build takes one of them).
+// the heap. bench/posix/process.cpp is the POSIX side, bench/win32/process.cpp
+// the Windows one; the build takes the one of the backend's folders.
 //
 //   const lkp_bench::ChildRun run = lkp_bench::RunChild(exe, {"file.xml"});
 //   if (run.bOk) seconds += run.dCpuSeconds;

@@ -11,14 +11,19 @@ install(TARGETS layoutkeep lkp_base EXPORT layoutkeepTargets
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/public-headers.txt LKP_PUBLIC_HEADERS REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/public-headers.txt)
 foreach(header ${LKP_PUBLIC_HEADERS})
-  # A native/ folder holds the Windows backend's headers; the simulated
-  # desktop's own API (desktop.h) is the Linux backend's.
-  if(NOT WIN32 AND header MATCHES "/native/")
-    continue()
-  elseif(WIN32 AND header STREQUAL "platform/win32/desktop.h")
+  # A header in a backend's folder of a layer goes in with that backend only;
+  # the simulated desktop's own API (desktop.h) is the sim backend's.
+  get_filename_component(dir ${header} DIRECTORY)
+  get_filename_component(dir_parent ${dir} DIRECTORY)
+  get_filename_component(dir_name ${dir} NAME)
+  if(dir_parent IN_LIST LKP_LAYER_FOLDERS AND dir_name IN_LIST LKP_BACKEND_WORDS
+     AND NOT dir_name IN_LIST LKP_BACKEND_FOLDERS)
     continue()
   endif()
-  get_filename_component(dir ${header} DIRECTORY)
+  lkp_on_backend(on_sim sim)
+  if(NOT on_sim AND header STREQUAL "platform/win32/desktop.h")
+    continue()
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutkeep/${dir})
 endforeach()
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/child_coordinates.h"
 #include "core/layoutkeep_handler.h"
 #include "core/rect_math.h"
 #include "platform/mfc/cstring.h"
@@ -18,6 +19,7 @@ constexpr LONG kReachableWidth = 60;
 constexpr LONG kCaptionDepth = 30;
 
 using Lkp::detail::Height64;
+using Lkp::detail::KeepsParentClientCoordinates;
 using Lkp::detail::Saturate;
 using Lkp::detail::Width64;
 
@@ -93,6 +95,12 @@ bool Reachable(const RECT& rc, const RECT& work) {
     return overlap >= std::min<std::int64_t>(kReachableWidth, Width64(rc));
 }
 
+// Whether rc lies wholly inside `work`.
+bool Inside(const RECT& rc, const RECT& work) {
+    return rc.left >= work.left && rc.top >= work.top && rc.right <= work.right &&
+           rc.bottom <= work.bottom;
+}
+
 // rc with its size clamped to `work` and moved inside it.
 RECT FitInto(const RECT& rc, const RECT& work) {
     const std::int64_t cx =
@@ -125,10 +133,6 @@ POINT WorkspaceOffset(const std::vector<MonitorNow>& monitors) {
     return {0, 0};
 }
 
-// Child windows keep parent-client coordinates and are left to the plain
-// class; top-level windows, owned or not, are placed on the monitors.
-bool IsChildStyle(DWORD dwStyle) { return (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0; }
-
 }  // namespace
 
 KCLkpMonitorAwareWndSettings::KCLkpMonitorAwareWndSettings(KCLkpLayoutkeepHandler* pHandler)
@@ -151,14 +155,17 @@ KCLkpMonitorAwareWndSettings::Opening KCLkpMonitorAwareWndSettings::PlaceOnDesk(
     const MonitorNow* pTarget = ChooseMonitor(monitors, place);
     if (pTarget == nullptr) return out;  // no monitor at all: nothing better to do
     const bool bSameMonitor = pTarget->rect == place.m_monitor.m_rcMonitor;
+    const bool bScaled = pTarget->dpi != place.m_monitor.m_uDpi;
     RECT rc = place.m_rcNormal;
-    if (!bSameMonitor || pTarget->dpi != place.m_monitor.m_uDpi) {
+    if (!bSameMonitor || bScaled) {
         rc = MoveAndScale(rc, bSameMonitor ? pTarget->rect : place.m_monitor.m_rcMonitor,
                           place.m_monitor.m_uDpi, pTarget->rect, pTarget->dpi);
         out.bFitted = true;
     }
-    if (!Reachable(rc, pTarget->work) || Width64(rc) > Width64(pTarget->work) ||
-        Height64(rc) > Height64(pTarget->work)) {
+    // A window scaled up may reach past the work area although the user left
+    // it inside: it is moved back in, and sized down only when it is larger.
+    if ((bScaled && !Inside(rc, pTarget->work)) || !Reachable(rc, pTarget->work) ||
+        Width64(rc) > Width64(pTarget->work) || Height64(rc) > Height64(pTarget->work)) {
         rc = FitInto(rc, pTarget->work);
         out.bFitted = true;
     }
@@ -170,7 +177,9 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
     m_fitted.reset();
     const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(m_pSavedSetting);
     if (pCs == nullptr || pPlaced == nullptr || pPlaced->m_vecPlaces.empty() ||
-        (pCs->hwndParent != nullptr && IsChildStyle(static_cast<DWORD>(pCs->style)))) {
+        KeepsParentClientCoordinates(static_cast<DWORD>(pCs->style), pCs->hwndParent)) {
+        // Child windows are left to the plain class; top-level windows, owned
+        // or not, are placed on the monitors.
         KCLkpWndSettings::InitWindowPos(hWnd, pCs);
         return;
     }
@@ -195,8 +204,8 @@ void KCLkpMonitorAwareWndSettings::InitWindowPos(HWND hWnd, CREATESTRUCTW* pCs) 
 void KCLkpMonitorAwareWndSettings::SaveWindowPosition() {
     const HWND hWnd = GetHandle();
     if (IsWindow(hWnd) == FALSE) return;
-    if (GetParent(hWnd) != nullptr &&
-        IsChildStyle(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)))) {
+    if (KeepsParentClientCoordinates(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)),
+                                     GetParent(hWnd))) {
         KCLkpWndSettings::SaveWindowPosition();
         return;
     }

@@ -11,7 +11,8 @@
 // - each arrangement of monitors (their rectangles and scales) keeps its own
 //   place, the most recent eight;
 // - a window reopening on a monitor of another scale keeps its size as the
-//   user saw it.
+//   user saw it, moved (and only if need be sized) back inside the work area
+//   when the scaled rectangle would reach beyond it.
 //
 //   KCLkpMonitorAwareWndSettings settings;
 //   settings.CreateWndSetting(&frame, KCLkpBaseWndSettings::HashID(u"Main"), false, false, false);

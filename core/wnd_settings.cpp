@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/child_coordinates.h"
 #include "core/layoutkeep_handler.h"
 #include "core/rect_math.h"
 #include "platform/mfc/cstring.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr LONG kCascadeStep = 30;
 constexpr LONG kCascadeMargin = 100;
 
+using Lkp::detail::KeepsParentClientCoordinates;
 using Lkp::detail::Saturate;
 
 int Width(const RECT& rc) { return Saturate(Lkp::detail::Width64(rc)); }
@@ -65,14 +67,6 @@ RECT CascadedRect(const RECT& rc, LONG lScreenCx, LONG lScreenCy) {
 }
 
 DWORD StyleOf(CWnd* pWnd) { return pWnd != nullptr ? static_cast<DWORD>(pWnd->GetStyle()) : 0; }
-
-// Whether a window of this style under hParent keeps its rectangle in the
-// parent's client coordinates: a child window (WS_CHILD, not WS_POPUP) with a
-// parent. Every other window, an owned overlapped or popup window among them
-// (whose hParent is its owner), keeps screen coordinates.
-bool KeepsParentClientCoordinates(DWORD dwStyle, HWND hParent) {
-    return hParent != nullptr && (dwStyle & WS_CHILD) != 0 && (dwStyle & WS_POPUP) == 0;
-}
 
 }  // namespace
 

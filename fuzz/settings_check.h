@@ -1,6 +1,7 @@
 // Shared by the settings fuzz targets: writing a settings file's bytes in
 // memory, what a setting map becomes once written and read back, and a
-// field-by-field comparison of two maps.
+// field-by-field comparison of two maps (the fields as model/record_fields.h
+// lists them).
 //
 // The changes that reading makes are those of docs/settings-xml.md and
 // docs/component-file.md, and no others:
@@ -21,11 +22,10 @@
 //   places is read is a plain window record.
 #pragma once
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +35,7 @@
 #include "file/screen_resolution.h"
 #include "file/settings_file_manager.h"
 #include "model/monitor_placement.h"
+#include "model/record_fields.h"
 #include "model/saved_settings.h"
 #include "model/setting_map.h"
 #include "platform/di/di_manager.h"
@@ -132,12 +133,7 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
     if (rec.GetType() == Lkp::eDocked) {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
         if (const auto* pSrc = dynamic_cast<const KCLkpDockedSavedSettings*>(&rec)) {
-            pDock->m_bDocked = pSrc->m_bDocked;
-            pDock->m_nDockType = pSrc->m_nDockType;
-            pDock->m_nPos1 = pSrc->m_nPos1;
-            pDock->m_nPos2 = pSrc->m_nPos2;
-            pDock->m_fSize1 = pSrc->m_fSize1;
-            pDock->m_nSize2 = pSrc->m_nSize2;
+            for (const auto& field : Lkp::kDockedFields) field.Copy(*pSrc, pDock.get());
         }
         pOut = std::move(pDock);
     } else {
@@ -155,12 +151,12 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         }
         if (rec.GetType() == Lkp::eWindow) {
             if (const auto* pSrc = dynamic_cast<const PersWndSetting*>(&rec)) {
-                pWnd->m_bMaximized = pSrc->m_bMaximized;
+                for (const auto& field : Lkp::kWindowFields) field.Copy(*pSrc, pWnd.get());
             }
         }
         pOut = std::move(pWnd);
     }
-    pOut->m_rcWindow = rec.m_rcWindow;
+    for (const auto& field : Lkp::kRectFields) field.Copy(rec, pOut.get());
     pOut->m_strWindowName = CutAtNul(rec.m_strWindowName);
     for (const auto& [strId, table] : rec.m_mapTables) {
         Lkp::TableInfo info;
@@ -180,15 +176,11 @@ inline void AfterRoundTrip(const KCLkpSettingMap& in, KCLkpSettingMap* pOut) {
     }
 }
 
-inline bool SameFloat(float a, float b) {
-    if (std::isnan(a) || std::isnan(b)) {
-        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    }
-    std::uint32_t ua = 0;
-    std::uint32_t ub = 0;
-    std::memcpy(&ua, &a, sizeof ua);
-    std::memcpy(&ub, &b, sizeof ub);
-    return ua == ub;  // also tells 0.0 from -0.0
+// Each field of `fields` alike in `a` and `b`.
+template <class Record, std::size_t N>
+void CheckSameFields(const Lkp::RecordField<Record> (&fields)[N], const Record& a, const Record& b,
+                     long lId) {
+    for (const auto& field : fields) Check(field.Same(a, b), field.key, lId);
 }
 
 inline void CheckSameTables(const Lkp::TableMap& want, const Lkp::TableMap& got, long lId) {
@@ -203,17 +195,13 @@ inline void CheckSameTables(const Lkp::TableMap& want, const Lkp::TableMap& got,
         for (auto c = a.m_mapColumns.begin(), d = b.m_mapColumns.begin(); c != a.m_mapColumns.end();
              ++c, ++d) {
             Check(c->first == d->first, "column id", lId);
-            Check(c->second.m_nWidth == d->second.m_nWidth, "column width", lId);
-            Check(c->second.m_nPosition == d->second.m_nPosition, "column position", lId);
-            Check(c->second.m_bVisible == d->second.m_bVisible, "column visible", lId);
+            CheckSameFields(Lkp::kColumnFields, c->second, d->second, lId);
         }
         Check(a.m_mapRows.size() == b.m_mapRows.size(), "row entries", lId);
         for (auto r = a.m_mapRows.begin(), s = b.m_mapRows.begin(); r != a.m_mapRows.end();
              ++r, ++s) {
             Check(r->first == s->first, "row id", lId);
-            Check(r->second.m_nHeight == s->second.m_nHeight, "row height", lId);
-            Check(r->second.m_nPosition == s->second.m_nPosition, "row position", lId);
-            Check(r->second.m_bVisible == s->second.m_bVisible, "row visible", lId);
+            CheckSameFields(Lkp::kRowFields, r->second, s->second, lId);
         }
     }
 }
@@ -230,15 +218,12 @@ inline void CheckSameMaps(const KCLkpSettingMap& want, const KCLkpSettingMap& go
         const KCLkpBaseSavedSettings& b = *g->second;
         Check(typeid(a) == typeid(b), "record class", lId);
         Check(a.m_eType == b.m_eType, "window type", lId);
-        Check(a.m_rcWindow.left == b.m_rcWindow.left && a.m_rcWindow.top == b.m_rcWindow.top &&
-                  a.m_rcWindow.right == b.m_rcWindow.right &&
-                  a.m_rcWindow.bottom == b.m_rcWindow.bottom,
-              "rectangle", lId);
+        CheckSameFields(Lkp::kRectFields, a, b, lId);
         CheckSameText(a.m_strWindowName, b.m_strWindowName, "window name", lId);
         CheckSameTables(a.m_mapTables, b.m_mapTables, lId);
         if (const auto* pa = dynamic_cast<const PersWndSetting*>(&a)) {
             const auto& pb = dynamic_cast<const PersWndSetting&>(b);
-            Check(pa->m_bMaximized == pb.m_bMaximized, "maximised", lId);
+            CheckSameFields(Lkp::kWindowFields, *pa, pb, lId);
         }
         if (const auto* pa = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpMonitorPlacedSettings&>(b);
@@ -246,12 +231,7 @@ inline void CheckSameMaps(const KCLkpSettingMap& want, const KCLkpSettingMap& go
         }
         if (const auto* pa = dynamic_cast<const KCLkpDockedSavedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpDockedSavedSettings&>(b);
-            Check(pa->m_bDocked == pb.m_bDocked, "docked", lId);
-            Check(pa->m_nDockType == pb.m_nDockType, "dock type", lId);
-            Check(pa->m_nPos1 == pb.m_nPos1, "first position", lId);
-            Check(pa->m_nPos2 == pb.m_nPos2, "second position", lId);
-            Check(SameFloat(pa->m_fSize1, pb.m_fSize1), "first size", lId);
-            Check(pa->m_nSize2 == pb.m_nSize2, "second size", lId);
+            CheckSameFields(Lkp::kDockedFields, *pa, pb, lId);
         }
     }
 }

@@ -11,7 +11,7 @@
 // Windows: the types are the platform's own (LONG is long, WCHAR is wchar_t,
 // both of the widths fixed below), so the exported interface takes what a
 // Win32 or MFC caller has.
-#include "native/wintypes.h"
+#include "win32/win32/wintypes.h"
 #else
 
 #include <cstdint>
@@ -83,7 +83,7 @@ constexpr bool operator==(const RECT& a, const RECT& b) {
 constexpr bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
 // The same UTF-16 units viewed as char16_t or as WCHAR; on Windows WCHAR is
-// wchar_t and these cast without copying (platform/native/wintypes.h).
+// wchar_t and these cast without copying (platform/win32/win32/wintypes.h).
 inline const char16_t* LkpAsUtf16(const WCHAR* p) { return p; }
 inline char16_t* LkpAsUtf16(WCHAR* p) { return p; }
 inline const WCHAR* LkpAsWide(const char16_t* p) { return p; }

@@ -1,5 +1,6 @@
 #include "tools/cli.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "tools/render_command.h"
 #include "tools/show_command.h"
 #include "tools/store_commands.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
@@ -31,6 +33,7 @@ struct CommandLine {
     StoreUpgradeOptions storeUpgrade;
     RenderOptions render;
     DemoOptions demo;
+    bool wide = false;  // --wide: tables and paragraphs as long as their text
 };
 
 using Action = std::function<int(Console&)>;
@@ -43,15 +46,24 @@ CLI::Validator SyntaxCheck(Parse parse, const char* syntax) {
             return parse(text) ? std::string()
                                : "expected " + std::string(syntax) + ", got '" + text + "'";
         },
-        "SPEC");
+        "");
+}
+
+// The options a command's console output fits the terminal with.
+void AddWideFlag(CLI::App* command, CommandLine& line) {
+    command->add_flag("--wide", line.wide,
+                      "print tables and lines in full, however wide (else they\n"
+                      "fit COLUMNS, else the terminal's width, else 80)");
 }
 
 void AddFileCommands(CLI::App& app, CommandLine& line, Action& action) {
-    CLI::App* show = app.add_subcommand(
-        "show", "List the screen resolution and every saved window of a settings file");
-    show->add_option("FILE", line.show.file, "an XML or legacy text settings file")->required();
+    CLI::App* show = app.add_subcommand("show", "List the saved windows of a settings file");
+    show->add_option("FILE", line.show.file, "an XML or legacy text settings file")
+        ->required()
+        ->type_name("");
     show->add_flag("--tables", line.show.tables, "also list every saved column and row");
-    show->add_flag("--json", line.show.json, "print JSON instead of text");
+    show->add_flag("--json", line.show.json, "print JSON instead of text (docs/tool.md)");
+    AddWideFlag(show, line);
     show->footer(
         "A legacy file is read on a screen of its own resolution: windows that lie on no\n"
         "monitor of that screen are shown at (100, 100), as the library reads them.\n"
@@ -59,45 +71,61 @@ void AddFileCommands(CLI::App& app, CommandLine& line, Action& action) {
     show->callback([&] { action = [&](Console& c) { return RunShow(line.show, c); }; });
 
     CLI::App* convert =
-        app.add_subcommand("convert", "Write any readable settings file as an XML settings file");
-    convert->add_option("IN", line.convert.in, "an XML or legacy text settings file")->required();
-    convert->add_option("OUT", line.convert.out, "the XML file to write (may be IN itself)")
-        ->required();
+        app.add_subcommand("convert", "Write a settings file as an XML settings file");
+    convert->add_option("IN", line.convert.in, "an XML or legacy text settings file")
+        ->required()
+        ->type_name("FILE");
+    convert
+        ->add_option("OUT", line.convert.out,
+                     "the XML file to write (may be IN itself; - for\n"
+                     "standard output)")
+        ->required()
+        ->type_name("FILE");
     convert->add_flag("--force,--partial", line.convert.force,
-                      "convert a damaged file anyway: only the windows read before the damage\n"
-                      "(IN is first kept as IN.damaged when OUT is IN itself)");
+                      "convert a damaged file anyway: the windows read before\n"
+                      "the damage (IN is kept as IN.damaged when OUT is IN)");
     convert
         ->add_option("--monitor", line.convert.monitors,
-                     "a monitor WxH[+X+Y] of the desk the file came from; repeat for more,\n"
-                     "the first is the primary")
+                     "a monitor of the desk a legacy file came from; repeat\n"
+                     "for more, the first is the primary")
+        ->type_name("WxH[+X+Y]")
         ->check(SyntaxCheck(ParseMonitorSpec, kMonitorSyntax));
+    convert->add_flag("--fit", line.convert.fit,
+                      "move a legacy file's windows that lie on no monitor of\n"
+                      "the desk to (100, 100), as an application reading the\n"
+                      "file does (else they keep their places)");
+    AddWideFlag(convert, line);
     convert->footer(
-        "OUT is replaced in one step: it is either complete or left as it was. A file cut\n"
-        "off or damaged partway is refused unless --force is given. A legacy file's windows\n"
-        "that lie on no monitor of the desk (by default one monitor of the file's own\n"
-        "resolution; --monitor as for render) are moved to (100, 100) and listed.\n"
+        "OUT is replaced in one step: it is either complete or left as it was. A file\n"
+        "cut off or damaged partway is refused unless --force is given. A legacy file's\n"
+        "windows that lie on no monitor of the desk (by default one monitor of the\n"
+        "file's own resolution; --monitor as for render) are listed and keep their\n"
+        "places, or are moved to (100, 100) with --fit. With OUT - the XML goes to\n"
+        "standard output and the report to standard error.\n"
         "Example: layoutkeep convert positions.txt positions.xml --monitor 1920x1080\n"
         "         --monitor 1280x1024-1280+0");
     convert->callback([&] { action = [&](Console& c) { return RunConvert(line.convert, c); }; });
 }
 
 void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
-    CLI::App* store = app.add_subcommand(
-        "store", "Inspect or upgrade the store file of the redirected settings store");
+    CLI::App* store =
+        app.add_subcommand("store", "Inspect or upgrade the store file of the settings store");
     store->require_subcommand(1);
 
     CLI::App* dump =
-        store->add_subcommand("dump", "List the version and every entry of a store file");
-    dump->add_option("FILE", line.storeDump.file, "a store file")->required();
-    dump->add_flag("--json", line.storeDump.json, "print JSON instead of text");
+        store->add_subcommand("dump", "List the version and the entries of a store file");
+    dump->add_option("FILE", line.storeDump.file, "a store file")->required()->type_name("");
+    dump->add_flag("--json", line.storeDump.json, "print JSON instead of text (docs/tool.md)");
+    AddWideFlag(dump, line);
     dump->footer(
-        "Values of 4 bytes are shown as numbers, NUL-terminated UTF-16 texts as text,\n"
-        "anything else as hex. Example: layoutkeep store dump docking.dat");
+        "Entries are listed in key order. Values of 4 bytes are shown as numbers,\n"
+        "NUL-terminated UTF-16 texts as text, anything else as hex.\n"
+        "Example: layoutkeep store dump docking.dat");
     dump->callback([&] { action = [&](Console& c) { return RunStoreDump(line.storeDump, c); }; });
 
-    CLI::App* upgrade = store->add_subcommand(
-        "upgrade", "Rewrite a store file of an older version as the current one");
-    upgrade->add_option("FILE", line.storeUpgrade.file, "a store file")->required();
+    CLI::App* upgrade =
+        store->add_subcommand("upgrade", "Rewrite an older store file as the current version");
+    upgrade->add_option("FILE", line.storeUpgrade.file, "a store file")->required()->type_name("");
     upgrade->footer(
         "Version 0 keys are moved onto the virtual root HKEY_KARVEX_VIRTUAL_STORE.\n"
         "The file is replaced in one step; a damaged file is left as it is.\n"
@@ -107,59 +135,76 @@ void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
 }
 
 void AddRenderCommand(CLI::App& app, CommandLine& line, Action& action) {
-    CLI::App* render = app.add_subcommand(
-        "render", "Draw where the saved windows of a settings file would open on a desktop (SVG)");
-    render->add_option("FILE", line.render.file, "an XML or legacy text settings file")->required();
+    CLI::App* render =
+        app.add_subcommand("render", "Draw where saved windows would open on a desktop (SVG)");
+    render->add_option("FILE", line.render.file, "an XML or legacy text settings file")
+        ->required()
+        ->type_name("");
     render
         ->add_option("--monitor", line.render.monitors,
-                     "a monitor WxH[+X+Y]; repeat for more, the first is the primary")
+                     "a monitor; repeat for more, the first is the primary")
+        ->type_name("WxH[+X+Y]")
         ->check(SyntaxCheck(ParseMonitorSpec, kMonitorSyntax));
     render
         ->add_option("--taskbar", line.render.taskbar,
-                     "the taskbar: bottom|top|left|right[:THICKNESS] on the primary, or WxH+X+Y")
+                     "the taskbar along an edge of the primary (40 px\n"
+                     "thick unless :N says), or at a rectangle")
+        ->type_name("EDGE[:N]|WxH+X+Y")
         ->check(SyntaxCheck(ParseTaskbarSpec, kTaskbarSyntax));
-    render->add_option("-o,--output", line.render.output, "the SVG file to write")->required();
+    render
+        ->add_option("-o,--output", line.render.output,
+                     "the SVG file to write (- for standard output)")
+        ->required()
+        ->type_name("FILE");
+    AddWideFlag(render, line);
     render->footer(
         "Without --monitor the file's own resolution is one primary monitor. A monitor\n"
-        "without +X+Y goes right of the one before; 1280x1024-1280+0 lies left of the primary.\n"
-        "Each window is opened as an application would open it; one that would not open at\n"
-        "its saved place is drawn where it opens instead, with its saved outline, and marked.\n"
-        "Example: layoutkeep render settings.xml --monitor 1920x1080 --monitor 1280x1024-1280+0\n"
-        "         --taskbar bottom:40 -o desk.svg");
+        "without +X+Y goes right of the one before; 1280x1024-1280+0 lies left of the\n"
+        "primary. EDGE is bottom, top, left or right. Each window is opened as an\n"
+        "application would open it; one that would not open at its saved place is drawn\n"
+        "where it opens instead, with its saved outline, and marked. With -o - the\n"
+        "picture goes to standard output and the table to standard error.\n"
+        "Example: layoutkeep render settings.xml --monitor 1920x1080\n"
+        "         --monitor 1280x1024-1280+0 --taskbar bottom:40 -o desk.svg");
     render->callback([&] { action = [&](Console& c) { return RunRender(line.render, c); }; });
 }
 
 void AddDemoCommand(CLI::App& app, CommandLine& line, Action& action) {
-    CLI::App* demo = app.add_subcommand(
-        "demo", "Run an example application three times on a simulated two-monitor desktop");
+    CLI::App* demo = app.add_subcommand("demo", DemoSummary());
     demo->add_option("--dir", line.demo.dir,
-                     "where to write the settings file, the store file and the pictures\n"
-                     "(default: a new folder in the system's temporary folder)");
-    demo->add_flag("--pause-for-screenshots", line.demo.pauseForScreenshots,
-                   "after each run's windows open, make DIR/run-N.ready and wait until it is\n"
-                   "removed, so that a screenshot of the screen can be taken (scripts/demo)");
-    demo->footer(
-        "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens them\n"
-        "where they were left; before run 3 the left monitor is unplugged, and the windows\n"
-        "that were on it open at (100, 100). Files of an earlier demo in DIR are replaced.\n"
-        "The Windows build runs runs 1 and 2 on the real screen, with real windows.\n"
-        "Example: layoutkeep demo --dir /tmp/demo");
-    demo->callback([&] { action = [&](Console& c) { return RunDemo(line.demo, c); }; });
+                     "where to write the settings files, the store file and\n"
+                     "the pictures (default: a new folder in the system's\n"
+                     "temporary folder)")
+        ->type_name("DIR");
+    AddWideFlag(demo, line);
+    demo->footer(DemoFooter() +
+                 "Files of an earlier demo in DIR are replaced.\n"
+                 "Example: layoutkeep demo --dir /tmp/demo");
+    demo->callback([&] {
+        const char* pause = std::getenv(kDemoScreenshotsVariable);
+        line.demo.pauseForScreenshots = pause != nullptr && std::string_view(pause) == "1";
+        action = [&](Console& c) { return RunDemo(line.demo, c); };
+    });
 }
 
 void AddIdCommands(CLI::App& app, CommandLine& line, Action& action) {
-    CLI::App* id = app.add_subcommand("id", "Print the window id that a window name gives");
-    id->add_option("NAME", line.id.name, "the window name (UTF-8)")->required();
+    CLI::App* id = app.add_subcommand("id", "Print the window id a window name gives");
+    id->add_option("NAME", line.id.name, "the window name (UTF-8)")->required()->type_name("TEXT");
     id->add_option("N", line.id.number,
-                   "a number combined with the name, as HashID(name, n) (0 to 4294967295)");
+                   "a number combined with the name, as HashID(name, n)\n"
+                   "(0 to 4294967295)")
+        ->type_name("");
     id->footer("Example: layoutkeep id \"Main frame\"");
     id->callback([&] { action = [&](Console& c) { return RunId(line.id, c); }; });
 
-    CLI::App* defaultId = app.add_subcommand(
-        "default-id", "Print the default id of a member of a numbered window family");
-    defaultId->add_option("GROUP", line.defaultId.group, "the family's group number")->required();
+    CLI::App* defaultId =
+        app.add_subcommand("default-id", "Print the default id of a member of a window family");
+    defaultId->add_option("GROUP", line.defaultId.group, "the family's group number")
+        ->required()
+        ->type_name("N");
     defaultId->add_option("INDEX", line.defaultId.index, "the member's index (0 to 99)")
-        ->required();
+        ->required()
+        ->type_name("N");
     defaultId->footer("Example: layoutkeep default-id 1 5   (gives 66105)");
     defaultId->callback(
         [&] { action = [&](Console& c) { return RunDefaultId(line.defaultId, c); }; });
@@ -199,13 +244,17 @@ std::optional<std::string> UnknownCommand(const CLI::App& app,
 
 }  // namespace
 
-int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  std::size_t columns) {
     CLI::App app("Shows, converts and pictures Layoutkeep settings and store files.", "layoutkeep");
     app.set_version_flag("--version", std::string("layoutkeep ") + LkpVersion(),
                          "Print the version and exit");
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+    // Option names in a column of 24, so that a help line fits 80 columns.
+    app.get_formatter()->column_width(24);
     app.footer(
-        "Exit status: 0 success, 1 a file cannot be read or written or is damaged, 2 usage error.\n"
+        "Exit status: 0 success, 1 a file cannot be read or written or is damaged,\n"
+        "2 a usage error.\n"
         "Run 'layoutkeep COMMAND --help' for the options of a command.");
 
     CommandLine line;
@@ -233,8 +282,13 @@ int RunLayoutkeep(const std::vector<std::string>& args, std::ostream& out, std::
         }
         return ReportUsageError(err, e.what(), SelectedCommand(app));
     }
-    Console console{out, err};
-    return action ? action(console) : ReportUsageError(err, "no command given");
+    if (!action) {
+        // No command at all: what the program does and how to ask for more.
+        out << app.help();
+        return kExitOk;
+    }
+    Console console{out, err, line.wide ? kUnlimitedWidth : columns};
+    return action(console);
 }
 
 }  // namespace lkptool

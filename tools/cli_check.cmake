@@ -3,10 +3,15 @@
 #         [-DOUT_CONTAINS=<text@@text>] [-DERR_CONTAINS=<text@@text>] [-DERR_LINES=<n>]
 #         [-DEMPTY_OUT=ON] [-DXML_FILES=<f@@f>] [-DXMLLINT=<exe>] [-DFRESH_DIR=<dir>]
 #         [-DCOPY=<from@@to>] [-DSAME_FILES=<a@@b>] [-DOUT_FILE=<file>]
+#         [-DCOLUMNS=<n>] [-DMAX_WIDTH=<n>]
 #         -P cli_check.cmake
 # COPY puts a fixture in place first (after FRESH_DIR); SAME_FILES checks that
 # two files hold the same bytes afterwards; OUT_FILE sends standard output to
-# a file (such as /dev/full) instead of keeping it.
+# a file (such as /dev/full) instead of keeping it. The tool runs with COLUMNS
+# set to COLUMNS, or unset (so that its tables fit 80 columns, as for any
+# output that is no terminal); MAX_WIDTH checks that no line of standard
+# output is longer, but for a line that is one word (a long path cannot be
+# broken).
 # Arguments are separated by "|", texts and files by "@@"; texts are plain
 # substrings, not expressions. XML_FILES must be well-formed (xmllint --noout).
 cmake_minimum_required(VERSION 3.25)
@@ -24,12 +29,17 @@ if(DEFINED COPY)
 endif()
 
 string(REPLACE "|" ";" args "${ARGS}")
+if(DEFINED COLUMNS)
+  set(env "COLUMNS=${COLUMNS}")
+else()
+  set(env "--unset=COLUMNS")
+endif()
 if(DEFINED OUT_FILE)
   set(out "")
-  execute_process(COMMAND "${TOOL}" ${args}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${TOOL}" ${args}
     RESULT_VARIABLE status OUTPUT_FILE "${OUT_FILE}" ERROR_VARIABLE err)
 else()
-  execute_process(COMMAND "${TOOL}" ${args}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${TOOL}" ${args}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 endif()
 
@@ -54,6 +64,20 @@ if(DEFINED OUT_CONTAINS)
 endif()
 if(DEFINED ERR_CONTAINS)
   check_contains(stderr "${err}" "${ERR_CONTAINS}")
+endif()
+if(DEFINED MAX_WIDTH)
+  # Backslashes and semicolons would join or split list items.
+  string(REPLACE "\\" "/" flat "${out}")
+  string(REPLACE ";" "," flat "${flat}")
+  string(REPLACE "\n" ";" lines "${flat}")
+  foreach(line IN LISTS lines)
+    string(LENGTH "${line}" length)
+    string(STRIP "${line}" word)
+    string(FIND "${word}" " " blank)
+    if(length GREATER MAX_WIDTH AND NOT blank EQUAL -1)
+      string(APPEND failures "a line of ${length} characters, more than ${MAX_WIDTH}: ${line}\n")
+    endif()
+  endforeach()
 endif()
 if(EMPTY_OUT AND NOT out STREQUAL "")
   string(APPEND failures "stdout should be empty\n")

@@ -28,6 +28,10 @@ struct ConvertOptions {
     // a legacy file's windows that lie on none of its monitors are moved to
     // (100, 100). None: one primary monitor of the file's own resolution.
     std::vector<std::string> monitors;
+    // A legacy file's windows that lie on no monitor of that desk are
+    // written moved to (100, 100), as the library's legacy reading moves
+    // them; without it they keep the places the file holds.
+    bool fit = false;
 };
 
 int RunConvert(const ConvertOptions& options, Console& console);

@@ -1,7 +1,9 @@
 #include "tools/demo_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "tools/desk.h"
 #include "tools/file_bytes.h"
 #include "tools/number_text.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
@@ -34,7 +37,9 @@ const RunPlan kRuns[] = {
      "run-3.svg"},
 };
 
-void PrintColumns(const std::vector<DemoColumn>& columns, std::ostream& out) {
+// "Table of the main frame: Name 220 px, Modified 140 px, Size 90 px; hidden: Type (the saved
+// layout)".
+std::string ColumnsText(const std::vector<DemoColumn>& columns) {
     std::vector<const DemoColumn*> order;
     for (const DemoColumn& c : columns) order.push_back(&c);
     std::stable_sort(order.begin(), order.end(), [](const DemoColumn* a, const DemoColumn* b) {
@@ -52,27 +57,45 @@ void PrintColumns(const std::vector<DemoColumn>& columns, std::ostream& out) {
             hidden += (hidden.empty() ? "" : ", ") + c->title;
         }
     }
-    out << "  Table of the main frame: " << shown;
-    if (!hidden.empty()) out << "; hidden: " << hidden;
-    out << (saved ? " (the saved layout)\n" : " (the default layout: no columns saved yet)\n");
+    std::string text = "Table of the main frame: " + shown;
+    if (!hidden.empty()) text += "; hidden: " + hidden;
+    return text + (saved ? " (the saved layout)" : " (the default layout: no columns saved yet)");
 }
 
-void PrintDocking(const std::optional<DockingLayout>& docking, const std::u16string& writtenUnder,
-                  const std::u16string& readUnder, std::ostream& out) {
-    if (!docking) {
-        out << "  Docking layout: none in the store yet\n";
-        return;
-    }
-    out << "  Docking layout from the store:";
+std::string DockingText(const std::optional<DockingLayout>& docking,
+                        const std::u16string& writtenUnder, const std::u16string& readUnder) {
+    if (!docking) return "Docking layout: none in the store yet";
+    std::string text = "Docking layout from the store:";
+    // Appended piece by piece (GCC 12 -O3 -Wrestrict false positive on the
+    // concatenated temporaries).
     for (const DockingPane& pane : docking->panes) {
-        out << ' ' << Gen::Utf16ToUtf8(pane.title)
-            << (pane.docked ? " docked at " : " floating at ") << PlaceText(pane.rect) << ';';
+        text += ' ';
+        text += Gen::Utf16ToUtf8(pane.title);
+        text += pane.docked ? " docked at " : " floating at ";
+        text += PlaceText(pane.rect);
+        text += ';';
     }
-    out << " written under product version " << Gen::Utf16ToUtf8(writtenUnder);
+    text += " written under product version ";
+    text += Gen::Utf16ToUtf8(writtenUnder);
     if (writtenUnder != readUnder) {
-        out << ", found by " << Gen::Utf16ToUtf8(readUnder) << " under the virtual root";
+        text += ", found by ";
+        text += Gen::Utf16ToUtf8(readUnder);
+        text += " under the virtual root";
     }
-    out << "\n";
+    return text;
+}
+
+// A path as one word for a POSIX shell: quoted when it holds anything but
+// letters, digits and / . _ - : (a Windows path's backslashes included).
+std::string ShellWord(const std::string& path) {
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::strchr("/._-:+,=@%", c) != nullptr;
+    });
+    if (plain) return path;
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 std::string StoreSummary(const std::filesystem::path& path) {
@@ -81,7 +104,7 @@ std::string StoreSummary(const std::filesystem::path& path) {
     if (!bytes) return problem;
     const Lkp::StoreFileContent content = Lkp::ParseStoreFile(*bytes);
     if (!content.ok()) return "damaged: " + content.error->what;
-    return std::to_string(content.entries.size()) + " entries, store file version " +
+    return CountText(content.entries.size(), "entry", "entries") + ", store file version " +
            std::to_string(content.version.value_or(0));
 }
 
@@ -97,7 +120,7 @@ std::optional<std::string> TaskbarText(const RECT& primary, const RECT& bar) {
     return std::string(side) + " (" + std::to_string(RectHeight(bar)) + " px)";
 }
 
-void PrintDesktop(std::ostream& out) {
+void PrintDesktop(std::ostream& out, std::size_t width) {
     out << "The desktop:\n";
     const std::vector<DeskMonitor> monitors = DeskMonitors();
     const auto primary = std::find_if(monitors.begin(), monitors.end(),
@@ -106,18 +129,16 @@ void PrintDesktop(std::ostream& out) {
     int number = 0;
     for (const DeskMonitor& monitor : monitors) {
         ++number;
-        out << "  monitor " << number << ": " << RectWidth(monitor.rect) << " x "
-            << RectHeight(monitor.rect) << " at (" << monitor.rect.left << ", " << monitor.rect.top
-            << ")";
+        std::string line = "monitor " + std::to_string(number) + ": " + MonitorText(monitor);
         if (monitor.primary) {
-            out << ", the primary one";
+            line += ", the primary one";
             const std::optional<std::string> bar =
                 taskbar ? TaskbarText(monitor.rect, *taskbar) : std::nullopt;
-            if (bar) out << ", with a taskbar along its " << *bar;
+            if (bar) line += ", with a taskbar along its " + *bar;
         } else if (primary != monitors.end() && monitor.rect.right <= primary->rect.left) {
-            out << ", left of the primary one";
+            line += ", left of the primary one";
         }
-        out << "\n";
+        PrintWrapped(out, line, width, "  ", "    ");
     }
 }
 
@@ -184,83 +205,129 @@ struct StoreSettingsReset {
 
 }  // namespace
 
+std::string DemoSummary() {
+    return DeskIsSimulated() ? "Run an example application seven times on a simulated\n"
+                               "desktop: three runs on two monitors, four on a laptop"
+                             : "Run an example application on this screen, with real\n"
+                               "windows (runs 1 and 2)";
+}
+
+std::string DemoFooter() {
+    if (!DeskIsSimulated()) {
+        return "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens\n"
+               "them where they were left, the table's columns as the user left them. Run 3\n"
+               "unplugs a monitor and the laptop runs dock one: both need the simulated desktop\n"
+               "of the Linux build.\n";
+    }
+    return "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens\n"
+           "them where they were left; before run 3 the left monitor is unplugged, and the\n"
+           "windows that were on it open at (100, 100). Then four laptop runs: a laptop with\n"
+           "an external monitor, whose windows the monitor-aware class keeps, is docked,\n"
+           "undocked, docked and undocked again.\n";
+}
+
 std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
-                                           DemoResult* result, bool bPauseForScreenshots) {
+                                           DemoResult* result, bool bPauseForScreenshots,
+                                           std::size_t width) {
     const DemoFiles files{dir / kDemoSettingsFile, dir / kDemoStoreFile};
     std::error_code ignored;
     std::filesystem::remove(files.settings, ignored);
     std::filesystem::remove(files.store, ignored);
     StoreSettingsReset reset;
+    const auto say = [&](const std::string& text, std::string_view indent = {},
+                         std::string_view hanging = {}) {
+        PrintWrapped(out, text, width, indent, hanging);
+    };
 
     PrepareDemoDesk();
     const bool bSimulated = DeskIsSimulated();
-    out << (bSimulated
-                ? "Layoutkeep demo: an example application started three times on a simulated "
-                  "desktop.\n\n"
-                : "Layoutkeep demo: an example application started on this screen, with real "
-                  "windows.\n\n");
-    PrintDesktop(out);
-    out << "The application: a main frame with a table, a child pane and a docked pane, an\n"
-           "options dialog and a family of three documents. Its windows are kept in "
-        << kDemoSettingsFile
-        << ",\nthe framework's docking layout in the redirected settings store, " << kDemoStoreFile
-        << ", both in\n  " << dir.string() << "\n";
+    say(bSimulated ? "Layoutkeep demo: an example application started seven times on a simulated "
+                     "desktop, three times on two monitors and four times on a laptop that is "
+                     "docked and undocked."
+                   : "Layoutkeep demo: an example application started on this screen, with real "
+                     "windows.");
+    out << '\n';
+    PrintDesktop(out, width);
+    say(std::string("The application: a main frame with a table, a child pane and a docked pane, "
+                    "an options dialog and a family of three documents. Its windows are kept in ") +
+        kDemoSettingsFile + ", the framework's docking layout in the redirected settings store, " +
+        kDemoStoreFile + ", both in");
+    out << "  " << PathForUser(dir) << "\n";
 
     for (std::size_t r = 0; r < std::size(kRuns); ++r) {
         const RunPlan& plan = kRuns[r];
         if (r == 2 && !UnplugLeftMonitor()) {
-            out << "\nRun 3 (a monitor unplugged) needs a desk whose monitors the demo can "
-                   "unplug: left out here.\n";
+            out << '\n';
+            say("Run 3 (a monitor unplugged) needs a desk whose monitors the demo can unplug: "
+                "left out here.");
             break;
         }
-        out << "\n" << plan.heading << "\n";
+        out << '\n';
+        say(plan.heading);
         DemoApplication app(files, plan.productVersion);
         app.Start();
         result->runs.push_back({app.Opened(), app.Columns(), app.RestoredDocking()});
-        PrintWindowTable(app.Opened(), out, "  ");
-        PrintColumns(app.Columns(), out);
-        PrintDocking(app.RestoredDocking(), r > 0 ? kRuns[r - 1].productVersion : u"",
-                     plan.productVersion, out);
+        PrintWindowTable(app.Opened(), out, "  ", width);
+        say(ColumnsText(app.Columns()), "  ", "    ");
+        say(DockingText(app.RestoredDocking(), r > 0 ? kRuns[r - 1].productVersion : u"",
+                        plan.productVersion),
+            "  ", "    ");
         if (auto problem =
                 WritePicture(dir / plan.picture, app.Opened(),
                              "Run " + std::to_string(r + 1) + ": where the windows open")) {
             return problem;
         }
-        out << "  Picture: " << (dir / plan.picture).string() << "\n";
+        PrintLabelledPath(out, "  Picture:", dir / plan.picture, width);
         if (bPauseForScreenshots) PauseForScreenshot(dir, "run-" + std::to_string(r + 1), out);
 
         if (r == 0) {
             out << "\n  The user rearranges the windows:\n";
             for (const std::string& change : app.RearrangeWindows())
-                out << "    - " << change << "\n";
+                say(change, "    - ", "      ");
             const auto atExit = dir / "run-1-at-exit.svg";
             if (auto problem = WritePicture(atExit, app.Current(), "Run 1: the windows at exit")) {
                 return problem;
             }
-            out << "  Picture of the windows at exit: " << atExit.string() << "\n";
+            PrintLabelledPath(out, "  Picture of the windows at exit:", atExit, width);
             if (bPauseForScreenshots) PauseForScreenshot(dir, "run-1-at-exit", out);
         }
         app.Exit();
 
         KCLkpSettingMap written;
         written.ReadSettingsFile(files.settings);
-        out << "  The application exits and saves each window as it closes:\n"
-            << "    " << kDemoSettingsFile << " holds " << written.Size() << " windows; "
-            << kDemoStoreFile << " holds " << StoreSummary(files.store) << "\n";
+        out << "  The application exits and saves each window as it closes:\n";
+        say(std::string(kDemoSettingsFile) + " holds " +
+                CountText(written.Size(), "window", "windows") + "; " + kDemoStoreFile + " holds " +
+                StoreSummary(files.store),
+            "    ", "    ");
     }
 
     if (bSimulated) {
-        if (auto problem = RunLaptopDemo(dir, out, &result->laptopRuns)) return problem;
+        if (auto problem = RunLaptopDemo(dir, out, &result->laptopRuns, width)) return problem;
     }
 
-    out << "\nLook at the files with:\n"
-        << "  layoutkeep show --tables " << files.settings.string() << "\n"
-        << "  layoutkeep store dump " << files.store.string() << "\n";
+    // Commands to paste into a shell: long ones go on over lines ending in a
+    // backslash, an option and its value on one line.
+    out << "\nLook at the files with:\n";
+    const auto command = [&](std::vector<std::string> words) {
+        std::string line = "  layoutkeep";
+        for (const std::string& word : words) {
+            if (width != kUnlimitedWidth &&
+                DisplayWidth(line) + 1 + DisplayWidth(word) + 2 > width) {
+                out << line << " \\\n";
+                line = "     ";
+            }
+            line += " " + word;
+        }
+        out << line << '\n';
+    };
+    command({"show", "--tables", ShellWord(PathForUser(files.settings))});
+    command({"store", "dump", ShellWord(PathForUser(files.store))});
     if (bSimulated) {
-        out << "  layoutkeep render " << files.settings.string()
-            << " --monitor 1920x1080 --monitor 1280x1024-1280+0 --taskbar bottom:40 -o desk.svg\n";
+        command({"render", ShellWord(PathForUser(files.settings)), "--monitor 1920x1080",
+                 "--monitor 1280x1024-1280+0", "--taskbar bottom:40", "-o desk.svg"});
     }
-    out << "Files and pictures: " << dir.string() << "\n";
+    PrintLabelledPath(out, "Files and pictures:", dir, width);
     FinishDemoDesk();
     return std::nullopt;
 }
@@ -286,8 +353,8 @@ int RunDemo(const DemoOptions& options, Console& console) {
     }
     DemoResult result;
     try {
-        if (auto problem =
-                RunDemoScenario(dir, console.out, &result, options.pauseForScreenshots)) {
+        if (auto problem = RunDemoScenario(dir, console.out, &result, options.pauseForScreenshots,
+                                           console.width)) {
             console.out.flush();
             console.err << "layoutkeep: " << OneLine(*problem) << '\n';
             return kExitFileError;

@@ -32,7 +32,9 @@ struct DemoOptions {
     std::optional<std::filesystem::path> dir;
     // After each run's windows have opened (and before run 1 exits), makes
     // <dir>/<picture>.ready and waits until it is removed, so that a script
-    // can take a screenshot of the screen (scripts/demo under Wine).
+    // can take a screenshot of the screen (scripts/demo under Wine, which
+    // asks for it with the environment variable kDemoScreenshotsVariable=1;
+    // not a command-line option, as users have no use for it).
     bool pauseForScreenshots = false;
 };
 
@@ -47,16 +49,24 @@ struct DemoResult {
     std::vector<LaptopRun> laptopRuns;  // the monitor-aware part (laptop_demo.h)
 };
 
-// Runs the three runs in `dir` (which must exist), printing as it goes; on a
-// desk whose monitors the demo cannot unplug (the real screen), runs 1 and 2.
-// The problem, when a file could not be written, else nothing.
+// Runs the three runs in `dir` (which must exist), printing as it goes within
+// `width` terminal columns (text_table.h); on a desk whose monitors the demo
+// cannot unplug (the real screen), runs 1 and 2. The problem, when a file
+// could not be written, else nothing.
 std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
-                                           DemoResult* result, bool bPauseForScreenshots = false);
+                                           DemoResult* result, bool bPauseForScreenshots = false,
+                                           std::size_t width = 0);
 
 int RunDemo(const DemoOptions& options, Console& console);
+
+// The demo's one-line summary and the footer of its help, for the desk this
+// build runs on.
+std::string DemoSummary();
+std::string DemoFooter();
 
 // The file names the demo writes in its folder.
 inline constexpr const char* kDemoSettingsFile = "demo-settings.xml";
 inline constexpr const char* kDemoStoreFile = "demo-docking.dat";
+inline constexpr const char* kDemoScreenshotsVariable = "LKP_DEMO_SCREENSHOTS";
 
 }  // namespace lkptool

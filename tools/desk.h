@@ -8,10 +8,13 @@
 //   PumpWindowMessages();                    // posted maximise commands run
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/wintypes.h"
+#include "tools/number_text.h"
 
 namespace lkptool {
 
@@ -19,6 +22,7 @@ struct DeskMonitor {
     RECT rect{};
     RECT work{};  // less the taskbar
     bool primary = false;
+    UINT dpi = 96;  // its scale: 96 is 100 %
 };
 
 // The monitors in the platform's order.
@@ -51,5 +55,15 @@ void FinishDemoDesk();
 // Registers the window classes the demo's windows are made of, with a
 // window procedure that paints each window's title in its client area.
 void RegisterDemoWindowClasses();
+
+// A path as the user types it in a shell beside the program: the path itself
+// on Linux and Windows; under Wine, where the program sees Z:\tmp\demo, the
+// Linux path (/tmp/demo) when Wine tells it.
+std::string PathForUser(const std::filesystem::path& path);
+
+// "1920 x 1080 at (0, 0), 150 %" (number_text.h).
+inline std::string MonitorText(const DeskMonitor& monitor) {
+    return MonitorText(monitor.rect, monitor.dpi);
+}
 
 }  // namespace lkptool

@@ -19,10 +19,12 @@ enum ExitStatus : int {
     kExitUsage = 2,      // the command line is wrong
 };
 
-// Where a command writes its results and its errors.
+// Where a command writes its results and its errors, and how wide its
+// tables and paragraphs may be (terminal columns; 0 for no limit, --wide).
 struct Console {
     std::ostream& out;
     std::ostream& err;
+    std::size_t width = 0;
 };
 
 // Writes "layoutkeep: FILE: PROBLEM" and returns kExitFileError.

@@ -1,5 +1,6 @@
 #include "tools/file_kind.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "file/legacy_reader.h"
@@ -48,6 +49,7 @@ std::string_view FirstWord(std::string_view bytes) {
 
 FileKind SniffFileKind(std::string_view bytes) {
     if (bytes.empty()) return FileKind::kEmpty;
+    if (std::all_of(bytes.begin(), bytes.end(), IsBlank)) return FileKind::kBlank;
     if (bytes.size() >= 4) {
         const std::uint32_t word = Lkp::detail::GetLittleEndian(bytes, 4);
         // Versions the tool does not know yet still begin this way.

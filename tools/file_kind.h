@@ -11,6 +11,7 @@ namespace lkptool {
 
 enum class FileKind {
     kEmpty,   // no bytes at all
+    kBlank,   // blanks only (spaces, tabs, line breaks)
     kXml,     // begins with markup (after a byte order mark and blanks): XML of some kind
     kLegacy,  // begins with the legacy settings header word
     kStore,   // begins with a store file's version word

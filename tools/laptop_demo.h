@@ -22,9 +22,10 @@ struct LaptopRun {
     std::vector<WindowReport> opened;
 };
 
-// The problem, when a file could not be written, else nothing.
+// Prints within `width` terminal columns (text_table.h). The problem, when a
+// file could not be written, else nothing.
 std::optional<std::string> RunLaptopDemo(const std::filesystem::path& dir, std::ostream& out,
-                                         std::vector<LaptopRun>* runs);
+                                         std::vector<LaptopRun>* runs, std::size_t width);
 
 inline constexpr const char* kLaptopSettingsFile = "laptop-settings.xml";
 

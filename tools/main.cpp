@@ -7,6 +7,7 @@
 
 #include "tools/cli.h"
 #include "tools/output_stream.h"
+#include "tools/text_table.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
@@ -14,6 +15,6 @@ int main(int argc, char** argv) {
     // write, so that a full disk is reported rather than ignored.
     lkptool::FdOutputBuffer buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
-    const int status = lkptool::RunLayoutkeep(args, out, std::cerr);
+    const int status = lkptool::RunLayoutkeep(args, out, std::cerr, lkptool::TerminalColumns());
     return lkptool::FinishOutput(out, buffer, status, std::cerr);
 }

@@ -53,4 +53,14 @@ std::string RectText(const RECT& rect) {
     return text;
 }
 
+std::string ScaleText(UINT dpi) {
+    // Whole per cent, rounded: 120 dpi is 125 %, 168 dpi 175 %.
+    return std::to_string((static_cast<unsigned long long>(dpi) * 100 + 48) / 96) + " %";
+}
+
+std::string MonitorText(const RECT& rect, UINT dpi) {
+    return std::to_string(RectWidth(rect)) + " x " + std::to_string(RectHeight(rect)) + " at (" +
+           std::to_string(rect.left) + ", " + std::to_string(rect.top) + "), " + ScaleText(dpi);
+}
+
 }  // namespace lkptool

@@ -31,6 +31,12 @@ std::string IdText(LONG id);
 // "(10, 20)-(410, 320), 400 x 300"; the size is computed without overflow.
 std::string RectText(const RECT& rect);
 
+// "1920 x 1080 at (0, 0), 150 %": a monitor's size, place and scale (96 dpi
+// is 100 %).
+std::string MonitorText(const RECT& rect, UINT dpi);
+// "150 %" for 144 dpi.
+std::string ScaleText(UINT dpi);
+
 // right - left and bottom - top in 64 bits, so extreme rectangles cannot overflow.
 long long RectWidth(const RECT& rect);
 long long RectHeight(const RECT& rect);

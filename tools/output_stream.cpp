@@ -50,6 +50,8 @@ FdOutputBuffer::int_type FdOutputBuffer::overflow(int_type c) {
 
 std::streamsize FdOutputBuffer::xsputn(const char* data, std::streamsize size) {
     const std::size_t n = static_cast<std::size_t>(size);
+    // An empty piece (an empty string_view may have no data) writes nothing.
+    if (n == 0) return 0;
     if (n <= static_cast<std::size_t>(epptr() - pptr())) {
         std::memcpy(pptr(), data, n);
         pbump(static_cast<int>(n));

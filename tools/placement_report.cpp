@@ -8,15 +8,6 @@
 
 namespace lkptool {
 
-namespace {
-
-std::string MonitorText(const RECT& rc) {
-    return std::to_string(RectWidth(rc)) + " x " + std::to_string(RectHeight(rc)) + " at (" +
-           std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")";
-}
-
-}  // namespace
-
 void DescribeMonitorAwarePlace(const KCLkpMonitorPlacedSettings& record, WindowReport* report) {
     const Lkp::Placement* pPlace = record.MostRecent();
     if (pPlace == nullptr) return;
@@ -50,7 +41,8 @@ void DescribeMonitorAwarePlace(const KCLkpMonitorPlacedSettings& record, WindowR
     }
     report->moved = true;
     if (!onItsMonitor) {
-        report->why = which + ": its monitor (" + MonitorText(pPlace->m_monitor.m_rcMonitor) +
+        report->why = which + ": its monitor (" +
+                      MonitorText(pPlace->m_monitor.m_rcMonitor, pPlace->m_monitor.m_uDpi) +
                       ") is not plugged in, fitted onto the nearest";
     } else {
         report->why = which + ": scaled from " + std::to_string(pPlace->m_monitor.m_uDpi) +

@@ -1,17 +1,22 @@
 #include "tools/settings_listing.h"
 
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
+#include "model/monitor_placement.h"
+#include "model/record_fields.h"
 #include "platform/gen/utf.h"
 #include "tools/diagnostics.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
 namespace {
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
     if (dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) return "docked";
@@ -19,50 +24,132 @@ const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
     return "base";
 }
 
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+// "label value", or the value alone for a field without a label.
+template <class Record>
+std::string FieldText(const Lkp::RecordField<Record>& field, const Record& record) {
+    const std::string value = field.Text(record);
+    return *field.label == '\0' ? value : field.label + (' ' + value);
 }
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
-const char* Visibility(bool visible) { return visible ? "visible" : "hidden"; }
+// The fields one after the other, ", " between them.
+template <class Record, std::size_t N>
+void PrintFields(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
+                 std::ostream& out) {
+    for (std::size_t i = 0; i < N; ++i) {
+        out << (i == 0 ? "" : ", ") << FieldText(fields[i], record);
+    }
+}
+
+// A line named by the first field: "  docked: yes, dock type 2, ...".
+template <class Record, std::size_t N>
+void PrintFieldLine(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
+                    std::ostream& out) {
+    out << "  " << fields[0].label << ": " << fields[0].Text(record);
+    for (std::size_t i = 1; i < N; ++i) out << ", " << FieldText(fields[i], record);
+    out << '\n';
+}
+
+// Each field under its JSON key, in the object being written.
+template <class Record, std::size_t N>
+void WriteFieldsJson(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
+                     JsonWriter& json) {
+    for (const auto& field : fields) {
+        const Lkp::FieldValue value = field.get(record);
+        json.Key(field.key);
+        switch (value.kind) {
+            case Lkp::EFieldKind::eNumber:
+                json.Int(value.number);
+                break;
+            case Lkp::EFieldKind::eFlag:
+                json.Bool(value.number != 0);
+                break;
+            case Lkp::EFieldKind::eReal:
+                json.Float(value.real);
+                break;
+        }
+    }
+}
 
 void PrintTableText(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
                     std::ostream& out) {
-    out << "  table " << JsonQuote(id) << ": " << table.m_nColumns << " columns, " << table.m_nRows
-        << " rows\n";
+    out << "  table " << JsonQuote(id) << ": " << CountText(table.m_nColumns, "column", "columns")
+        << ", " << CountText(table.m_nRows, "row", "rows") << "\n";
     if (!withLayouts) return;
     for (const auto& [column, info] : table.m_mapColumns) {
-        out << "    column " << column << ": width " << info.m_nWidth << ", position "
-            << info.m_nPosition << ", " << Visibility(info.m_bVisible) << '\n';
+        out << "    column " << column << ": ";
+        PrintFields(Lkp::kColumnFields, info, out);
+        out << '\n';
     }
     for (const auto& [row, info] : table.m_mapRows) {
-        out << "    row " << row << ": height " << info.m_nHeight << ", position "
-            << info.m_nPosition << ", " << Visibility(info.m_bVisible) << '\n';
+        out << "    row " << row << ": ";
+        PrintFields(Lkp::kRowFields, info, out);
+        out << '\n';
+    }
+}
+
+// "1920 x 1080 at (0, 0), 150 %, and 2560 x 1440 at (1920, 0), 100 %".
+std::string DeskText(const Lkp::Arrangement& desk) {
+    std::string text;
+    for (std::size_t i = 0; i < desk.size(); ++i) {
+        if (i > 0) text += i + 1 == desk.size() ? ", and " : ", ";
+        text += MonitorText(desk[i].m_rcMonitor, desk[i].m_uDpi);
+    }
+    return text;
+}
+
+// Where a window of the monitor-aware class was on each desk it has been
+// open on, the most recent first.
+void PrintPlacesText(const KCLkpMonitorPlacedSettings& record, std::size_t width,
+                     std::ostream& out) {
+    const std::size_t count = record.m_vecPlaces.size();
+    out << "  places: " << CountText(count, "desk", "desks")
+        << (count > 1 ? ", the most recent first\n" : "\n");
+    for (std::size_t i = 0; i < count; ++i) {
+        const Lkp::ArrangementPlace& entry = record.m_vecPlaces[i];
+        const Lkp::Placement& place = entry.m_place;
+        PrintWrapped(out,
+                     "desk " + std::to_string(i + 1) + ", " +
+                         CountText(entry.m_arrangement.size(), "monitor", "monitors") + ": " +
+                         DeskText(entry.m_arrangement),
+                     width, "    ", "      ");
+        out << "      normal rectangle: " << RectText(place.m_rcNormal) << '\n';
+        out << "      maximised: " << YesNo(place.m_bMaximized) << '\n';
+        PrintWrapped(
+            out,
+            "monitor: " + MonitorText(place.m_monitor.m_rcMonitor, place.m_monitor.m_uDpi) + " (" +
+                std::to_string(place.m_monitor.m_uDpi) + " dpi)",
+            width, "      ", "        ");
     }
 }
 
 void PrintRecordText(LONG id, const KCLkpBaseSavedSettings& record, bool withLayouts,
-                     std::ostream& out) {
+                     std::size_t width, std::ostream& out) {
     out << RecordKindName(record) << ' ' << IdText(id) << ' '
         << (record.m_strWindowName.empty() ? std::string("(no name)")
                                            : JsonQuote(record.m_strWindowName))
         << '\n';
     out << "  rectangle: " << RectText(record.m_rcWindow) << '\n';
     if (const auto* window = dynamic_cast<const PersWndSetting*>(&record)) {
-        out << "  maximised: " << YesNo(window->m_bMaximized) << '\n';
+        PrintFieldLine(Lkp::kWindowFields, *window, out);
     }
     if (const auto* docked = dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) {
-        out << "  docked: " << YesNo(docked->m_bDocked) << ", dock type " << docked->m_nDockType
-            << ", position 1 " << docked->m_nPos1 << ", position 2 " << docked->m_nPos2
-            << ", size 1 " << FloatText(docked->m_fSize1) << ", size 2 " << docked->m_nSize2
-            << '\n';
+        PrintFieldLine(Lkp::kDockedFields, *docked, out);
     }
     if (record.m_mapTables.empty()) out << "  tables: none\n";
     for (const auto& [tableId, table] : record.m_mapTables) {
         PrintTableText(tableId, table, withLayouts, out);
     }
+    if (const auto* placed = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        PrintPlacesText(*placed, width, out);
+    }
+}
+
+void WriteRectJson(const KCLkpBaseSavedSettings& record, JsonWriter& json) {
+    json.BeginObject();
+    WriteFieldsJson(Lkp::kRectFields, record, json);
+    json.Key("width").Int(RectWidth(record.m_rcWindow));
+    json.Key("height").Int(RectHeight(record.m_rcWindow));
+    json.EndObject();
 }
 
 void WriteRectJson(const RECT& rect, JsonWriter& json) {
@@ -82,6 +169,31 @@ void WriteRectJson(const RECT& rect, JsonWriter& json) {
         .EndObject();
 }
 
+void WriteMonitorJson(const Lkp::MonitorRef& monitor, JsonWriter& json) {
+    json.BeginObject().Key("rect");
+    WriteRectJson(monitor.m_rcMonitor, json);
+    json.Key("dpi").Int(monitor.m_uDpi);
+    json.Key("scale").Int((static_cast<std::int64_t>(monitor.m_uDpi) * 100 + 48) / 96);
+    json.EndObject();
+}
+
+void WritePlacesJson(const KCLkpMonitorPlacedSettings& record, JsonWriter& json) {
+    json.Key("places").BeginArray();
+    for (const Lkp::ArrangementPlace& entry : record.m_vecPlaces) {
+        json.BeginObject();
+        json.Key("desk").BeginArray();
+        for (const Lkp::MonitorRef& monitor : entry.m_arrangement) WriteMonitorJson(monitor, json);
+        json.EndArray();
+        json.Key("normal");
+        WriteRectJson(entry.m_place.m_rcNormal, json);
+        json.Key("maximized").Bool(entry.m_place.m_bMaximized);
+        json.Key("monitor");
+        WriteMonitorJson(entry.m_place.m_monitor, json);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void WriteTableJson(const std::u16string& id, const Lkp::TableInfo& table, bool withLayouts,
                     JsonWriter& json) {
     json.BeginObject();
@@ -91,30 +203,16 @@ void WriteTableJson(const std::u16string& id, const Lkp::TableInfo& table, bool 
     if (withLayouts) {
         json.Key("columnLayouts").BeginArray();
         for (const auto& [column, info] : table.m_mapColumns) {
-            json.BeginObject()
-                .Key("id")
-                .Int(column)
-                .Key("width")
-                .Int(info.m_nWidth)
-                .Key("position")
-                .Int(info.m_nPosition)
-                .Key("visible")
-                .Bool(info.m_bVisible)
-                .EndObject();
+            json.BeginObject().Key("id").Int(column);
+            WriteFieldsJson(Lkp::kColumnFields, info, json);
+            json.EndObject();
         }
         json.EndArray();
         json.Key("rowLayouts").BeginArray();
         for (const auto& [row, info] : table.m_mapRows) {
-            json.BeginObject()
-                .Key("id")
-                .Int(row)
-                .Key("height")
-                .Int(info.m_nHeight)
-                .Key("position")
-                .Int(info.m_nPosition)
-                .Key("visible")
-                .Bool(info.m_bVisible)
-                .EndObject();
+            json.BeginObject().Key("id").Int(row);
+            WriteFieldsJson(Lkp::kRowFields, info, json);
+            json.EndObject();
         }
         json.EndArray();
     }
@@ -130,32 +228,23 @@ void WriteRecordJson(LONG id, const KCLkpBaseSavedSettings& record, bool withLay
     json.Key("windowType").Int(record.GetType());
     json.Key("name").String(record.m_strWindowName);
     json.Key("rect");
-    WriteRectJson(record.m_rcWindow, json);
+    WriteRectJson(record, json);
     if (const auto* window = dynamic_cast<const PersWndSetting*>(&record)) {
-        json.Key("maximized").Bool(window->m_bMaximized);
+        WriteFieldsJson(Lkp::kWindowFields, *window, json);
     }
     if (const auto* docked = dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) {
-        json.Key("dock")
-            .BeginObject()
-            .Key("docked")
-            .Bool(docked->m_bDocked)
-            .Key("dockType")
-            .Int(docked->m_nDockType)
-            .Key("pos1")
-            .Int(docked->m_nPos1)
-            .Key("pos2")
-            .Int(docked->m_nPos2)
-            .Key("size1")
-            .Float(docked->m_fSize1)
-            .Key("size2")
-            .Int(docked->m_nSize2)
-            .EndObject();
+        json.Key("dock").BeginObject();
+        WriteFieldsJson(Lkp::kDockedFields, *docked, json);
+        json.EndObject();
     }
     json.Key("tables").BeginArray();
     for (const auto& [tableId, table] : record.m_mapTables) {
         WriteTableJson(tableId, table, withLayouts, json);
     }
     json.EndArray();
+    if (const auto* placed = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
+        WritePlacesJson(*placed, json);
+    }
     json.EndObject();
 }
 
@@ -192,19 +281,22 @@ void PrintListingText(const SettingsListing& listing, std::ostream& out) {
     }
     out << "Saved windows: " << listing.map->Size() << '\n';
     if (listing.legacy && !listing.legacy->complete) {
-        out << "Damaged: " << Lkp::LegacyStopText(listing.legacy->stop) << " at byte "
-            << listing.legacy->stopOffset << "; the windows read before it are listed ("
-            << listing.legacy->records << " of the " << listing.legacy->announced
-            << " the file announces)\n";
+        PrintWrapped(out,
+                     "Damaged: " + std::string(Lkp::LegacyStopText(listing.legacy->stop)) +
+                         " at byte " + std::to_string(listing.legacy->stopOffset) +
+                         "; the windows read before it are listed (" +
+                         std::to_string(listing.legacy->records) + " of the " +
+                         std::to_string(listing.legacy->announced) + " the file announces)",
+                     listing.width, "", "  ");
     }
     if (listing.xml) {
         for (const Gen::FileIssue& issue : listing.xml->issues) {
-            out << "Damaged: " << OneLine(issue.Describe()) << '\n';
+            PrintWrapped(out, "Damaged: " + OneLine(issue.Describe()), listing.width, "", "  ");
         }
     }
     for (const auto& [id, record] : listing.map->m_mapSettings) {
         out << '\n';
-        PrintRecordText(id, *record, listing.withLayouts, out);
+        PrintRecordText(id, *record, listing.withLayouts, listing.width, out);
     }
 }
 

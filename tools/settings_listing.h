@@ -1,6 +1,8 @@
 // The listing of a settings map that `show` prints: the screen resolution and
 // every saved window with its id (signed decimal and hex), kind, name,
-// rectangle with its size, maximised or docked values and tables, as text for
+// rectangle with its size, maximised or docked values and tables, and for a
+// window of the monitor-aware class every place it keeps (per desk: the
+// normal rectangle, maximised or not, the monitor and its scale), as text for
 // people or as JSON for scripts (the JSON layout is in docs/tool.md).
 //
 //   SettingsListing listing{path, source.format, source.resolution, &source.map, true};
@@ -29,6 +31,8 @@ struct SettingsListing {
     std::optional<Lkp::LegacyReadResult> legacy;
     // For an XML file, what its reading met; each problem is listed.
     const Gen::FileResult* xml = nullptr;
+    // The terminal columns the text fits (text_table.h); 0 for no limit.
+    std::size_t width = 0;
 };
 
 void PrintListingText(const SettingsListing& listing, std::ostream& out);

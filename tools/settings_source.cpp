@@ -96,6 +96,9 @@ std::optional<std::string> OpenSettingsFile(const std::filesystem::path& path,
     switch (SniffFileKind(source->bytes)) {
         case FileKind::kEmpty:
             return "is empty (0 bytes), not a settings file";
+        case FileKind::kBlank:
+            // In the library's words for a file of blanks.
+            return "holds only blanks, not a settings file";
         case FileKind::kStore:
             return "is a store file; use 'layoutkeep store dump'";
         case FileKind::kLegacy:

@@ -14,7 +14,7 @@ int RunShow(const ShowOptions& options, Console& console) {
     UseScreenOf(source.resolution);
     ReadSettingsRecords(&source);
     const SettingsListing listing{options.file,   source.format, source.resolution, &source.map,
-                                  options.tables, source.legacy, &source.xml};
+                                  options.tables, source.legacy, &source.xml,       console.width};
     if (options.json) {
         PrintListingJson(listing, console.out);
     } else {
@@ -25,8 +25,10 @@ int RunShow(const ShowOptions& options, Console& console) {
     if (source.Damaged()) {
         return ReportFileError(
             console.err, options.file,
-            source.DamageText() + (source.legacy ? "; the windows read before it are listed"
-                                                 : "; the windows read are listed"));
+            source.DamageText() +
+                (source.legacy ? "; the windows read before it are listed"
+                               : "; the windows read are listed") +
+                ", and 'layoutkeep convert --force' writes them as a sound file");
     }
     return kExitOk;
 }

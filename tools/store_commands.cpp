@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <random>
@@ -45,6 +46,15 @@ LoadedStore ParseLoaded(std::string bytes) {
         case FileKind::kEmpty:
             loaded.problem = "is empty (0 bytes), not a store file";
             return loaded;
+        case FileKind::kBlank:
+            loaded.problem = "holds only blanks, not a store file";
+            return loaded;
+        case FileKind::kOther:
+            loaded.problem =
+                "not a store file: it does not begin with a store file's version "
+                "word (" +
+                HexText(Lkp::kStoreFileVersionBase) + " and up)";
+            return loaded;
         case FileKind::kXml:
         case FileKind::kLegacy:
             if (const auto format = SettingsFormatOf(loaded.bytes)) {
@@ -60,7 +70,8 @@ LoadedStore ParseLoaded(std::string bytes) {
     loaded.content = Lkp::ParseStoreFile(loaded.bytes);
     if (!loaded.content.ok()) {
         loaded.problem = "damaged store file: " + loaded.content.error->what + " at byte " +
-                         std::to_string(loaded.content.error->offset);
+                         std::to_string(loaded.content.error->offset) +
+                         "; the settings store reads it as empty and replaces it at its next save";
     }
     return loaded;
 }
@@ -125,15 +136,26 @@ std::string VersionText(const Lkp::StoreFileContent& content) {
                                           : " (older; 'store upgrade' rewrites it)");
 }
 
+// The entries in key order (UTF-16 units), which the file's own order (that
+// of the store's hash map when it saved) is not.
+std::vector<const Lkp::StoreFileEntry*> SortedEntries(const Lkp::StoreFileContent& content) {
+    std::vector<const Lkp::StoreFileEntry*> sorted;
+    for (const Lkp::StoreFileEntry& entry : content.entries) sorted.push_back(&entry);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return a->key < b->key; });
+    return sorted;
+}
+
 void PrintDumpText(const std::filesystem::path& file, const Lkp::StoreFileContent& content,
-                   std::ostream& out) {
+                   std::size_t width, std::ostream& out) {
     out << "Store file " << file.string() << '\n';
     out << "Version: " << VersionText(content) << '\n';
     out << "Entries: " << content.entries.size() << '\n';
     if (content.entries.empty()) return;
     out << '\n';
     TextTable table({"key", "kind", "value"});
-    for (const Lkp::StoreFileEntry& entry : content.entries) {
+    for (const Lkp::StoreFileEntry* sorted : SortedEntries(content)) {
+        const Lkp::StoreFileEntry& entry = *sorted;
         const StoreValueKind kind = ClassifyStoreValue(entry.key, entry.value);
         std::string value;
         switch (kind) {
@@ -162,7 +184,7 @@ void PrintDumpText(const std::filesystem::path& file, const Lkp::StoreFileConten
         }
         table.AddRow({key, KindName(kind), value});
     }
-    table.Print(out, "  ");
+    table.Print(out, "  ", width);
 }
 
 void PrintDumpJson(const std::filesystem::path& file, const Lkp::StoreFileContent& content,
@@ -173,7 +195,8 @@ void PrintDumpJson(const std::filesystem::path& file, const Lkp::StoreFileConten
     json.Key("version").Int(content.version.value_or(0));
     json.Key("current").Bool(content.version == Lkp::kStoreFileCurrentVersion);
     json.Key("entries").BeginArray();
-    for (const Lkp::StoreFileEntry& entry : content.entries) {
+    for (const Lkp::StoreFileEntry* sorted : SortedEntries(content)) {
+        const Lkp::StoreFileEntry& entry = *sorted;
         const StoreValueKind kind = ClassifyStoreValue(entry.key, entry.value);
         json.BeginObject();
         json.Key("key").String(entry.key);
@@ -289,7 +312,7 @@ int RunStoreDump(const StoreDumpOptions& options, Console& console) {
     if (options.json) {
         PrintDumpJson(options.file, loaded.content, console.out);
     } else {
-        PrintDumpText(options.file, loaded.content, console.out);
+        PrintDumpText(options.file, loaded.content, console.width, console.out);
     }
     return kExitOk;
 }
@@ -353,9 +376,9 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     const std::size_t merged = before.entries.size() - after.content.entries.size();
     console.out << "Upgraded " << options.file.string() << " from version "
                 << before.version.value_or(0) << " to version " << Lkp::kStoreFileCurrentVersion
-                << ": " << after.content.entries.size() << " entries";
+                << ": " << CountText(after.content.entries.size(), "entry", "entries");
     if (before.version == 0u) {
-        console.out << ", " << moved << " keys moved onto "
+        console.out << ", " << CountText(moved, "key", "keys") << " moved onto "
                     << Gen::Utf16ToUtf8(Lkp::detail::kVirtualRoot);
         if (merged > 0) console.out << ", " << merged << " merged into a key of the same name";
     }

@@ -331,8 +331,9 @@ void ExplainPlacement(WindowReport* report, PlaceSource source) {
 }
 
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
-                      std::string_view indent) {
+                      std::string_view indent, std::size_t width) {
     TextTable table({"window", "id", "saved", "opened at", "why"});
+    table.FoldLastColumn();
     for (const WindowReport& w : windows) {
         std::string saved = "-";
         if (w.saved) {
@@ -348,7 +349,7 @@ void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& ou
         table.AddRow({Gen::Utf16ToUtf8(w.name), std::to_string(w.id), saved, opened,
                       (w.moved ? "* " : "") + w.why});
     }
-    table.Print(out, indent);
+    table.Print(out, indent, width);
     if (std::any_of(windows.begin(), windows.end(),
                     [](const WindowReport& w) { return w.moved; })) {
         out << indent << "* not at its saved place\n";

@@ -69,8 +69,9 @@ void ExplainPlacement(WindowReport* report, PlaceSource source);
 // "(200, 120) 1200x780".
 std::string PlaceText(const RECT& rect);
 
+// Within `width` terminal columns (text_table.h; kUnlimitedWidth for no limit).
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
-                      std::string_view indent);
+                      std::string_view indent, std::size_t width);
 
 // The picture of the simulated desktop as it is now (monitors, work areas,
 // taskbar) with the windows drawn where they opened.

@@ -2,7 +2,7 @@
 // temporary file, Append's buffering, the checked writes through the seam,
 // the first failure kept as the result, Commit and Discard. What differs
 // between platforms (judging the target, naming and creating the temporary
-// file, its permissions) is in file_ops.cpp and file_ops_win.cpp.
+// file, its permissions) is in posix/file_ops.cpp and win32/file_ops.cpp.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -5,7 +5,7 @@
 //   Gen::ColumnsOf(U'a') == 1;  Gen::ColumnsOf(U'\u4e2d') == 2;  Gen::ColumnsOf(U'\u0301') == 0;
 //
 // Linux asks the C library (wcwidth in the C.UTF-8 locale); Windows has no
-// such call, and columns_win.cpp carries the wide and combining ranges of
+// such call, and win32/columns.cpp carries the wide and combining ranges of
 // Unicode's East Asian Width and general categories.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The platform seam for files: every open, read, fstat, write, fsync, rename
 // and remove of a whole-file read or of a write that must survive failure goes
 // through FileOps, so tests can swap in a double that fails a chosen call.
-// Bodies: the real operations in file_ops.cpp (file_ops_win.cpp on Windows),
+// Bodies: the real operations in posix/file_ops.cpp (win32/file_ops.cpp),
 // the choice of the one in force and FailingFileOps in file_seam.cpp,
 // AtomicFileWriter's sequence in atomic_writer.cpp.
 //
@@ -168,7 +168,7 @@ class LKP_API AtomicFileWriter {
     // Closes and removes the temporary file, if this writer still holds one.
     void Discard();
 
-    // The platform's steps of it (file_ops.cpp, file_ops_win.cpp).
+    // The platform's steps of it (posix/file_ops.cpp, win32/file_ops.cpp).
     // Judges what is at the target and sets the destination (and, where the
     // old file's permissions are kept, *pMode). False when no temporary file
     // is to be made: the target is refused (the failure recorded), or it is a

@@ -1,6 +1,6 @@
 // The parts of the file seam that are the same on every platform: which
 // FileOps is in force, and the FailingFileOps test double. The real
-// operations are the platform's (file_ops.cpp, file_ops_win.cpp).
+// operations are the platform's (posix/file_ops.cpp, win32/file_ops.cpp).
 #include <cerrno>
 
 #include "platform/gen/file_ops.h"

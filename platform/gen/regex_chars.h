@@ -39,7 +39,7 @@ class RegexChars {
 
   private:
     RegexChars();
-    // The platform's answers (regex_chars.cpp, regex_chars_win.cpp).
+    // The platform's answers (posix/regex_chars.cpp, win32/regex_chars.cpp).
     static char16_t LowerBeyondAscii(char16_t unit);
     static bool IsBlankBeyondAscii(char16_t unit);
     static bool IsDigitBeyondAscii(char16_t unit);

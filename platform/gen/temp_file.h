@@ -1,8 +1,8 @@
 // AtomicFileWriter's temporary files: their names, `<name>.<pid>.<random>.tmp`
 // beside the destination, and the platform's way of creating one. Internal to
 // platform/gen. The names are made the same way everywhere (temp_file.cpp);
-// the fresh name, its creation and PathText are the platform's (file_ops.cpp,
-// file_ops_win.cpp).
+// the fresh name, its creation and PathText are the platform's
+// (posix/file_ops.cpp, win32/file_ops.cpp).
 //
 //   int fd = Gen::detail::CreateTempFile(ops, destination, mode, &temp);
 //   if (fd < 0 && errno == EEXIST) { /* the name was taken: try again */ }

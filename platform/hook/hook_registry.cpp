@@ -1,6 +1,6 @@
 // The registry's clients and their delivery, the same on every platform.
 // Installing the hook, removing it and its hook procedure are the platform's
-// (hook_install.cpp, hook_install_win.cpp).
+// (sim/hook_install.cpp, win32/hook_install.cpp).
 #include "platform/hook/hook_registry.h"
 
 #include <algorithm>

@@ -43,7 +43,7 @@ class KCHookRegistry {
     // Ends one delivery to the client with this construction number.
     void Release(std::uint64_t seq);
 
-    // The platform's part (hook_install.cpp, hook_install_win.cpp). The hook
+    // The platform's part (sim/hook_install.cpp, win32/hook_install.cpp). The hook
     // procedure, which hands each notification to Dispatch:
     static LRESULT CbtProc(int nCode, WPARAM wParam, LPARAM lParam);
     // With the lock held: makes the hook serve the calling thread (Add);

@@ -58,12 +58,12 @@
 //   or destroys the window, with no desktop lock held, so they may call back.
 // - Every call is safe from any thread.
 //
-// The bodies are split by area: window_life.cpp, window.cpp, message.cpp, hook.cpp,
-// monitor.cpp, placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
+// The bodies, in sim/, are split by area: window_life.cpp, window.cpp, message.cpp,
+// hook.cpp, monitor.cpp, placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
 #pragma once
 
 #if defined(_WIN32)
-#include "native/winuser.h"
+#include "win32/winuser.h"
 #else
 
 #include <cstdint>

@@ -38,6 +38,7 @@ const Desk kOne = {{kPrimary}};
 const Desk kSideBySide = {{kPrimary}, {kRight}};
 const Desk kLeftAboveDesk = {{kPrimary}, {kLeftAbove}};
 const Desk kRightScaled = {{kPrimary}, {kRight, 144}};
+const Desk kOneScaled = {{kPrimary, 144}};
 
 void Lay(const Desk& desk) {
     win32sim::RemoveAllMonitors();
@@ -227,7 +228,25 @@ INSTANTIATE_TEST_SUITE_P(
                              Exit::Normal,
                              kRightScaled,
                              {{2040, 150, 3240, 1050}, false, kRight},
-                             {kOnRight, false, kRight}}));
+                             {kOnRight, false, kRight}},
+                    // Scaled to 150 % it would reach 45 pixels below the monitor: it is
+                    // moved up into the work area, keeping the size the user saw.
+                    DeskCase{"OtherScaleMovedIntoTheWorkArea",
+                             kOne,
+                             {200, 150, 1000, 750},
+                             Exit::Normal,
+                             kOneScaled,
+                             {{300, 180, 1500, 1080}, false, kPrimary},
+                             {{200, 150, 1000, 750}, false, kPrimary}},
+                    // Too tall for the work area once scaled: moved to its top and
+                    // sized down to it.
+                    DeskCase{"OtherScaleSizedToTheWorkArea",
+                             kOne,
+                             {200, 100, 1000, 900},
+                             Exit::Normal,
+                             kOneScaled,
+                             {{300, 0, 1500, 1080}, false, kPrimary},
+                             {{200, 100, 1000, 900}, false, kPrimary}}));
 
 class MonitorAwareTest : public testing::Test {
   protected:

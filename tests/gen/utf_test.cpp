@@ -94,6 +94,10 @@ TEST(Utf, AppendFormsKeepWhatIsThere) {
 }
 
 TEST(Utf, WideHoldsCodePointsAndRoundTripsLoneSurrogates) {
+    if (sizeof(wchar_t) == sizeof(char16_t)) {
+        GTEST_SKIP() << "wchar_t is a UTF-16 unit on this platform: a wide string holds no code "
+                        "points beyond the Basic Multilingual Plane";
+    }
     EXPECT_EQ(Gen::Utf16ToWide(u"a\U0001F600"), std::wstring(L"a\U0001F600"));
     EXPECT_EQ(Gen::WideToUtf16(L"a\U0001F600"), u"a\U0001F600");
 

@@ -15,6 +15,10 @@ TEST_F(MonitorPromises, MonitorFromRectPicksTheIntersectionOrTheCorner) {
     ASSERT_NE(primary, nullptr);
     const RECT m = InfoOf(primary).rcMonitor;
     const POINT off = OffEveryMonitor();
+    // Other monitors may lie beside the primary one on any side: outside the
+    // desktop means beyond the virtual screen.
+    const LONG desktopRight =
+        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
     struct Case {
         const char* what;
         RECT rc;
@@ -22,10 +26,11 @@ TEST_F(MonitorPromises, MonitorFromRectPicksTheIntersectionOrTheCorner) {
     };
     for (const Case& c :
          {Case{"inside", {m.left + 100, m.top + 100, m.left + 200, m.top + 200}, true},
-          Case{
-              "over the top-left corner", {m.left - 50, m.top - 50, m.left + 50, m.top + 50}, true},
-          Case{"touching the right edge from outside",
-               {m.right, m.top, m.right + 80, m.top + 100},
+          Case{"mostly over the top-left corner",
+               {m.left - 50, m.top - 50, m.left + 100, m.top + 100},
+               true},
+          Case{"touching the desktop's right edge from outside",
+               {desktopRight, m.top, desktopRight + 80, m.top + 100},
                false},
           Case{"off every monitor", {off.x, off.y, off.x + 100, off.y + 100}, false},
           Case{"empty point inside", {m.left + 100, m.top + 100, m.left + 100, m.top + 100}, true},

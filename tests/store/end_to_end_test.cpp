@@ -15,10 +15,9 @@ const DockingLayout kLayout{{
     {102, CRect(200, 400, 1000, 600), false, u"Output \U0001F4DD"},
 }};
 
-class EndToEndTest : public StoreTest {
+class EndToEndTest : public WorkspaceStoreTest {
   protected:
     EndToEndTest() {
-        KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");
         EXPECT_TRUE(CSettingsStoreSP::SetRuntimeClass(RUNTIME_CLASS(KCLkpSettingsStore)));
     }
 };

@@ -11,15 +11,9 @@ namespace {
 
 using namespace storetest;
 
-const std::u16string kWorkspace = kProduct + u"Workspace";
-const std::u16string kWorkspaceKey = kRoot + u"Workspace\\";
-
-class KeyOpsTest : public StoreTest {
+class KeyOpsTest : public WorkspaceStoreTest {
   protected:
-    KeyOpsTest() {
-        KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");
-        store = std::make_unique<TestStore>();
-    }
+    KeyOpsTest() { store = std::make_unique<TestStore>(); }
 
     std::string Value(const std::u16string& storeKey) {
         auto it = StoreAccess::Map().find(storeKey);

@@ -18,14 +18,9 @@ namespace {
 using namespace storetest;
 using Kind = Gen::FailingFileOps::Kind;
 
-const std::u16string kWorkspace = kProduct + u"Workspace";
-
-class StoreFaultTest : public StoreTest {
+class StoreFaultTest : public WorkspaceStoreTest {
   protected:
-    StoreFaultTest() {
-        KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");
-        KCLkpSettingsStore::SetSettingsFile(m_file);
-    }
+    StoreFaultTest() { KCLkpSettingsStore::SetSettingsFile(m_file); }
 
     // Values large enough that a save takes several writes.
     static void Fill(TestStore& store, DWORD generation) {

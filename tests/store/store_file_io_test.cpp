@@ -13,13 +13,8 @@ namespace {
 
 using namespace storetest;
 
-const std::u16string kWorkspace = kProduct + u"Workspace";
-const std::u16string kWorkspaceKey = kRoot + u"Workspace\\";
-
-class StoreFileIoTest : public StoreTest {
+class StoreFileIoTest : public WorkspaceStoreTest {
   protected:
-    StoreFileIoTest() { KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace"); }
-
     // What a fresh process start would see: the file set again, then a store.
     void Restart() { KCLkpSettingsStore::SetSettingsFile(m_file); }
 

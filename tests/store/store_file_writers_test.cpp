@@ -12,7 +12,6 @@ namespace {
 
 using namespace storetest;
 
-const std::u16string kWorkspace = kProduct + u"Workspace";
 constexpr int kBlobs = 8;
 constexpr std::size_t kBlobSize = 6000;
 
@@ -48,10 +47,7 @@ std::optional<DWORD> WholeGeneration(const std::string& bytes) {
     return generation;
 }
 
-class StoreWritersTest : public StoreTest {
-  protected:
-    StoreWritersTest() { KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace"); }
-};
+using StoreWritersTest = WorkspaceStoreTest;
 
 TEST_F(StoreWritersTest, TwoWritersAtOnceEachSaveWholeAndSayTruly) {
     constexpr int kSaves = 200;

@@ -1,7 +1,8 @@
 // Shared test support for the redirected settings store: access to its
 // process-wide statics, a subclass that opens the protected operations, a
-// fixture that gives every test fresh statics and its own store file, and
-// builders of store file bytes in every version.
+// fixture that gives every test fresh statics and its own store file (and one
+// that also redirects the product's Workspace key), and builders of store
+// file bytes in every version.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -88,6 +89,9 @@ using lkptest::WriteAll;
 
 inline const std::u16string kProduct = u"Software\\Karvex Information Technology\\Product\\17.0\\";
 inline const std::u16string kRoot = u"HKEY_KARVEX_VIRTUAL_STORE\\";
+// The product key most tests redirect, and where its entries go in the map.
+inline const std::u16string kWorkspace = kProduct + u"Workspace";
+inline const std::u16string kWorkspaceKey = kRoot + u"Workspace\\";
 
 // Little-endian fields of a store file, for building images by hand.
 inline void Put(std::string* out, std::uint32_t n, int nBytes) {
@@ -139,5 +143,11 @@ inline std::string Text(std::u16string_view text) {
     Put(&out, 0, 2);
     return out;
 }
+
+// StoreTest with the product's Workspace key redirected.
+class WorkspaceStoreTest : public StoreTest {
+  protected:
+    WorkspaceStoreTest() { KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace"); }
+};
 
 }  // namespace storetest

@@ -12,6 +12,7 @@
 namespace lkptool {
 namespace {
 
+using testing::Contains;
 using testing::LineCount;
 using testing::RunTool;
 
@@ -25,25 +26,48 @@ TEST(Cli, VersionAndHelp) {
     for (const char* command : {"show", "convert", "id", "default-id", "store", "render", "demo"}) {
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
     }
+    // No arguments at all: the same help, not an error.
+    const auto bare = RunTool({});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.out, help.out);
+    EXPECT_TRUE(bare.err.empty()) << bare.err;
 }
 
+// Every command's help: within 80 columns, each argument named for what it
+// takes (FILE, N, WxH[+X+Y], never CLI11's TEXT for a number or a path), no
+// option that only scripts use.
 TEST(Cli, EveryCommandHasHelp) {
     const std::vector<std::vector<std::string>> commands = {
-        {"show"},          {"convert"},          {"id"},     {"default-id"}, {"store"},
-        {"store", "dump"}, {"store", "upgrade"}, {"render"}, {"demo"}};
+        {},        {"show"},          {"convert"},          {"id"},     {"default-id"},
+        {"store"}, {"store", "dump"}, {"store", "upgrade"}, {"render"}, {"demo"}};
     for (auto args : commands) {
-        const std::string name = args.back();
+        const std::string name = args.empty() ? "layoutkeep" : args.back();
         args.push_back("--help");
         const auto run = RunTool(args);
         EXPECT_EQ(run.status, 0) << name;
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
         EXPECT_TRUE(run.err.empty()) << name;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << name << ": " << line;
+            EXPECT_EQ(line.find(":SPEC"), std::string::npos) << name << ": " << line;
+            if (line.find("TEXT") != std::string::npos) {
+                EXPECT_EQ(line.find("NAME TEXT"), 2u) << name << ": " << line;
+            }
+        }
+        EXPECT_EQ(run.out.find("pause"), std::string::npos) << name;
     }
+    const auto demo = RunTool({"demo", "--help"});
+    EXPECT_TRUE(Contains(demo.out, "seven times")) << demo.out;
+    EXPECT_FALSE(Contains(demo.out, "three times")) << demo.out;
+    EXPECT_TRUE(Contains(RunTool({"--help"}).out, "seven times"));
+    EXPECT_TRUE(Contains(RunTool({"default-id", "--help"}).out, "GROUP N REQUIRED"));
+    EXPECT_TRUE(Contains(RunTool({"render", "--help"}).out, "--monitor WxH[+X+Y]"));
+    EXPECT_TRUE(Contains(RunTool({"render", "--help"}).out, "-o,--output FILE REQUIRED"));
 }
 
 TEST(Cli, UsageErrorsExitTwoWithOneLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {},
         {"frobnicate"},
         {"show"},
         {"show", "a", "b"},

@@ -2,10 +2,12 @@
 // syntax, SVG escaping and the console table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "tool_test_support.h"
 #include "tools/desktop_layout.h"
 #include "tools/number_text.h"
 #include "tools/svg_picture.h"
@@ -224,6 +226,88 @@ TEST(TextTable, PadsByDisplayColumns) {
               "----------\n"
               "\xe6\x96\x87\xe6\x9b\xb8 1  7\n"
               "Doc 1   8\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t WidestLine(const std::string& text) {
+    std::size_t widest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        widest = std::max(widest, lkptool::DisplayWidth(line));
+    }
+    return widest;
+}
+
+// A table wider than its width narrows its widest columns and wraps their
+// cells at blanks (a word longer than the column inside it); nothing is left
+// out, and no line is wider than the width.
+TEST(TextTable, FitsTheWidthByWrappingTheWidestColumns) {
+    lkptool::TextTable table({"window", "id", "why"});
+    table.AddRow({"Main frame", "203983279", "saved place is outside every work area: falls back"});
+    table.AddRow({"Doc", "7", "Averyveryverylongwordwithoutanyblankinit"});
+    for (std::size_t width : {30u, 40u, 60u}) {
+        std::ostringstream out;
+        table.Print(out, "  ", width);
+        EXPECT_LE(WidestLine(out.str()), width) << out.str();
+        // Every character of every cell is there, after the header and its rule.
+        const std::string body = out.str().substr(out.str().find("-\n") + 2);
+        const auto letters = [](const std::string& text) {
+            return std::count_if(text.begin(), text.end(),
+                                 [](char c) { return c != ' ' && c != '\n'; });
+        };
+        EXPECT_EQ(letters(body),
+                  letters("Main frame 203983279 saved place is outside every work area: "
+                          "falls back Doc 7 Averyveryverylongwordwithoutanyblankinit"))
+            << out.str();
+    }
+    // Wide enough, or no limit: one line per row, as wide as the text.
+    std::ostringstream wide, unlimited;
+    table.Print(wide, "  ", 200);
+    table.Print(unlimited, "  ");
+    EXPECT_EQ(wide.str(), unlimited.str());
+    EXPECT_EQ(lkptool::testing::LineCount(unlimited.str()), 4u);
+    // The narrow columns keep their width: the id is never broken at 40.
+    std::ostringstream at40;
+    table.Print(at40, "  ", 40);
+    EXPECT_NE(at40.str().find("203983279"), std::string::npos) << at40.str();
+
+    EXPECT_EQ(lkptool::WrapToWidth("one two three", 7),
+              (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(lkptool::WrapToWidth("abcdefghij", 4),
+              (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(lkptool::WrapToWidth("\xe6\x96\x87\xe6\x9b\xb8\xe6\x96\x87", 4),
+              (std::vector<std::string>{"\xe6\x96\x87\xe6\x9b\xb8", "\xe6\x96\x87"}));
+}
+
+// A folded last column goes under its row when the table does not fit.
+TEST(TextTable, FoldedLastColumnGoesUnderItsRow) {
+    lkptool::TextTable table({"window", "opened at", "why"});
+    table.FoldLastColumn();
+    table.AddRow({"Main frame", "(100, 100) 600x400", "saved place is outside every work area"});
+    std::ostringstream narrow;
+    table.Print(narrow, "  ", 40);
+    EXPECT_EQ(narrow.str(),
+              "  window      opened at\n"
+              "    why\n"
+              "  --------------------------------------\n"
+              "  Main frame  (100, 100) 600x400\n"
+              "    saved place is outside every work\n"
+              "    area\n");
+    std::ostringstream wide;
+    table.Print(wide, "  ", 100);
+    EXPECT_EQ(wide.str(),
+              "  window      opened at           why\n"
+              "  ----------------------------------------------------------------------\n"
+              "  Main frame  (100, 100) 600x400  saved place is outside every work area\n");
+}
+
+TEST(TextTable, CountsSayOneOrMany) {
+    EXPECT_EQ(lkptool::CountText(1, "row", "rows"), "1 row");
+    EXPECT_EQ(lkptool::CountText(0, "row", "rows"), "0 rows");
+    EXPECT_EQ(lkptool::CountText(2, "entry", "entries"), "2 entries");
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ class RenderCommand : public ::testing::Test {
     pugi::xml_document Render(std::vector<std::string> args, std::string* out = nullptr) {
         const auto svgPath = m_dir / "desk.svg";
         args.insert(args.begin(), "render");
+        args.push_back("--wide");  // a window's row on one line
         args.push_back("-o");
         args.push_back(svgPath.string());
         const auto run = RunTool(args);
@@ -234,12 +235,13 @@ TEST_F(RenderCommand, MonitorsAndTaskbarFromTheCommandLine) {
     EXPECT_EQ(dialog[0].cssClass, "window");
     EXPECT_EQ(dialog[0].rect, (RECT{-1100, 200, -500, 600}));
     // Maximised onto the primary monitor's work area, above the taskbar (its
-    // sizing frame beyond it), with the outline of the rectangle it restores to.
+    // sizing frame beyond it). A plain record keeps no normal rectangle, so
+    // none is drawn (the window's own is only the size it was created at).
     const LONG f = win32sim::kFrameThickness;
     EXPECT_EQ(RectsOf(svg, "Report").at(0).rect, (RECT{-f, -f, 1920 + f, 1040 + f}));
     const auto outlines = RectsOf(svg, "Report", true);
-    EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(),
-                            [](const DrawnRect& r) { return r.cssClass == "normal"; }));
+    EXPECT_FALSE(std::any_of(outlines.begin(), outlines.end(),
+                             [](const DrawnRect& r) { return r.cssClass == "normal"; }));
 
     std::vector<RECT> monitors;
     RECT taskbar{};
@@ -361,7 +363,7 @@ TEST_F(RenderCommand, MonitorAwareRecordShowsItsMonitorsAndPlaces) {
 
     std::string out;
     const auto svg = Render({file.string(), "--monitor", "1920x1080"}, &out);
-    EXPECT_NE(out.find("its monitor (1920 x 1080 at (1920, 0)) is not plugged in"),
+    EXPECT_NE(out.find("its monitor (1920 x 1080 at (1920, 0), 100 %) is not plugged in"),
               std::string::npos)
         << out;
     const auto editor = RectsOf(svg, "Editor", true);

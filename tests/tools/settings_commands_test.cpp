@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include "model/monitor_placement.h"
+#include "model/setting_map.h"
 #include "platform/gen/file_ops.h"
 #include "platform/win32/desktop.h"
 #include "tool_test_support.h"
@@ -103,6 +107,90 @@ TEST_F(SettingsCommands, ShowJsonCarriesEveryField) {
     EXPECT_EQ(windows.at(66000).get<bool>("maximized"), true);
 }
 
+// A window of the monitor-aware class: every place it keeps, per desk, with
+// its normal rectangle, maximised state, monitor and scale, in text and JSON.
+TEST_F(SettingsCommands, ShowListsEveryPlaceOfAMonitorAwareWindow) {
+    const Lkp::MonitorRef laptop{{0, 0, 1920, 1080}, 144};
+    const Lkp::MonitorRef external{{1920, 0, 4480, 1440}, 96};
+    KCLkpMonitorPlacedSettings rec;
+    rec.m_strWindowName = u"Editor";
+    rec.m_rcWindow = {100, 50, 1300, 850};
+    rec.Remember({laptop}, {{100, 50, 1300, 850}, false, laptop});
+    rec.Remember({laptop, external}, {{2200, 200, 3400, 1000}, true, external});
+    KCLkpSettingMap map;
+    map.AddWndSettings(5, &rec);
+    const auto file = m_dir / "aware.xml";
+    map.WriteSettingsFile(file, {});
+
+    const auto text = RunTool({"show", "--wide", file.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out,
+                         "  places: 2 desks, the most recent first\n"
+                         "    desk 1, 2 monitors: 1920 x 1080 at (0, 0), 150 %, and 2560 x 1440 at "
+                         "(1920, 0), 100 %\n"
+                         "      normal rectangle: (2200, 200)-(3400, 1000), 1200 x 800\n"
+                         "      maximised: yes\n"
+                         "      monitor: 2560 x 1440 at (1920, 0), 100 % (96 dpi)\n"
+                         "    desk 2, 1 monitor: 1920 x 1080 at (0, 0), 150 %\n"
+                         "      normal rectangle: (100, 50)-(1300, 850), 1200 x 800\n"
+                         "      maximised: no\n"
+                         "      monitor: 1920 x 1080 at (0, 0), 150 % (144 dpi)\n"))
+        << text.out;
+
+    const auto json = RunTool({"show", "--json", file.string()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto tree = ParseJson(json.out);
+    const auto& window = tree.get_child("windows").front().second;
+    const auto& places = window.get_child("places");
+    ASSERT_EQ(places.size(), 2u);
+    const auto& recent = places.front().second;
+    EXPECT_EQ(recent.get_child("desk").size(), 2u);
+    EXPECT_EQ(recent.get<int>("normal.left"), 2200);
+    EXPECT_EQ(recent.get<int>("normal.width"), 1200);
+    EXPECT_EQ(recent.get<bool>("maximized"), true);
+    EXPECT_EQ(recent.get<int>("monitor.rect.left"), 1920);
+    EXPECT_EQ(recent.get<int>("monitor.dpi"), 96);
+    EXPECT_EQ(recent.get<int>("monitor.scale"), 100);
+    const auto& older = std::next(places.begin())->second;
+    EXPECT_EQ(older.get<int>("monitor.dpi"), 144);
+    EXPECT_EQ(older.get<int>("monitor.scale"), 150);
+    EXPECT_EQ(older.get_child("desk").front().second.get<int>("rect.width"), 1920);
+    // A plain window record has no places.
+    const auto plain =
+        ParseJson(RunTool({"show", "--json", FixturePath("settings.xml").string()}).out);
+    for (const auto& item : plain.get_child("windows")) EXPECT_EQ(item.second.count("places"), 0u);
+}
+
+// JSON has no infinity and no NaN: a docked pane's size1 that reads as one is
+// null (docs/tool.md). 1e99 is beyond a float and reads as inf; 1e999 is
+// beyond a double, does not parse, and reads as 0.
+TEST_F(SettingsCommands, ShowJsonWritesNumbersItCannotHoldAsNull) {
+    const std::string fixture = ReadFileBytes(FixturePath("settings.xml"));
+    const std::string size1 = "<LKP_SIZE1>0.25</LKP_SIZE1>";
+    ASSERT_NE(fixture.find(size1), std::string::npos);
+    struct Case {
+        const char* text;
+        const char* json;  // as the JSON has it
+        int status;
+    } cases[] = {{"1e99", "null", 1},
+                 {"-inf", "null", 0},
+                 {"nan", "null", 0},
+                 {"1e999", "0", 1},
+                 {"0.5", "0.5", 0}};
+    for (const Case& c : cases) {
+        std::string bytes = fixture;
+        bytes.replace(bytes.find(size1), size1.size(),
+                      std::string("<LKP_SIZE1>") + c.text + "</LKP_SIZE1>");
+        const auto file = m_dir / "size1.xml";
+        WriteFileBytes(file, bytes);
+        const auto run = RunTool({"show", "--json", file.string()});
+        EXPECT_EQ(run.status, c.status) << c.text << ": " << run.err;
+        EXPECT_TRUE(Contains(run.out, std::string("\"size1\": ") + c.json + ",")) << c.text << "\n"
+                                                                                  << run.out;
+        EXPECT_NO_THROW(ParseJson(run.out)) << c.text;
+    }
+}
+
 TEST_F(SettingsCommands, ShowReadsLegacyFilesOnTheirOwnScreen) {
     const auto run = RunTool({"show", "--json", "--tables", FixturePath("legacy.txt").string()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -183,7 +271,7 @@ TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessForced) {
     // --partial, the option's older name, does the same as --force.
     for (const char* force : {"--force", "--partial"}) {
         std::filesystem::remove(out);
-        const auto run = RunTool({"convert", force, file.string(), out.string()});
+        const auto run = RunTool({"convert", "--wide", force, file.string(), out.string()});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.out, "legacy text, 2 windows, damaged: the rest is dropped"))
             << run.out;
@@ -195,10 +283,13 @@ TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessForced) {
 
 TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
     WriteFileBytes(m_dir / "empty.xml", "");
+    WriteFileBytes(m_dir / "blank.xml", "  \n\t\n");
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {m_dir / "missing.xml", "cannot open"},
         {m_dir.path(), "folder"},
         {m_dir / "empty.xml", "is empty (0 bytes), not a settings file"},
+        // In the words the library's reading result uses for it.
+        {m_dir / "blank.xml", "holds only blanks, not a settings file"},
         {FixturePath("notes.txt"), "not a settings file"},
         {FixturePath("foreign.xml"), "not a settings file: line 2, column 1: XML of another kind"},
         {FixturePath("store-v2.dat"), "is a store file; use 'layoutkeep store dump'"},
@@ -224,7 +315,9 @@ TEST_F(SettingsCommands, FilesThatAreNotSettingsAreErrors) {
 
 TEST_F(SettingsCommands, ConvertWritesTheLegacySettingsAsXml) {
     const auto out = m_dir / "positions.xml";
-    const auto run = RunTool({"convert", FixturePath("legacy.txt").string(), out.string()});
+    // --fit: the windows as an application reading the legacy file gets them.
+    const auto run =
+        RunTool({"convert", "--fit", FixturePath("legacy.txt").string(), out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "legacy text, 3 windows"));
 
@@ -243,10 +336,40 @@ TEST_F(SettingsCommands, ConvertInPlaceReplacesALegacyFile) {
     const auto file = m_dir / "positions.txt";
     std::filesystem::copy_file(FixturePath("legacy.txt"), file);
     const auto expected = ParseJson(RunTool({"show", "--json", file.string()}).out);
-    ASSERT_EQ(RunTool({"convert", file.string(), file.string()}).status, 0);
+    ASSERT_EQ(RunTool({"convert", "--fit", file.string(), file.string()}).status, 0);
     const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
     EXPECT_EQ(tree.get<std::string>("format"), "xml");
     EXPECT_EQ(tree.get_child("windows"), expected.get_child("windows"));
+}
+
+// "-" as an output is standard output, which then holds only the file; the
+// report goes to standard error. No file named "-" is made.
+TEST_F(SettingsCommands, DashAsOutputIsStandardOutput) {
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const auto converted =
+        RunTool({"convert", "--wide", FixturePath("settings.xml").string(), "-"});
+    const auto rendered = RunTool({"render", FixturePath("settings.xml").string(), "-o", "-"});
+    const bool madeDash = std::filesystem::exists(m_dir / "-");
+    std::filesystem::current_path(here);
+    EXPECT_FALSE(madeDash);
+
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(Contains(converted.err, "to standard output (XML)")) << converted.err;
+    WriteFileBytes(m_dir / "copy.xml", converted.out);
+    const auto original = ParseJson(
+        RunTool({"show", "--json", "--tables", FixturePath("settings.xml").string()}).out);
+    const auto copy =
+        ParseJson(RunTool({"show", "--json", "--tables", (m_dir / "copy.xml").string()}).out);
+    EXPECT_EQ(copy.get_child("windows"), original.get_child("windows"));
+    EXPECT_EQ(copy.get_child("resolution"), original.get_child("resolution"));
+
+    ASSERT_EQ(rendered.status, 0) << rendered.err;
+    pugi::xml_document svg;
+    EXPECT_TRUE(svg.load_string(rendered.out.c_str()));
+    EXPECT_FALSE(svg.child("svg").empty());
+    EXPECT_TRUE(Contains(rendered.err, "Picture written to standard output")) << rendered.err;
+    EXPECT_TRUE(Contains(rendered.err, "Main frame")) << rendered.err;
 }
 
 TEST_F(SettingsCommands, ConvertFailureLeavesOutputAsItWas) {
@@ -312,12 +435,35 @@ TEST_F(SettingsCommands, AFailedWriteOfThePictureNamesTheReason) {
     EXPECT_FALSE(std::filesystem::exists(svg));
 }
 
+// The left of window -12 in a converted file.
+LONG LeftOfWindowTwelve(const std::filesystem::path& file) {
+    const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
+    for (const auto& item : tree.get_child("windows")) {
+        if (item.second.get<long long>("id") == -12) return item.second.get<LONG>("rect.left");
+    }
+    return 0;
+}
+
 // The off-screen correction of a legacy file moves windows that lie on no
-// monitor of the desk it is read on; convert says which, and --monitor gives
-// the desk the file came from so that they keep their places.
+// monitor of the desk it is read on. convert never does so unasked: it says
+// which windows those are and keeps their places, --fit moves them as the
+// correction does, and --monitor gives the desk the file came from.
 TEST_F(SettingsCommands, ConvertReportsWindowsMovedOnScreenAndTakesTheDesk) {
     const auto out = m_dir / "positions.xml";
-    const auto moved = RunTool({"convert", FixturePath("legacy.txt").string(), out.string()});
+    const auto asSaved =
+        RunTool({"convert", "--wide", FixturePath("legacy.txt").string(), out.string()});
+    ASSERT_EQ(asSaved.status, 0) << asSaved.err;
+    EXPECT_TRUE(Contains(asSaved.out,
+                         "1 window lies on no monitor of the desk it was read on (one monitor "
+                         "1280 x 1024) and keeps its place as the file has it (an application "
+                         "opens it at (100, 100) while no monitor is there); --fit moves it to "
+                         "(100, 100) instead, --monitor gives the desk the file came from:\n"
+                         "  window -12 (0xFFFFFFF4) (no name): at (-1100, 200), 600 x 400\n"))
+        << asSaved.out;
+    EXPECT_EQ(LeftOfWindowTwelve(out), -1100);
+
+    const auto moved =
+        RunTool({"convert", "--wide", "--fit", FixturePath("legacy.txt").string(), out.string()});
     ASSERT_EQ(moved.status, 0) << moved.err;
     EXPECT_TRUE(Contains(moved.out,
                          "1 window lies on no monitor of the desk it was read on (one monitor "
@@ -326,6 +472,7 @@ TEST_F(SettingsCommands, ConvertReportsWindowsMovedOnScreenAndTakesTheDesk) {
                          "  window -12 (0xFFFFFFF4) (no name): from (-1100, 200) to (100, 100), "
                          "600 x 400\n"))
         << moved.out;
+    EXPECT_EQ(LeftOfWindowTwelve(out), 100);
 
     const auto kept = RunTool({"convert", FixturePath("legacy.txt").string(), out.string(),
                                "--monitor", "1280x1024", "--monitor", "1280x1024-1280+0"});
@@ -445,7 +592,10 @@ TEST_F(SettingsCommands, DamagedXmlFilesSayWhereAndWhat) {
         if (c.listed < 0) {
             EXPECT_TRUE(show.out.empty()) << show.out;
         } else {
-            EXPECT_TRUE(Contains(show.err, "; the windows read are listed\n")) << show.err;
+            EXPECT_TRUE(Contains(show.err,
+                                 "; the windows read are listed, and 'layoutkeep convert --force' "
+                                 "writes them as a sound file\n"))
+                << show.err;
             EXPECT_TRUE(Contains(show.out, "Saved windows: " + std::to_string(c.listed) +
                                                "\nDamaged: " + c.problem.substr(23, 20)))
                 << show.out;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gen/file_ops.h"
 #include "platform/mfc/cstring.h"
 #include "store/settings_store.h"
@@ -101,6 +103,29 @@ TEST(StoreDump, ListsEntriesOfEveryVersion) {
     EXPECT_EQ(blob.bytes, 40);
 }
 
+// The file keeps the order of the store's hash map; the listing is sorted.
+TEST(StoreDump, EntriesAreListedInKeyOrder) {
+    for (const char* fixture : {"store-v0.dat", "store-v1.dat", "store-v2.dat"}) {
+        const auto run = RunTool({"store", "dump", "--json", FixturePath(fixture).string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> keys;
+        const auto tree = testing::ParseJson(run.out);
+        for (const auto& entry : tree.get_child("entries")) {
+            keys.push_back(entry.second.get<std::string>("key"));
+        }
+        EXPECT_GE(keys.size(), 4u) << fixture;
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << fixture;
+
+        const auto text = RunTool({"store", "dump", "--wide", FixturePath(fixture).string()});
+        std::size_t at = 0;
+        for (const std::string& key : keys) {
+            const std::size_t found = text.out.find(key, at);
+            EXPECT_NE(found, std::string::npos) << fixture << " " << key;
+            at = found == std::string::npos ? at : found;
+        }
+    }
+}
+
 TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
     ScratchDir dir;
     const auto badEnd = FixturePath("store-bad-end.dat");
@@ -123,6 +148,13 @@ TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
             EXPECT_EQ(LineCount(run.err), 1u) << run.err;
             EXPECT_TRUE(Contains(run.err, "layoutkeep: " + file.string() + ": ")) << run.err;
             EXPECT_TRUE(Contains(run.err, problem)) << run.err;
+            // What becomes of a damaged file, which is what the user weighs next.
+            if (problem.find(" at byte ") != std::string::npos) {
+                EXPECT_TRUE(Contains(run.err,
+                                     "the settings store reads it as empty and replaces "
+                                     "it at its next save"))
+                    << run.err;
+            }
             if (!before.empty()) {
                 EXPECT_EQ(ReadFileBytes(file), before) << file;
             }
@@ -134,8 +166,14 @@ TEST(StoreDump, DamagedFilesSayWhatAndWhere) {
 TEST(StoreDump, FilesOfAnotherKindSayWhichKindTheyAre) {
     ScratchDir dir;
     testing::WriteFileBytes(dir / "empty.dat", "");
+    testing::WriteFileBytes(dir / "blank.dat", " \n\t\r\n");
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {FixturePath("settings.xml"), "is a settings file (XML); use 'layoutkeep show'"},
+        // Text that is nothing of ours is not called a damaged store file.
+        {FixturePath("notes.txt"),
+         "not a store file: it does not begin with a store file's version word (0xE0F00001 and "
+         "up)"},
+        {dir / "blank.dat", "holds only blanks, not a store file"},
         {FixturePath("legacy.txt"), "is a settings file (legacy text); use 'layoutkeep show'"},
         {dir / "empty.dat", "is empty (0 bytes), not a store file"},
         {FixturePath("windowtype-7.xml"), "is a settings file (XML); use 'layoutkeep show'"},

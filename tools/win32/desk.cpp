@@ -13,8 +13,10 @@ BOOL CALLBACK AddMonitor(HMONITOR hMonitor, HDC /*hdc*/, LPRECT /*rect*/, LPARAM
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoW(hMonitor, &info)) {
+        UINT dpiX = 96, dpiY = 96;
+        if (GetDpiForMonitor(hMonitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK) dpiX = 96;
         reinterpret_cast<std::vector<DeskMonitor>*>(data)->push_back(
-            {info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+            {info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, dpiX});
     }
     return TRUE;
 }
@@ -65,6 +67,25 @@ void PumpWindowMessages() {
 }
 
 bool DeskIsSimulated() { return false; }
+
+std::string PathForUser(const std::filesystem::path& path) {
+    // Wine's own export, absent on Windows: the Unix path of a DOS path, on
+    // the process heap.
+    using UnixNameOf = char*(__cdecl*)(const wchar_t*);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto unixNameOf = kernel == nullptr
+                                ? nullptr
+                                : reinterpret_cast<UnixNameOf>(reinterpret_cast<void*>(
+                                      GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (unixNameOf != nullptr) {
+        if (char* name = unixNameOf(path.wstring().c_str())) {
+            std::string text(name);
+            HeapFree(GetProcessHeap(), 0, name);
+            return text;
+        }
+    }
+    return path.string();
+}
 
 void PrepareDemoDesk() {}
 

@@ -12,6 +12,7 @@
 #include "tools/laptop_demo.h"
 #include "tools/render_command.h"
 #include "tools/screen_setup.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 namespace {
@@ -36,8 +37,11 @@ int RunConvert(const ConvertOptions& /*options*/, Console& console) {
 }
 
 std::optional<std::string> RunLaptopDemo(const std::filesystem::path& /*dir*/, std::ostream& out,
-                                         std::vector<LaptopRun>* /*runs*/) {
-    out << "\nThe laptop part of the demo docks and undocks a simulated laptop: left out here.\n";
+                                         std::vector<LaptopRun>* /*runs*/, std::size_t width) {
+    out << '\n';
+    PrintWrapped(out,
+                 "The laptop part of the demo docks and undocks a simulated laptop: left out here.",
+                 width);
     return std::nullopt;
 }
 

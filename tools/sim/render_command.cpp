@@ -13,6 +13,7 @@
 #include "tools/placement_report.h"
 #include "tools/screen_setup.h"
 #include "tools/settings_source.h"
+#include "tools/text_table.h"
 #include "tools/window_report.h"
 
 namespace lkptool {
@@ -44,7 +45,11 @@ WindowReport OpenSavedWindow(KCLkpLayoutkeepHandler& handler, LONG id,
     if (const auto state = win32sim::Window(window.m_hWnd)) {
         report.opened = state->rect;
         report.maximized = state->maximized;
-        if (state->maximized) report.normal = state->normalRect;
+        // Only the monitor-aware class restores a normal rectangle from the
+        // file; a plain record keeps none, and the window's normal rectangle
+        // is then only the size it was created at, which the file does not hold.
+        const bool keepsNormal = pPlaced != nullptr && !pPlaced->m_vecPlaces.empty();
+        if (state->maximized && keepsNormal) report.normal = state->normalRect;
     }
     window.DestroyWindow();
     if (pPlaced == nullptr || pPlaced->m_vecPlaces.empty()) {
@@ -63,8 +68,14 @@ int RunRender(const RenderOptions& options, Console& console) {
     if (auto problem = UseDesk(options.monitors, options.taskbar, source.resolution)) {
         return ReportUsageError(console.err, *problem, "render");
     }
-    if (auto problem = OutputProblem(options.output)) {
-        return ReportFileError(console.err, options.output, *problem);
+    // With -o - the picture goes to standard output and the table to
+    // standard error.
+    const bool toStandardOutput = options.output == "-";
+    std::ostream& report = toStandardOutput ? console.err : console.out;
+    if (!toStandardOutput) {
+        if (auto problem = OutputProblem(options.output)) {
+            return ReportFileError(console.err, options.output, *problem);
+        }
     }
     // Read on the pictured desktop: a legacy file's off-screen correction
     // then sees these monitors, as an application would.
@@ -92,24 +103,31 @@ int RunRender(const RenderOptions& options, Console& console) {
 
     std::size_t moved = 0;
     for (const WindowReport& w : windows) moved += w.moved;
-    const std::u16string title = Gen::Utf8ToUtf16(options.file.filename().string()) + u": " +
-                                 Gen::Utf8ToUtf16(std::to_string(windows.size())) + u" windows, " +
-                                 Gen::Utf8ToUtf16(std::to_string(moved)) +
-                                 u" not at their saved place";
-    const Gen::FileResult written =
-        WriteOutputFileResult(options.output, DrawDesktopPicture(windows, title));
-    if (!written.ok()) {
-        return ReportFileError(console.err, options.output,
-                               "cannot write the picture: " + written.First()->Describe());
+    const std::u16string title = Gen::Utf8ToUtf16(
+        options.file.filename().string() + ": " + CountText(windows.size(), "window", "windows") +
+        ", " + std::to_string(moved) +
+        (moved == 1 ? " not at its saved place" : " not at their saved place"));
+    const std::string picture = DrawDesktopPicture(windows, title);
+    if (toStandardOutput) {
+        console.out << picture;
+    } else {
+        const Gen::FileResult written = WriteOutputFileResult(options.output, picture);
+        if (!written.ok()) {
+            return ReportFileError(console.err, options.output,
+                                   "cannot write the picture: " + written.First()->Describe());
+        }
     }
-    console.out << "Windows of " << options.file.string() << " on this desktop:\n";
-    PrintWindowTable(windows, console.out, "  ");
+    report << "Windows of " << options.file.string() << " on this desktop:\n";
+    PrintWindowTable(windows, report, "  ", console.width);
     if (docked > 0) {
-        console.out << "(" << docked
-                    << (docked == 1 ? " docked pane record is" : " docked pane records are")
-                    << " not drawn: docked panes are placed by their application)\n";
+        // Appended piece by piece (GCC 12 -O3 -Wrestrict false positive).
+        std::string note = "(";
+        note += CountText(docked, "docked pane record is", "docked pane records are");
+        note += " not drawn: docked panes are placed by their application)";
+        PrintWrapped(report, note, console.width);
     }
-    console.out << "Picture written to " << options.output.string() << '\n';
+    report << "Picture written to "
+           << (toStandardOutput ? std::string("standard output") : options.output.string()) << '\n';
     if (source.Damaged()) {
         return ReportFileError(
             console.err, options.file,

@@ -13,7 +13,7 @@ HMONITOR g_leftMonitor = nullptr;
 std::vector<DeskMonitor> DeskMonitors() {
     std::vector<DeskMonitor> out;
     for (const win32sim::MonitorState& m : win32sim::Monitors()) {
-        out.push_back({m.rect, m.work, m.primary});
+        out.push_back({m.rect, m.work, m.primary, m.dpi});
     }
     return out;
 }
@@ -49,5 +49,7 @@ void FinishDemoDesk() {
 
 // The simulated desktop makes windows of any class name.
 void RegisterDemoWindowClasses() {}
+
+std::string PathForUser(const std::filesystem::path& path) { return path.string(); }
 
 }  // namespace lkptool

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "file/legacy_reader.h"
+#include "file/settings_file_manager.h"
 #include "platform/gen/kept_file.h"
 #include "platform/win32/desktop.h"
 #include "tools/json_writer.h"
@@ -12,6 +13,7 @@
 #include "tools/output_target.h"
 #include "tools/screen_setup.h"
 #include "tools/settings_source.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
@@ -81,18 +83,53 @@ std::string PointText(const RECT& r) {
     return text;
 }
 
-void PrintMovedWindows(const std::vector<MovedWindow>& moved, bool deskGiven, std::ostream& out) {
+// The windows of a legacy file that lie on no monitor of the desk, and what
+// became of them: moved to (100, 100), or (`kept`) written where the file
+// has them.
+void PrintMovedWindows(const std::vector<MovedWindow>& moved, bool kept, bool deskGiven,
+                       std::size_t width, std::ostream& out) {
     if (moved.empty()) return;
-    out << (moved.size() == 1 ? "1 window lies" : std::to_string(moved.size()) + " windows lie")
-        << " on no monitor of the desk it was read on (" << DeskText() << ") and "
-        << (moved.size() == 1 ? "was" : "were") << " moved to (100, 100)"
-        << (deskGiven ? "" : "; --monitor gives the desk the file came from") << ":\n";
-    for (const MovedWindow& w : moved) {
-        out << "  window " << IdText(w.id) << ' '
-            << (w.name.empty() ? std::string("(no name)") : JsonQuote(w.name)) << ": from "
-            << PointText(w.saved) << " to " << PointText(w.written) << ", " << RectWidth(w.written)
-            << " x " << RectHeight(w.written) << '\n';
+    const bool one = moved.size() == 1;
+    std::string text =
+        (one ? std::string("1 window lies") : std::to_string(moved.size()) + " windows lie") +
+        " on no monitor of the desk " + (one ? "it was" : "they were") + " read on (" + DeskText() +
+        ")";
+    if (kept) {
+        text += std::string(" and ") + (one ? "keeps its place" : "keep their places") +
+                " as the file has " + (one ? "it" : "them") + " (an application opens " +
+                (one ? "it" : "them") + " at (100, 100) while no monitor is there); --fit moves " +
+                (one ? "it" : "them") +
+                " to (100, 100) instead, --monitor gives the desk the file came from:";
+    } else {
+        text += std::string(" and ") + (one ? "was" : "were") + " moved to (100, 100)" +
+                (deskGiven ? "" : "; --monitor gives the desk the file came from") + ":";
     }
+    PrintWrapped(out, text, width);
+    for (const MovedWindow& w : moved) {
+        const std::string name = w.name.empty() ? std::string("(no name)") : JsonQuote(w.name);
+        std::string line = "window " + IdText(w.id) + " " + name + ": ";
+        line += kept ? "at " + PointText(w.saved) + ", " + std::to_string(RectWidth(w.saved)) +
+                           " x " + std::to_string(RectHeight(w.saved))
+                     : "from " + PointText(w.saved) + " to " + PointText(w.written) + ", " +
+                           std::to_string(RectWidth(w.written)) + " x " +
+                           std::to_string(RectHeight(w.written));
+        PrintWrapped(out, line, width, "  ", "    ");
+    }
+}
+
+// The XML a write of `map` on the current desk would put in a file.
+std::optional<std::string> SettingsXml(const KCLkpSettingMap& map) {
+    Lkp::ScreenResolution resolution;
+    resolution.m_lX = GetSystemMetrics(SM_CXSCREEN);
+    resolution.m_lY = GetSystemMetrics(SM_CYSCREEN);
+    KCLkpDiManager manager(map, &resolution);
+    std::string bytes;
+    if (!manager.ExportComponentsToBuffer(
+            &bytes, {KCLkpDiManager::ms_nMetadataComponent, KCLkpDiManager::ms_nSettingsComponent},
+            false, DI::eTransformEncodingUTF8, u"", u"")) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -103,6 +140,10 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 int RunConvert(const ConvertOptions& options, Console& console) {
+    // With OUT "-" the XML goes to standard output and the report beside it
+    // to standard error.
+    const bool toStandardOutput = options.out == "-";
+    std::ostream& report = toStandardOutput ? console.err : console.out;
     SettingsSource source;
     if (auto problem = OpenSettingsFile(options.in, &source)) {
         return ReportFileError(console.err, options.in, *problem);
@@ -121,8 +162,34 @@ int RunConvert(const ConvertOptions& options, Console& console) {
             console.err, options.in,
             source.DamageText() + "; nothing written (--force converts the windows as read)");
     }
-    if (auto problem = OutputProblem(options.out)) {
-        return ReportFileError(console.err, options.out, *problem);
+    if (!toStandardOutput) {
+        if (auto problem = OutputProblem(options.out)) {
+            return ReportFileError(console.err, options.out, *problem);
+        }
+    }
+    // The reading moved the windows that lie on no monitor of this desk;
+    // unless asked to move them (or told the desk), they keep their places.
+    const std::vector<MovedWindow> moved = MovedWindows(saved, source.map);
+    const bool keepPlaces = !options.fit && options.monitors.empty();
+    if (keepPlaces) {
+        for (const MovedWindow& w : moved) source.map.m_mapSettings.at(w.id)->m_rcWindow = w.saved;
+    }
+    const KCLkpSettingMap& settings = source.map;
+    const std::string summary =
+        "Converted " + options.in.string() + " (" + FormatName(source.format) + ", " +
+        CountText(settings.Size(), "window", "windows") +
+        (!damaged        ? ""
+         : source.legacy ? ", damaged: the rest is dropped"
+                         : ", damaged: written as read") +
+        ") to " + (toStandardOutput ? std::string("standard output") : options.out.string()) +
+        " (XML)";
+    if (toStandardOutput) {
+        const std::optional<std::string> xml = SettingsXml(settings);
+        if (!xml) return ReportFileError(console.err, options.in, "cannot make the XML");
+        console.out << *xml;
+        PrintWrapped(report, summary, console.width);
+        PrintMovedWindows(moved, keepPlaces, !options.monitors.empty(), console.width, report);
+        return kExitOk;
     }
     // A damaged file that OUT replaces is kept beside it first, under a name
     // of its own (an earlier kept file is never replaced).
@@ -137,7 +204,6 @@ int RunConvert(const ConvertOptions& options, Console& console) {
         }
         kept = keptAs;
     }
-    const KCLkpSettingMap& settings = source.map;
     Gen::FileResult written;
     try {
         written = settings.WriteSettingsFileResult(options.out, {});
@@ -151,14 +217,9 @@ int RunConvert(const ConvertOptions& options, Console& console) {
             written.First()->Describe() +
                 (kept ? "; the damaged file is kept as " + kept->string() : std::string()));
     }
-    console.out << "Converted " << options.in.string() << " (" << FormatName(source.format) << ", "
-                << settings.Size() << " windows"
-                << (!damaged        ? ""
-                    : source.legacy ? ", damaged: the rest is dropped"
-                                    : ", damaged: written as read")
-                << ") to " << options.out.string() << " (XML)\n";
-    if (kept) console.out << "The damaged file is kept as " << kept->string() << '\n';
-    PrintMovedWindows(MovedWindows(saved, settings), !options.monitors.empty(), console.out);
+    PrintWrapped(report, summary, console.width);
+    if (kept) report << "The damaged file is kept as " << kept->string() << '\n';
+    PrintMovedWindows(moved, keepPlaces, !options.monitors.empty(), console.width, report);
     return kExitOk;
 }
 

@@ -8,7 +8,9 @@
 #include "platform/gen/utf.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
+#include "tools/desk.h"
 #include "tools/placement_report.h"
+#include "tools/text_table.h"
 
 namespace lkptool {
 
@@ -108,7 +110,7 @@ struct RunPlan {
 }  // namespace
 
 std::optional<std::string> RunLaptopDemo(const std::filesystem::path& dir, std::ostream& out,
-                                         std::vector<LaptopRun>* runs) {
+                                         std::vector<LaptopRun>* runs, std::size_t width) {
     const std::filesystem::path file = dir / kLaptopSettingsFile;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
@@ -134,22 +136,27 @@ std::optional<std::string> RunLaptopDemo(const std::filesystem::path& dir, std::
          {},
          "laptop-4-undocked.svg"},
     };
-    out << "\nA laptop (1920 x 1080 at 150 %) with an external monitor (2560 x 1440 at 100 %) to "
-           "its right,\n"
-           "whose windows are kept by the monitor-aware window class in "
-        << kLaptopSettingsFile << ":\n";
+    out << '\n';
+    PrintWrapped(
+        out,
+        std::string("A laptop (1920 x 1080 at 150 %) with an external monitor (2560 x 1440 "
+                    "at 100 %) to its right, whose windows are kept by the monitor-aware "
+                    "window class in ") +
+            kLaptopSettingsFile + ":",
+        width);
     for (const RunPlan& plan : plans) {
-        out << "\n" << plan.heading << "\n";
+        out << '\n';
+        PrintWrapped(out, plan.heading, width);
         LaptopRun run{plan.docked, RunOnce(file, plan.docked, plan.moves)};
         // The picture shows the desk of this run, with the monitor that is
         // away drawn as unplugged.
         LayDesk(plan.docked);
-        PrintWindowTable(run.opened, out, "  ");
+        PrintWindowTable(run.opened, out, "  ", width);
         if (!WriteOutputFile(dir / plan.picture,
                              DrawDesktopPicture(run.opened, Gen::Utf8ToUtf16(plan.heading)))) {
             return (dir / plan.picture).string() + ": cannot write the picture";
         }
-        out << "  Picture: " << (dir / plan.picture).string() << "\n";
+        PrintLabelledPath(out, "  Picture:", dir / plan.picture, width);
         runs->push_back(std::move(run));
     }
     win32sim::Reset();

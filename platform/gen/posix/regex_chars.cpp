@@ -1,4 +1,4 @@
-// Linux: the C++ classic locale's wide-character rules, which Boost.Regex's
+// POSIX: the C++ classic locale's wide-character rules, which Boost.Regex's
 // C++-locale traits used (its [[:blank:]] is a space that does not end a
 // line: space, tab and vertical tab).
 #include "platform/gen/regex_chars.h"

@@ -1,5 +1,5 @@
 // Judging a file read-only or writable, with POSIX calls
-// (file_access_win.cpp is the Windows one).
+// (win32/file_access.cpp is the Windows one).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
