@@ -30,6 +30,7 @@
 #include "platform/di/line_index.h"
 #include "platform/di/name_cache.h"
 #include "platform/di/record_pieces.h"
+#include "platform/di/tree_steps.h"
 #include "platform/di/write_tree.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_utils.h"
@@ -136,7 +137,7 @@ class KCDiContext {
         if (e->m_bTextLeftOut) {
             e->m_strText.clear();
         } else if (m_bReading) {
-            const char* text = NodeOf(e->m_pNode).child_value();
+            const char* text = m_steps.ChildValue(e->m_pNode);
             if (*text) {
                 AssignText(text, &e->m_strText);
             } else {
@@ -232,8 +233,9 @@ class KCDiContext {
     std::size_t m_nBuffer = 0;
     bool m_bLocatable = false;
     Gen::FileResult* m_pResult = nullptr;
-    pugi::xml_document m_doc;      // reading: the file, or the skeleton when read in pieces
-    DI::detail::WriteTree m_tree;  // writing
+    const DI::detail::TreeSteps m_steps;  // reading: the steps through m_doc and the pieces
+    pugi::xml_document m_doc;             // reading: the file, or the skeleton when read in pieces
+    DI::detail::WriteTree m_tree;         // writing
     // Reading in pieces (ImportInPieces): the records and the name they are
     // asked for by.
     std::unique_ptr<DI::detail::RecordPieces> m_pPieces;
@@ -298,43 +300,44 @@ struct KCDiAccess {
     // that one has the name and a lower index.
     static void* FindRead(const KCDiElement* parent, const std::string* name, int index,
                           bool fromLast) {
+        const DI::detail::TreeSteps& steps = parent->m_pContext->m_steps;
         const char* utf8 = name->c_str();
-        pugi::xml_node node = NodeOf(nullptr);
+        const void* node = nullptr;
         int pos = 0;
         if (fromLast) {
-            node = NodeOf(parent->m_pLastChild->m_pNode);
+            node = parent->m_pLastChild->m_pNode;
             pos = parent->m_iLastChildIndex;
         } else {
             node = FindFirst(parent, name);
         }
-        for (; PointerOf(node) && pos < index; ++pos) node = node.next_sibling(utf8);
-        return PointerOf(node);
+        for (; node != nullptr && pos < index; ++pos) node = steps.NextSiblingNamed(node, utf8);
+        return const_cast<void*>(node);
     }
 
     // The first child so named. The children from the first one up to the
     // last one found this way are known by name, so a walk that asks for
     // children in the order the file has them finds each one as the next
     // sibling, with one comparison.
-    static pugi::xml_node FindFirst(const KCDiElement* parent, const std::string* name) {
+    static const void* FindFirst(const KCDiElement* parent, const std::string* name) {
+        const DI::detail::TreeSteps& steps = parent->m_pContext->m_steps;
         const char* utf8 = name->c_str();
         const int nKnown = parent->m_nKnown;
         for (int i = 0; i < nKnown; ++i) {
-            if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
+            if (parent->m_aKnownName[i] == name) return parent->m_aKnownNode[i];
         }
         // None of the known children has the name, so the first one after
         // them is the first of all.
-        const pugi::xml_node last = NodeOf(parent->m_pKnownLast);
-        const pugi::xml_node found =
-            PointerOf(last) ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
+        const void* last = parent->m_pKnownLast;
+        const void* found = last != nullptr ? steps.NextSiblingNamed(last, utf8)
+                                            : steps.ChildNamed(parent->m_pNode, utf8);
         // Known when it follows the last known one (or is the first child):
         // asked that way round, so that only nodes near each other are read.
-        if (PointerOf(found) && nKnown < KCDiElement::kKnown &&
-            PointerOf(PointerOf(last)
-                          ? last.next_sibling()
-                          : NodeOf(parent->m_pNode).first_child()) == PointerOf(found)) {
+        if (found != nullptr && nKnown < KCDiElement::kKnown &&
+            (last != nullptr ? steps.NextSibling(last) : steps.FirstChild(parent->m_pNode)) ==
+                found) {
             parent->m_aKnownName[nKnown] = name;
-            parent->m_aKnownNode[nKnown] = PointerOf(found);
-            parent->m_pKnownLast = PointerOf(found);
+            parent->m_aKnownNode[nKnown] = const_cast<void*>(found);
+            parent->m_pKnownLast = found;
             parent->m_nKnown = nKnown + 1;
         }
         return found;
@@ -384,8 +387,7 @@ struct KCDiAccess {
                           ? PointerOf(parent->m_pContext->m_pPieces->Record(index))
                           : FindRead(parent, name, index, fromLast);
         if (!found) return false;
-        const pugi::xml_node node = NodeOf(found);
-        *value = node.child_value();
+        *value = parent->m_pContext->m_steps.ChildValue(found);
         return true;
     }
 
@@ -418,24 +420,36 @@ struct KCDiAccess {
                           std::string_view* texts) {
         for (int i = 0; i < count; ++i) texts[i] = {};
         if (!parent || !IsBound(*parent) || !parent->m_bReading) return 0;
+        KCDiContext& context = *parent->m_pContext;
+        // The names as this import has them; null for another's.
+        constexpr int kNames = 16;
+        const char* aWanted[kNames];
+        const char** wanted = aWanted;
+        std::unique_ptr<const char*[]> more;
+        if (count > kNames) {
+            more.reset(new const char*[static_cast<std::size_t>(count)]);
+            wanted = more.get();
+        }
         for (int i = 0; i < count; ++i) {
+            const std::string* utf8 = NameIn(*parent, names[i]);
             // Records are handed out one at a time only: a read in pieces that
             // is asked for them all at once is read whole instead.
-            if (parent->m_pContext->IsRecord(parent, NameIn(*parent, names[i]))) {
-                parent->m_pContext->m_pPieces->Fail();
+            if (context.IsRecord(parent, utf8)) {
+                context.m_pPieces->Fail();
                 return 0;
             }
+            wanted[i] = utf8 != nullptr ? utf8->c_str() : nullptr;
         }
         const auto is = [&](int i, const char* name) {
-            const std::string* utf8 = NameIn(*parent, names[i]);
-            return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
+            return wanted[i] != nullptr && std::strcmp(wanted[i], name) == 0;
         };
+        const DI::detail::TreeSteps& steps = context.m_steps;
         int nFound = 0;
         int next = 0;  // the name the next child most likely has
-        for (pugi::xml_node child = NodeOf(parent->m_pNode).first_child();
-             PointerOf(child) && nFound < count; child = child.next_sibling()) {
+        for (const void* child = steps.FirstChild(parent->m_pNode);
+             child != nullptr && nFound < count; child = steps.NextSibling(child)) {
             // Only elements have names; texts between them have none.
-            const char* name = child.name();
+            const char* name = steps.Name(child);
             int k = next < count && is(next, name) ? next : -1;
             for (int i = 0; k < 0 && i < count; ++i) {
                 if (texts[i].data() == nullptr && is(i, name)) k = i;
@@ -443,7 +457,7 @@ struct KCDiAccess {
             if (k < 0) continue;
             next = k + 1;
             if (texts[k].data() != nullptr) continue;  // the first child so named counts
-            texts[k] = child.child_value();
+            texts[k] = steps.ChildValue(child);
             ++nFound;
         }
         return nFound;
@@ -461,9 +475,9 @@ struct KCDiAccess {
         *value = {};
         if (!IsBound(e) || name == nullptr) return false;
         if (e.m_bReading) {
-            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
-            if (!std::bit_cast<pugi::xml_attribute_struct*>(attr)) return false;
-            *value = attr.value();
+            const char* text = e.m_pContext->m_steps.AttributeValue(e.m_pNode, name->c_str());
+            if (text == nullptr) return false;
+            *value = text;
             return true;
         }
         const DI::detail::WAttr* attr =
@@ -484,9 +498,9 @@ struct KCDiAccess {
         value->clear();
         if (!IsBound(e) || name == nullptr) return false;
         if (e.m_bReading) {
-            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
-            if (!attr) return false;
-            AssignText(attr.value(), value);
+            const char* text = e.m_pContext->m_steps.AttributeValue(e.m_pNode, name->c_str());
+            if (text == nullptr) return false;
+            AssignText(text, value);
             return true;
         }
         const DI::detail::WAttr* attr =

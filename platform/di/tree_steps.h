@@ -1,0 +1,115 @@
+// Internal to the document interchange library (no part of its interface):
+// the steps a read takes through a tree pugixml has parsed, without a call
+// into pugixml for each. pugixml keeps a node and an attribute in records
+// whose layout (pugixml 1.x without PUGIXML_COMPACT) is mirrored here; the
+// mirror is checked once against pugixml's own answers on a small tree, and
+// used only when it holds: otherwise every step is pugixml's call.
+//
+//   const DI::detail::TreeSteps steps;
+//   for (const void* c = steps.FirstChild(node); c; c = steps.NextSibling(c)) {
+//       if (std::strcmp(steps.Name(c), "LKP_LEFT") == 0) text = steps.ChildValue(c);
+//   }
+//
+// Nodes are pugi::xml_node_struct pointers (xml_node::internal_object()).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <pugixml.hpp>
+
+namespace DI::detail {
+
+class TreeSteps {
+  public:
+    TreeSteps() : m_bRecords(RecordsMatch()) {}
+
+    const void* FirstChild(const void* node) const {
+        if (m_bRecords) return Node(node)->firstChild;
+        return Api(node).first_child().internal_object();
+    }
+    const void* NextSibling(const void* node) const {
+        if (m_bRecords) return Node(node)->nextSibling;
+        return Api(node).next_sibling().internal_object();
+    }
+    // The next sibling named `name`, as xml_node::next_sibling(name).
+    const void* NextSiblingNamed(const void* node, const char* name) const {
+        if (!m_bRecords) return Api(node).next_sibling(name).internal_object();
+        for (const NodeRecord* i = Node(node)->nextSibling; i != nullptr; i = i->nextSibling) {
+            if (i->name != nullptr && std::strcmp(i->name, name) == 0) return i;
+        }
+        return nullptr;
+    }
+    // The first child named `name`, as xml_node::child(name).
+    const void* ChildNamed(const void* node, const char* name) const {
+        if (!m_bRecords) return Api(node).child(name).internal_object();
+        for (const NodeRecord* i = Node(node)->firstChild; i != nullptr; i = i->nextSibling) {
+            if (i->name != nullptr && std::strcmp(i->name, name) == 0) return i;
+        }
+        return nullptr;
+    }
+    // The name; "" for none.
+    const char* Name(const void* node) const {
+        if (!m_bRecords) return Api(node).name();
+        const char* name = Node(node)->name;
+        return name != nullptr ? name : "";
+    }
+    // The element's own text or its first text or CDATA child's, as
+    // xml_node::child_value.
+    const char* ChildValue(const void* node) const {
+        if (!m_bRecords) return Api(node).child_value();
+        const NodeRecord* n = Node(node);
+        if (n->Type() == pugi::node_element && n->value != nullptr) return n->value;
+        for (const NodeRecord* i = n->firstChild; i != nullptr; i = i->nextSibling) {
+            const pugi::xml_node_type type = i->Type();
+            if ((type == pugi::node_pcdata || type == pugi::node_cdata) && i->value != nullptr) {
+                return i->value;
+            }
+        }
+        return "";
+    }
+    // The value of the attribute `name`, as xml_node::attribute(name).value();
+    // null when there is no such attribute.
+    const char* AttributeValue(const void* node, const char* name) const {
+        if (!m_bRecords) {
+            const pugi::xml_attribute a = Api(node).attribute(name);
+            return a ? a.value() : nullptr;
+        }
+        for (const AttributeRecord* a = Node(node)->firstAttribute; a != nullptr; a = a->next) {
+            if (a->name != nullptr && std::strcmp(a->name, name) == 0) {
+                return a->value != nullptr ? a->value : "";
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    struct AttributeRecord {
+        std::uintptr_t header;
+        char* name;
+        char* value;
+        AttributeRecord* prevC;
+        AttributeRecord* next;
+    };
+    struct NodeRecord {
+        std::uintptr_t header;  // the node type in its low 4 bits
+        char* name;
+        char* value;
+        NodeRecord* parent;
+        NodeRecord* firstChild;
+        NodeRecord* prevSiblingC;
+        NodeRecord* nextSibling;
+        AttributeRecord* firstAttribute;
+        pugi::xml_node_type Type() const { return static_cast<pugi::xml_node_type>(header & 15); }
+    };
+
+    static const NodeRecord* Node(const void* node) { return static_cast<const NodeRecord*>(node); }
+    static pugi::xml_node Api(const void* node) {
+        return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node)));
+    }
+    // Whether pugixml's records are laid out as mirrored; found once.
+    static bool RecordsMatch();
+
+    bool m_bRecords;
+};
+
+}  // namespace DI::detail
