@@ -3,8 +3,8 @@
 // against start_pugixml (pugixml alone loads and walks the same file), run in
 // turns, one of each an iteration, which goes first alternating. Each side's
 // figure is the CPU time the system gives the child (user and system, the
-// loading of its libraries included); ours_us and base_us are the medians,
-// x_pugixml the median of the iterations' ratios.
+// loading of its libraries included); ours_us and base_us are the medians
+// and x_pugixml their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,7 +55,7 @@ void StartProcess(benchmark::State& state) {
     const fs::path ours = Sibling("start_layoutkeep");
     const fs::path base = Sibling("start_pugixml");
     const std::vector<std::string> args = {SettingsFile().string(), std::to_string(kFirstId)};
-    std::vector<double> vecOurs, vecBase, vecRatio;
+    std::vector<double> vecOurs, vecBase;
     bool bOursFirst = true;
     for (auto _ : state) {
         lkp_bench::ChildRun runs[2];
@@ -70,14 +70,14 @@ void StartProcess(benchmark::State& state) {
         state.SetIterationTime(runs[0].dCpuSeconds + runs[1].dCpuSeconds);
         vecOurs.push_back(runs[0].dCpuSeconds);
         vecBase.push_back(runs[1].dCpuSeconds);
-        if (runs[1].dCpuSeconds > 0) vecRatio.push_back(runs[0].dCpuSeconds / runs[1].dCpuSeconds);
         bOursFirst = !bOursFirst;
     }
-    state.counters["ours_us"] = Median(vecOurs) * 1e6;
-    state.counters["base_us"] = Median(vecBase) * 1e6;
-    state.counters["x_pugixml"] = Median(vecRatio);
+    const double dOurs = Median(vecOurs), dBase = Median(vecBase);
+    state.counters["ours_us"] = dOurs * 1e6;
+    state.counters["base_us"] = dBase * 1e6;
+    if (dBase > 0) state.counters["x_pugixml"] = dOurs / dBase;
 }
 
 }  // namespace
 
-BENCHMARK(StartProcess)->Iterations(61)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartProcess)->Iterations(201)->UseManualTime()->Unit(benchmark::kMicrosecond);

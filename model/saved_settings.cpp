@@ -1,8 +1,10 @@
 #include "model/saved_settings.h"
 
+#include "platform/gen/string_defines.h"
+
 namespace Lkp {
 
-constinit const std::u16string g_strDefault = u"default";
+LKP_CONSTINIT_STRING const std::u16string g_strDefault = u"default";
 
 }  // namespace Lkp
 

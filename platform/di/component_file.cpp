@@ -432,35 +432,15 @@ struct KCDiAccess {
         }
         for (int i = 0; i < count; ++i) {
             const std::string* utf8 = NameIn(*parent, names[i]);
+            wanted[i] = utf8 != nullptr ? utf8->c_str() : nullptr;
             // Records are handed out one at a time only: a read in pieces that
             // is asked for them all at once is read whole instead.
-            if (context.IsRecord(parent, utf8)) {
+            if (context.m_pPieces && context.IsRecord(parent, utf8)) {
                 context.m_pPieces->Fail();
                 return 0;
             }
-            wanted[i] = utf8 != nullptr ? utf8->c_str() : nullptr;
         }
-        const auto is = [&](int i, const char* name) {
-            return wanted[i] != nullptr && std::strcmp(wanted[i], name) == 0;
-        };
-        const DI::detail::TreeSteps& steps = context.m_steps;
-        int nFound = 0;
-        int next = 0;  // the name the next child most likely has
-        for (const void* child = steps.FirstChild(parent->m_pNode);
-             child != nullptr && nFound < count; child = steps.NextSibling(child)) {
-            // Only elements have names; texts between them have none.
-            const char* name = steps.Name(child);
-            int k = next < count && is(next, name) ? next : -1;
-            for (int i = 0; k < 0 && i < count; ++i) {
-                if (texts[i].data() == nullptr && is(i, name)) k = i;
-            }
-            if (k < 0) continue;
-            next = k + 1;
-            if (texts[k].data() != nullptr) continue;  // the first child so named counts
-            texts[k] = steps.ChildValue(child);
-            ++nFound;
-        }
-        return nFound;
+        return context.m_steps.ChildValues(parent->m_pNode, wanted, count, texts);
     }
 
     static bool GetAttributeUtf8(const KCDiElement& e, std::u16string_view text,

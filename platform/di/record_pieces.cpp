@@ -113,11 +113,11 @@ bool RecordPieces::Finish() {
 
 bool RecordPieces::NextPiece() {
     if (m_bFailed || m_nNext >= m_nEnd) return false;
-    // To the end of the first record that closes past kPieceBytes (its end
+    // To the end of the first record that closes past the piece size (its end
     // tag may be found inside a comment or a value; the parse then fails).
     std::size_t end = m_nEnd;
-    if (m_nEnd - m_nNext > kPieceBytes) {
-        for (std::size_t at = m_bytes.find(m_strClose, m_nNext + kPieceBytes); at < m_nEnd;
+    if (m_nEnd - m_nNext > m_nPieceBytes) {
+        for (std::size_t at = m_bytes.find(m_strClose, m_nNext + m_nPieceBytes); at < m_nEnd;
              at = m_bytes.find(m_strClose, at + 1)) {
             const std::size_t tagEnd = EndTagEnd(m_bytes, at + m_strClose.size());
             if (tagEnd != 0) {
@@ -129,7 +129,9 @@ bool RecordPieces::NextPiece() {
     const int iNext = m_iCurrent == 0 ? 1 : 0;
     Piece& piece = m_aPieces[iNext];
     piece.bHeld = false;
-    piece.bytes.assign(kWrapperOpen)
+    piece.bytes.clear();
+    piece.bytes.reserve(kWrapperOpen.size() + (end - m_nNext) + kWrapperClose.size());
+    piece.bytes.append(kWrapperOpen)
         .append(m_bytes.substr(m_nNext, end - m_nNext))
         .append(kWrapperClose);
     piece.nFileOffset = m_nNext;

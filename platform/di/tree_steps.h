@@ -16,12 +16,15 @@
 #include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
+#include <string_view>
 
 namespace DI::detail {
 
 class TreeSteps {
   public:
-    TreeSteps() : m_bRecords(RecordsMatch()) {}
+    // bRecords false: pugixml's calls whatever the layout (for tests).
+    explicit TreeSteps(bool bRecords = true) : m_bRecords(bRecords && RecordsMatch()) {}
+    bool UsesRecords() const { return m_bRecords; }
 
     const void* FirstChild(const void* node) const {
         if (m_bRecords) return Node(node)->firstChild;
@@ -80,6 +83,35 @@ class TreeSteps {
             }
         }
         return nullptr;
+    }
+
+    // For each of `count` names (null: a name that matches nothing),
+    // texts[i] becomes the ChildValue of the first child of `node` so named,
+    // and stays a null view when there is none. One pass over the children,
+    // one comparison a child when they come in the order of the names.
+    // Returns how many were found.
+    int ChildValues(const void* node, const char* const* names, int count,
+                    std::string_view* texts) const {
+        int nFound = 0;
+        int next = 0;  // the name the next child most likely has
+        const auto is = [&](int i, const char* name) {
+            return names[i] != nullptr && std::strcmp(names[i], name) == 0;
+        };
+        for (const void* child = FirstChild(node); child != nullptr && nFound < count;
+             child = NextSibling(child)) {
+            // Only elements have names; texts between them have none.
+            const char* name = Name(child);
+            int k = next < count && is(next, name) ? next : -1;
+            for (int i = 0; k < 0 && i < count; ++i) {
+                if (texts[i].data() == nullptr && is(i, name)) k = i;
+            }
+            if (k < 0) continue;
+            next = k + 1;
+            if (texts[k].data() != nullptr) continue;  // the first child so named counts
+            texts[k] = ChildValue(child);
+            ++nFound;
+        }
+        return nFound;
     }
 
   private:
