@@ -11,14 +11,20 @@
 // Baseline_BareCycle creates and destroys the same window with no handler.
 //
 // Teardown: destroying registered window-settings objects (their windows
-// open, so each is saved) with 1,000 and with 16,000 registered, in
-// alternating blocks of one run, the next ones in registration order as an
-// application closing its windows; x_1000 is the cost of one at 16,000 over
-// one at 1,000, which stays near 1 when a removal does not walk the
-// registered list. Each block starts with the caches holding other data, as
-// at an application's close long after its windows were made: otherwise the
-// data of 1,000 windows stays in the caches between blocks and that of 16,000
-// does not, which tells of the caches' size, not of the teardown.
+// open, so each is saved) with few and with 16 times as many registered
+// (n_few, n_many: 1,000 and 16,000), in alternating blocks of one run, the
+// next ones in registration order as an application closing its windows;
+// x_few is the cost of one with many over one with few, which stays near 1
+// when a removal does not walk the registered list. Each block starts with
+// the caches holding other data, as at an application's close long after its
+// windows were made: otherwise the data of 1,000 windows stays in the caches
+// between blocks and that of 16,000 does not, which tells of the caches'
+// size, not of the teardown.
+//
+// Under Wine (the Windows build) every real window costs milliseconds to
+// make and Wine's own lists grow with them, so the counts stop at
+// lkp_bench::MostWindows(): 1,000 windows there, 16,000 on the simulated
+// desktop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,18 +34,18 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/platform.h"
 #include "core/layoutkeep_handler.h"
 #include "core/wnd_settings.h"
 #include "model/saved_settings.h"
 #include "platform/mfc/cwnd.h"
-#include "platform/win32/desktop.h"
 #include "platform/win32/winuser.h"
 
 namespace {
 
 HWND CreateStranger() {
-    return CreateWindowExW(0, u"Frame", u"Stranger", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr,
-                           nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, TEXT("Frame"), TEXT("Stranger"), WS_OVERLAPPEDWINDOW, 10, 10, 300,
+                           200, nullptr, nullptr, nullptr, nullptr);
 }
 
 // The window told of: one with no CWnd, or one that has a CWnd no registered
@@ -47,7 +53,7 @@ HWND CreateStranger() {
 enum class Stranger { eBare, eFramework };
 
 void NotificationPair(benchmark::State& state, bool bDestroyToo, Stranger stranger) {
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
     const auto nRegistered = static_cast<std::size_t>(state.range(0));
     KCLkpLayoutkeepHandler handler;
     std::vector<std::unique_ptr<CWnd>> windows;
@@ -55,8 +61,8 @@ void NotificationPair(benchmark::State& state, bool bDestroyToo, Stranger strang
     std::vector<HWND> handles;
     for (std::size_t i = 0; i < nRegistered; ++i) {
         windows.push_back(std::make_unique<CWnd>());
-        windows.back()->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200, nullptr,
-                                 nullptr);
+        windows.back()->CreateEx(0, TEXT("Frame"), TEXT(""), WS_OVERLAPPEDWINDOW, 100, 100, 200,
+                                 200, nullptr, nullptr);
         settings.push_back(std::make_unique<KCLkpWndSettings>(&handler));
         settings.back()->CreateWndSetting(windows.back().get(), static_cast<LONG>(i), false, false,
                                           false);
@@ -100,29 +106,29 @@ void NotificationPair(benchmark::State& state, bool bDestroyToo, Stranger strang
     strangerWnd.Detach();
     settings.clear();
     windows.clear();
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
 }
 
 void BM_Notification(benchmark::State& state) { NotificationPair(state, true, Stranger::eBare); }
-BENCHMARK(BM_Notification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
+// 10 to 10,000 registered windows, as many as the desk takes.
+void WindowCounts(benchmark::internal::Benchmark* b) {
+    for (int n = 10; n <= 10000 && n <= lkp_bench::MostWindows(); n *= 10) b->Arg(n);
+}
+
+BENCHMARK(BM_Notification)->Apply(WindowCounts)->UseManualTime();
 
 // The creation notification alone, beside one scan: finding the object, with
 // none of the destruction's walk over the windows below the destroyed one.
 void BM_CreateNotification(benchmark::State& state) {
     NotificationPair(state, false, Stranger::eBare);
 }
-BENCHMARK(BM_CreateNotification)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
+BENCHMARK(BM_CreateNotification)->Apply(WindowCounts)->UseManualTime();
 
 // Both notifications for a window whose CWnd no registered object uses.
 void BM_NotificationFrameworkWindow(benchmark::State& state) {
     NotificationPair(state, true, Stranger::eFramework);
 }
-BENCHMARK(BM_NotificationFrameworkWindow)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime();
+BENCHMARK(BM_NotificationFrameworkWindow)->Apply(WindowCounts)->UseManualTime();
 
 constexpr LONG kCycleId = 4711;
 
@@ -139,7 +145,7 @@ PersWndSetting RecordWithTable() {
 }
 
 void BM_Cycle(benchmark::State& state) {
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
     KCLkpLayoutkeepHandler handler;
     const PersWndSetting rec = RecordWithTable();
     handler.AddWndSettings(kCycleId, &rec);
@@ -147,25 +153,27 @@ void BM_Cycle(benchmark::State& state) {
     KCLkpWndSettings settings(&handler);
     for (auto _ : state) {
         settings.CreateWndSetting(&wnd, kCycleId, false, false, false);
-        wnd.CreateEx(0, u"Frame", u"Cycle", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr);
+        wnd.CreateEx(0, TEXT("Frame"), TEXT("Cycle"), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                     nullptr);
         wnd.DestroyWindow();
     }
     if (handler.GetWndSettings(kCycleId)->m_mapTables.at(Lkp::g_strDefault).m_mapColumns.size() !=
         50) {
         state.SkipWithError("the table did not survive the cycle");
     }
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
 }
 BENCHMARK(BM_Cycle);
 
 void BM_Baseline_BareCycle(benchmark::State& state) {
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
     CWnd wnd;
     for (auto _ : state) {
-        wnd.CreateEx(0, u"Frame", u"Cycle", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr);
+        wnd.CreateEx(0, TEXT("Frame"), TEXT("Cycle"), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                     nullptr);
         wnd.DestroyWindow();
     }
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
 }
 BENCHMARK(BM_Baseline_BareCycle);
 
@@ -175,8 +183,8 @@ class RegisteredDesk {
     explicit RegisteredDesk(std::size_t nRegistered) : m_handler() {
         for (std::size_t i = 0; i < nRegistered; ++i) {
             m_windows.push_back(std::make_unique<CWnd>());
-            m_windows.back()->CreateEx(0, u"Frame", u"", WS_OVERLAPPEDWINDOW, 100, 100, 200, 200,
-                                       nullptr, nullptr);
+            m_windows.back()->CreateEx(0, TEXT("Frame"), TEXT(""), WS_OVERLAPPEDWINDOW, 100, 100,
+                                       200, 200, nullptr, nullptr);
             m_settings.emplace_back();
             Register(i);
         }
@@ -217,11 +225,13 @@ void EvictCaches() {
 
 void BM_Teardown(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    win32sim::Reset();
-    constexpr std::size_t kBlock = 256;
+    lkp_bench::ResetDesk();
+    const auto nMany = static_cast<std::size_t>(std::min(16000, lkp_bench::MostWindows()));
+    const std::size_t nFew = nMany / 16;
+    const std::size_t kBlock = std::min<std::size_t>(256, nFew);
     double dSeconds[2] = {0, 0};
     {
-        RegisteredDesk desks[2] = {RegisteredDesk(1000), RegisteredDesk(16000)};
+        RegisteredDesk desks[2] = {RegisteredDesk(nFew), RegisteredDesk(nMany)};
         std::size_t cursor[2] = {0, 0};
         std::vector<std::size_t> picks;
         bool bSmallFirst = true;
@@ -254,11 +264,13 @@ void BM_Teardown(benchmark::State& state) {
     }
     const double calls = static_cast<double>(state.iterations()) * kBlock;
     if (calls > 0 && dSeconds[0] > 0) {
-        state.counters["ns_1000"] = dSeconds[0] / calls * 1e9;
-        state.counters["ns_16000"] = dSeconds[1] / calls * 1e9;
-        state.counters["x_1000"] = dSeconds[1] / dSeconds[0];
+        state.counters["n_few"] = static_cast<double>(nFew);
+        state.counters["n_many"] = static_cast<double>(nMany);
+        state.counters["ns_few"] = dSeconds[0] / calls * 1e9;
+        state.counters["ns_many"] = dSeconds[1] / calls * 1e9;
+        state.counters["x_few"] = dSeconds[1] / dSeconds[0];
     }
-    win32sim::Reset();
+    lkp_bench::ResetDesk();
 }
 BENCHMARK(BM_Teardown)->UseManualTime();
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "bench/paired.h"
-#include "bench/process.h"
+#include "bench/platform.h"
 #include "bench/pugixml_walk.h"
 #include "bench/settings_files.h"
 #include "model/setting_map.h"

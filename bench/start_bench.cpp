@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/process.h"
+#include "bench/platform.h"
 #include "bench/settings_files.h"
 
 namespace {
@@ -80,4 +80,7 @@ void StartProcess(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(StartProcess)->Iterations(201)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartProcess)
+    ->Iterations(lkp_bench::StartPairs())
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // POSIX: posix_spawn and wait4 (whose resource use gives the child's CPU
-// time), /proc for the peak resident set, mallopt for the heap.
-#include "bench/process.h"
+// time), /proc for the peak resident set, mallopt for the heap, the file
+// calls of a plain durable replace.
+#include "bench/platform.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -64,9 +65,27 @@ long PeakMemoryKiB() {
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
+int StartPairs() { return 201; }
+
 void KeepFreedMemory() {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
 }
+
+bool PlainReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
+                  std::string_view bytes) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    return ok;
+}
+
+void FlushToDisk(std::FILE* f) { ::fsync(fileno(f)); }
 
 }  // namespace lkp_bench

@@ -1,10 +1,13 @@
 // Windows: CreateProcessW and GetProcessTimes for the child's CPU time,
-// GetProcessMemoryInfo for the peak working set.
+// GetProcessMemoryInfo for the peak working set, the Windows file API for a
+// plain durable replace (a rename that replaces and writes through; no folder
+// to flush).
 #include <windows.h>
 // after windows.h
+#include <io.h>
 #include <psapi.h>
 
-#include "bench/process.h"
+#include "bench/platform.h"
 
 namespace lkp_bench {
 namespace {
@@ -92,6 +95,27 @@ long PeakMemoryKiB() {
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
+int StartPairs() { return 21; }
+
 void KeepFreedMemory() {}
+
+bool PlainReplace(const std::filesystem::path& target, const std::filesystem::path& temp,
+                  std::string_view bytes) {
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    ok = FlushFileBuffers(h) && ok;
+    ok = CloseHandle(h) && ok;
+    return ok && MoveFileExW(temp.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+void FlushToDisk(std::FILE* f) {
+    std::fflush(f);
+    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))));
+}
 
 }  // namespace lkp_bench
