@@ -14,7 +14,7 @@
 
 #include "file/settings_doc.h"
 #include "fuzz/settings_check.h"
-#include "platform/di/record_pieces.h"
+#include "platform/di/piece_bytes.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadWhole(bytes, &whole);
     ReadLibrary(bytes, &library);
     {
-        const DI::detail::RecordPieces::ScopedPieceBytes aRecordAPiece(1);
+        const DI::detail::ScopedPieceBytes aRecordAPiece(1);
         ReadLibrary(bytes, &single);
     }
     CheckSame(whole, library);

@@ -34,28 +34,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/di/piece_bytes.h"
+
 namespace DI::detail {
 
 class RecordPieces {
   public:
-    static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-
-    // For tests: while one lives, pieces end at the first record's end past
-    // `nBytes` instead of kPieceBytes (1: a record a piece), so that small
-    // files are read in many pieces. Not for use by two threads at once.
-    class ScopedPieceBytes {
-      public:
-        explicit ScopedPieceBytes(std::size_t nBytes) : m_nOld(ms_nPieceBytes) {
-            ms_nPieceBytes = nBytes;
-        }
-        ~ScopedPieceBytes() { ms_nPieceBytes = m_nOld; }
-        ScopedPieceBytes(const ScopedPieceBytes&) = delete;
-        ScopedPieceBytes& operator=(const ScopedPieceBytes&) = delete;
-
-      private:
-        std::size_t m_nOld;
-    };
-
     // Finds the records in `bytes` (which must stay unchanged while the
     // pieces are read) and parses the skeleton with `options` into
     // *pSkeleton, which must outlive the reading. False when the file cannot
@@ -116,8 +100,7 @@ class RecordPieces {
     std::vector<pugi::xml_node> m_vecRecords;
     std::size_t m_nRecordsBefore = 0;  // records of the pieces before the current one
     bool m_bFailed = false;
-    std::size_t m_nPieceBytes = ms_nPieceBytes;
-    static inline std::size_t ms_nPieceBytes = kPieceBytes;
+    std::size_t m_nPieceBytes = g_nPieceBytes;
     // LineColumn's last answer.
     std::size_t m_nCounted = 0, m_nLineStart = 0;
     int m_nLine = 1;

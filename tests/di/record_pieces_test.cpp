@@ -53,7 +53,7 @@ bool ReadAll(const std::string& text, std::vector<std::string>* pIds) {
 }
 
 TEST(RecordPieces, HandsOutEveryRecordInFileOrderWithItsPlace) {
-    const RecordPieces::ScopedPieceBytes small(100);  // three records a piece
+    const DI::detail::ScopedPieceBytes small(100);  // three records a piece
     const std::string text = File(40);
     pugi::xml_document skeleton;
     RecordPieces pieces;
@@ -118,7 +118,7 @@ bool ReadWhole(std::string text, std::vector<std::string>* pIds) {
 }
 
 TEST(RecordPieces, ShapesTheWholeFileParsesOtherwiseGiveTheReadUp) {
-    const RecordPieces::ScopedPieceBytes small(100);
+    const DI::detail::ScopedPieceBytes small(100);
     struct Case {
         const char* label;
         std::string text;

@@ -9,7 +9,7 @@
 
 #include "file/settings_check.h"
 #include "model/setting_map.h"
-#include "platform/di/record_pieces.h"
+#include "platform/di/piece_bytes.h"
 #include "platform/gen/file_result.h"
 #include "tests/support/scratch_dir.h"
 
@@ -374,7 +374,7 @@ TEST(DamagedXml, EachDamageReadsTheSameWithARecordAPiece) {
         const Gen::FileResult oneResult = one.ReadSettingsFileResult(file);
         Gen::FileResult piecesResult;
         {
-            const DI::detail::RecordPieces::ScopedPieceBytes aRecordAPiece(1);
+            const DI::detail::ScopedPieceBytes aRecordAPiece(1);
             piecesResult = pieces.ReadSettingsFileResult(file);
         }
         std::vector<LONG> oneIds, piecesIds;
