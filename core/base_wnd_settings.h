@@ -9,6 +9,8 @@
 // Ownership: the object owns its held record; it never owns the CWnd or the
 // handler. A null handler means the process-wide manager. Not copyable; used
 // from the thread that creates and destroys the window.
+//
+// Bodies: base_wnd_settings.cpp; the table-layout members in table_layout.cpp.
 #pragma once
 
 #include <string>
@@ -54,6 +56,8 @@ class LKP_API KCLkpBaseWndSettings {
     void Destroy();
 
     LONG GetId() const { return m_lId; }
+    // The CWnd given to CreateWndSetting; null before.
+    CWnd* GetWnd() const { return m_pWnd; }
     // The handle the CWnd carries now; null without a CWnd.
     HWND GetHandle() const { return m_pWnd != nullptr ? m_pWnd->m_hWnd : nullptr; }
 

@@ -1,5 +1,7 @@
 #include "core/layoutkeep_handler.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 #include "core/base_wnd_settings.h"
@@ -7,11 +9,15 @@
 
 KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCHookCbtClient(false) {}
 
+KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler(bool bCurrentThreadOnly)
+    : KCHookCbtClient(bCurrentThreadOnly) {}
+
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
     m_index.Clear();
     m_ancestry.Clear();
     m_lstRegistered.clear();
+    m_vecNextWindow.clear();
 }
 
 void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
@@ -29,9 +35,7 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
         // creation: its place below other windows is taken now.
         const HWND hWnd = pSettings->GetHandle();
         if (hWnd != nullptr && IsWindow(hWnd) != FALSE) {
-            const DWORD dwStyle = static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE));
-            m_ancestry.Record(
-                pSettings, (dwStyle & WS_CHILD) != 0 ? GetParent(hWnd) : GetWindow(hWnd, GW_OWNER));
+            m_ancestry.Record(pSettings, WindowAbove(hWnd));
         }
     }
 }
@@ -46,6 +50,21 @@ void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {
 bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const {
     RegisteredList::iterator it;
     return m_index.FirstOf(pSettings, &it);
+}
+
+bool KCLkpLayoutkeepHandler::TrackNextWindow(KCLkpBaseWndSettings* pSettings) {
+    const DWORD dwThread = GetCurrentThreadId();
+    if (pSettings == nullptr || !IsRegisteredWindow(pSettings) || pSettings->GetWnd() == nullptr ||
+        pSettings->GetHandle() != nullptr) {
+        return false;
+    }
+    for (const auto& request : m_vecNextWindow) {
+        if (request.first == dwThread) {
+            return false;
+        }
+    }
+    m_vecNextWindow.emplace_back(dwThread, pSettings);
+    return true;
 }
 
 void KCLkpLayoutkeepHandler::ReadSettingsFile(const std::filesystem::path& path) {
@@ -64,6 +83,13 @@ void KCLkpLayoutkeepHandler::WriteSettingsFile(const std::filesystem::path& path
 Gen::FileResult KCLkpLayoutkeepHandler::ReadSettingsFileResult(const std::filesystem::path& path) {
     Gen::FileResult result = m_mapSavedSettings.ReadSettingsFileResult(path);
     m_mapChanged.clear();
+    // A file that is there but could not be read holds records this handler
+    // does not know: its first write merges into them.
+    if (result.IsUnreadable()) {
+        m_pthUnread = path;
+    } else {
+        m_pthUnread.clear();
+    }
     return result;
 }
 
@@ -74,7 +100,7 @@ Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::files
 Gen::FileResult KCLkpLayoutkeepHandler::WriteSettingsFileResult(const std::filesystem::path& path,
                                                                 const std::vector<LONG>& ids) {
     SaveAllWindowPositions();
-    if (m_bMergeOnWrite && ids.empty()) {
+    if (ids.empty() && (m_bMergeOnWrite || (!m_pthUnread.empty() && path == m_pthUnread))) {
         return WriteMerged(path);
     }
     return m_mapSavedSettings.WriteSettingsFileResult(path, ids);
@@ -127,6 +153,9 @@ void KCLkpLayoutkeepHandler::RemoveWndSettings(LONG lId) {
 
 void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) {
     auto it = FindWindowW(hWnd);
+    if (it == m_lstRegistered.end() && !m_vecNextWindow.empty()) {
+        it = BindNextWindow(hWnd, pCreate);
+    }
     if (it != m_lstRegistered.end()) {
         if (pCreate != nullptr && pCreate->lpcs != nullptr) {
             m_ancestry.Record(*it, pCreate->lpcs->hwndParent);
@@ -157,44 +186,62 @@ void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
 
 namespace {
 
-// What the walk over the top-level windows looks for: the windows hOwner owns.
-struct OwnedWalk {
-    KCLkpLayoutkeepHandler* pHandler;
-    HWND hOwner;
-};
+// The input method's hidden window ("Default IME", class "IME"), told of like
+// any other; its class name is a string, never an atom.
+bool IsInputMethodWindow(const CBT_CREATEWNDW* pCreate) {
+    if (pCreate == nullptr || pCreate->lpcs == nullptr) {
+        return false;
+    }
+    const auto* pszClass = pCreate->lpcs->lpszClass;
+    if (reinterpret_cast<std::uintptr_t>(pszClass) <= 0xFFFF) {
+        return false;  // null or an atom
+    }
+    const char16_t ime[] = u"IME";
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto unit = static_cast<char16_t>(pszClass[i]);
+        if (unit != ime[i] && unit != ime[i] + (u'a' - u'A')) {
+            return false;
+        }
+    }
+    return pszClass[3] == 0;
+}
 
 }  // namespace
+
+KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::BindNextWindow(
+    HWND hWnd, const CBT_CREATEWNDW* pCreate) {
+    const DWORD dwThread = GetCurrentThreadId();
+    auto request = m_vecNextWindow.begin();
+    while (request != m_vecNextWindow.end() && request->first != dwThread) {
+        ++request;
+    }
+    if (request == m_vecNextWindow.end() || IsInputMethodWindow(pCreate)) {
+        return m_lstRegistered.end();
+    }
+    CWnd* pWnd = request->second->GetWnd();
+    m_vecNextWindow.erase(request);
+    if (pWnd == nullptr || pWnd->Attach(hWnd) == FALSE) {
+        return m_lstRegistered.end();
+    }
+    return FindWindowW(hWnd);
+}
 
 void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
     if (hWnd == nullptr || m_lstRegistered.empty() || !m_ancestry.HasRegisteredBelow(hWnd)) {
         return;
     }
     // Every window below exists until the destruction is told further, so
-    // each is saved in its place; a child after its parent. Neither walk
-    // allocates.
-    EnumChildWindows(hWnd, &SaveChildAndRemove, reinterpret_cast<LPARAM>(this));
-    if ((static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE)) & WS_CHILD) == 0) {
-        OwnedWalk walk{this, hWnd};  // only a top-level window owns others
-        EnumWindows(&SaveOwnedAndRemove, reinterpret_cast<LPARAM>(&walk));
+    // each is saved in its place. Only the first object registered for a
+    // window is saved, as its own destruction notification would save it.
+    // Nothing is allocated.
+    for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
+        const auto next = std::next(it);  // saving erases `it` alone
+        const HWND h = (*it)->GetHandle();
+        if (h != nullptr && h != hWnd && IsWindowBelow(h, hWnd) && FindWindowW(h) == it) {
+            SaveSettingsAndRemove(it);
+        }
+        it = next;
     }
-}
-
-BOOL KCLkpLayoutkeepHandler::SaveChildAndRemove(HWND hWnd, LPARAM lParam) {
-    auto* pThis = reinterpret_cast<KCLkpLayoutkeepHandler*>(lParam);
-    auto it = pThis->FindWindowW(hWnd);
-    if (it != pThis->m_lstRegistered.end()) {
-        pThis->SaveSettingsAndRemove(it);
-    }
-    return TRUE;
-}
-
-BOOL KCLkpLayoutkeepHandler::SaveOwnedAndRemove(HWND hWnd, LPARAM lParam) {
-    const auto* pWalk = reinterpret_cast<const OwnedWalk*>(lParam);
-    if (GetWindow(hWnd, GW_OWNER) == pWalk->hOwner) {
-        SaveChildAndRemove(hWnd, reinterpret_cast<LPARAM>(pWalk->pHandler));
-        pWalk->pHandler->SaveWindowsBelowAndRemove(hWnd);
-    }
-    return TRUE;
 }
 
 void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) {
@@ -211,6 +258,9 @@ void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
     RegisteredList::iterator other;
     if (!m_index.FirstOf(pSettings, &other)) {
         m_ancestry.Drop(pSettings);
+        // An unregistered object waits for no window.
+        std::erase_if(m_vecNextWindow,
+                      [pSettings](const auto& request) { return request.second == pSettings; });
     }
 }
 

@@ -11,11 +11,15 @@
 // application and are never deleted here. Not thread-safe: one handler is used
 // from one thread at a time (in practice the UI thread that creates and
 // destroys the registered windows).
+//
+// Bodies: layoutkeep_handler.cpp; KCLkpLayoutkeepManager's in
+// layoutkeep_manager.cpp, WriteMerged's in settings_merge.cpp.
 #pragma once
 
 #include <filesystem>
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "../model/saved_settings.h"
@@ -33,6 +37,10 @@ class KCLkpBaseWndSettings;
 class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
   public:
     KCLkpLayoutkeepHandler();
+    // bCurrentThreadOnly: hear only of the windows of the constructing thread
+    // (the default hears every thread's), for a handler that belongs to one
+    // thread and must not be reached from the others.
+    explicit KCLkpLayoutkeepHandler(bool bCurrentThreadOnly);
     // Forgets the registered objects without saving them and deletes the
     // map's records; nothing is written.
     ~KCLkpLayoutkeepHandler() override;
@@ -47,6 +55,15 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // nothing when it is not registered.
     void Remove(KCLkpBaseWndSettings* pSettings);
     bool IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const;
+    // For windows not made by CWnd::CreateEx (plain CreateWindowExW, another
+    // toolkit): binds the CWnd of pSettings to the next window created on the
+    // calling thread, in that window's creation notification and before it is
+    // placed, so that it is placed and saved as a CreateEx window is. Windows
+    // of the input method's class ("IME", which Windows adds beside a thread's
+    // first top-level window) are passed over. pSettings is registered and
+    // its CWnd has no window; false otherwise or when the thread has a request
+    // pending. The request goes when the object is unregistered.
+    bool TrackNextWindow(KCLkpBaseWndSettings* pSettings);
 
     // Replaces the map's content by the file's; registered objects keep the
     // records they hold.
@@ -65,10 +82,16 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     //   if (r.IsDamaged()) log(r.Message(path));  // "line 7, column 3, record 2, ..."
     //
     // Reading: ok (read whole), IsMissing() (no file: a fresh start), or the
-    // problems in file order; the map holds what could be read. Writing: ok
-    // when written; keptAs set when the file this path read as damaged was
-    // first kept beside it (`<name>.damaged`, never replacing an earlier one);
-    // otherwise why it was not written (the old file is then as it was).
+    // problems in file order; the map holds what could be read. A file that
+    // is there but cannot be read ("in use by another program", "no
+    // permission to read it": IsUnreadable(), not damage) leaves the map
+    // empty, and the next write of every entry reads the file again and
+    // merges into it, as a merging write does (it is refused, with the
+    // reason, while the file still cannot be read; the map keeps its records
+    // for the next try). Writing: ok when written; keptAs set when the file
+    // this path read as damaged was kept beside it (`<name>.damaged`, never
+    // replacing an earlier one, never a second copy); otherwise why it was
+    // not written (the old file is then as it was).
     Gen::FileResult ReadSettingsFileResult(const std::filesystem::path& path);
     Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& path);
     Gen::FileResult WriteSettingsFileResult(const std::filesystem::path& path,
@@ -84,8 +107,9 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     // (Gen::FileLock), reads the file again and writes it back with the
     // records this handler changed since it last read or wrote the file
     // replacing theirs (or removing them) and every other record kept; the
-    // map then holds what was written. Off (the default), the map is written
-    // as it is. A write of listed entries never merges.
+    // map then holds what was written. A file that cannot be read then is
+    // not replaced (the write says why). Off (the default), the map is
+    // written as it is. A write of listed entries never merges.
     void SetMergeOnWrite(bool bMerge) { m_bMergeOnWrite = bMerge; }
     bool IsMergeOnWrite() const { return m_bMergeOnWrite; }
 
@@ -125,15 +149,19 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
         return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
     }
     void SaveSettingsAndRemove(RegisteredList::iterator it);
+    // The entry bound by the calling thread's TrackNextWindow request, or end().
+    RegisteredList::iterator BindNextWindow(HWND hWnd, const CBT_CREATEWNDW* pCreate);
     // Saves and unregisters every registered window below hWnd: its child
     // windows at every depth and the windows it owns, with theirs. They are
     // destroyed with hWnd, and the platform need not tell of each (Wine tells
     // only of the window given to DestroyWindow and the windows it owns);
     // when it does, the notification finds them unregistered, so nothing is
-    // saved twice.
+    // saved twice. They are saved in registration order, not in the order the
+    // platform keeps its windows in (Windows' documentation promises none; its
+    // Z-order puts the newest first): of two windows below hWnd saved under
+    // one id, the one registered later is saved last and wins, as in the save
+    // pass of WriteSettingsFile.
     void SaveWindowsBelowAndRemove(HWND hWnd);
-    static BOOL SaveChildAndRemove(HWND hWnd, LPARAM lParam);  // lParam: the handler
-    static BOOL SaveOwnedAndRemove(HWND hWnd, LPARAM lParam);  // lParam: an OwnedWalk
     void SaveAllWindowPositions();
     // Copies the record of the object's own id onto its default id's existing
     // record when asked to, then clears the default id. Null does nothing.
@@ -148,6 +176,10 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     RegisteredList m_lstRegistered;
     std::map<LONG, bool> m_mapChanged;
     bool m_bMergeOnWrite = false;
+    // TrackNextWindow's requests: the thread and the object waiting there.
+    std::vector<std::pair<DWORD, KCLkpBaseWndSettings*>> m_vecNextWindow;
+    // The path of the last read when it found a file it could not read.
+    std::filesystem::path m_pthUnread;
     // m_lstRegistered's entries by window; see registered_windows.h.
     RegisteredWindows m_index;
     // Which windows have registered windows below them; see window_ancestry.h.

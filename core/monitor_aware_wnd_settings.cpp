@@ -10,6 +10,7 @@
 #include "core/rect_math.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/rect_equality.h"
 
 namespace {
 

@@ -1,32 +1,19 @@
 // KCLkpLayoutkeepHandler::WriteMerged: the write of an application that runs
-// in more than one instance (SetMergeOnWrite). Kept apart from the handler's
-// other members because only this write reads the file back.
+// in more than one instance (SetMergeOnWrite), and the first write after a
+// read that found the file but could not read it. Kept apart from the
+// handler's other members because only this write reads the file back; the
+// reading again and the merging are the file layer's
+// (KCLkpFilePersistenceStrategy::WriteMergedResult).
 #include "core/layoutkeep_handler.h"
-#include "platform/gen/file_lock.h"
+#include "file/persistence_strategy.h"
 
 Gen::FileResult KCLkpLayoutkeepHandler::WriteMerged(const std::filesystem::path& path) {
-    // Held until the new file is in place, so that no other instance reads
-    // the file between our read and our write.
-    Gen::FileLock lock(path);
-    if (!lock.Held()) {
-        // Without the lock a merge could lose the other instance's changes as
-        // surely as a plain write; write ours, as merging off would.
-        return m_mapSavedSettings.WriteSettingsFileResult(path, {});
-    }
     KCLkpSettingMap merged;
-    merged.ReadSettingsFile(path);
-    for (const auto& [lId, bRemoved] : m_mapChanged) {
-        if (bRemoved) {
-            merged.RemoveWndSettings(lId);
-        } else if (const KCLkpBaseSavedSettings* pOurs = m_mapSavedSettings.GetWndSettings(lId)) {
-            merged.AddWndSettings(lId, pOurs);
-        }
-    }
-    // A file that reads as damaged here is kept beside it by the write.
-    Gen::FileResult result = merged.WriteSettingsFileResult(path, {});
+    Gen::FileResult result = KCLkpFilePersistenceStrategy(path).WriteMergedResult(
+        m_mapSavedSettings, m_mapChanged, &merged);
     if (result.IsWriteProblem()) {
-        // Nothing reached the file: keep our changes counted, so that the
-        // next write merges them again.
+        // Nothing reached the file (or it may not survive a power loss): keep
+        // our changes counted, so that the next write merges them again.
         return result;
     }
     // What is on disk now is what this instance knows; later changes are
@@ -34,5 +21,6 @@ Gen::FileResult KCLkpLayoutkeepHandler::WriteMerged(const std::filesystem::path&
     m_mapSavedSettings.Clear();
     merged.Copy(&m_mapSavedSettings);
     m_mapChanged.clear();
+    m_pthUnread.clear();
     return result;
 }

@@ -5,18 +5,29 @@ namespace {
 // Deeper than any real window tree; a cycle in a broken tree ends here.
 constexpr std::size_t kMaxDepth = 64;
 
-// The window above hWnd: the parent of a child window, else the owner.
-HWND Above(HWND hWnd) {
-    const DWORD dwStyle = static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE));
-    return (dwStyle & WS_CHILD) != 0 ? GetParent(hWnd) : GetWindow(hWnd, GW_OWNER);
+}  // namespace
+
+// By where the window lies, not by its style: a window whose WS_CHILD was
+// taken away still lies in its parent and goes with it.
+HWND WindowAbove(HWND hWnd) {
+    const HWND hParent = GetAncestor(hWnd, GA_PARENT);
+    if (hParent != nullptr && hParent != GetDesktopWindow()) return hParent;
+    return GetWindow(hWnd, GW_OWNER);
 }
 
-}  // namespace
+bool IsWindowBelow(HWND hWnd, HWND hAncestor) {
+    std::size_t nDepth = 0;
+    for (HWND h = WindowAbove(hWnd); h != nullptr && nDepth < kMaxDepth;
+         h = WindowAbove(h), ++nDepth) {
+        if (h == hAncestor) return true;
+    }
+    return false;
+}
 
 void WindowAncestry::Record(const KCLkpBaseWndSettings* pSettings, HWND hParentOrOwner) {
     Drop(pSettings);
     std::vector<HWND> chain;
-    for (HWND h = hParentOrOwner; h != nullptr && chain.size() < kMaxDepth; h = Above(h)) {
+    for (HWND h = hParentOrOwner; h != nullptr && chain.size() < kMaxDepth; h = WindowAbove(h)) {
         chain.push_back(h);
     }
     if (chain.empty()) return;

@@ -23,6 +23,12 @@
 
 class KCLkpBaseWndSettings;
 
+// The window whose destruction takes hWnd along: the window it lies in (its
+// parent), or for a top-level window its owner; null when there is none.
+HWND WindowAbove(HWND hWnd);
+// Whether hWnd lies below hAncestor through WindowAbove, at any depth.
+bool IsWindowBelow(HWND hWnd, HWND hAncestor);
+
 class WindowAncestry {
   public:
     // Counts pSettings's window below hParentOrOwner and every window above

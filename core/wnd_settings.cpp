@@ -29,6 +29,35 @@ bool Intersects(const RECT& a, const RECT& b) {
     return IntersectRect(&rcCommon, &a, &b) != FALSE;
 }
 
+// The offset of workspace coordinates (GetWindowPlacement's, for a top-level
+// window) from screen coordinates: the primary work area's corner less the
+// primary monitor's.
+POINT WorkspaceOffset() {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi) == FALSE) {
+        return {0, 0};
+    }
+    return {Saturate(std::int64_t{mi.rcWork.left} - mi.rcMonitor.left),
+            Saturate(std::int64_t{mi.rcWork.top} - mi.rcMonitor.top)};
+}
+
+// Makes rc (the window's own coordinates: the screen's, a child's parent
+// client area's) the rectangle a minimised or maximised window is restored
+// to, leaving it as it is; false when the window's placement cannot be read.
+bool SetRestoredRect(HWND hWnd, RECT rc) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (GetWindowPlacement(hWnd, &wp) == FALSE) return false;
+    if (GetAncestor(hWnd, GA_PARENT) == GetDesktopWindow()) {  // a top-level window
+        const POINT off = WorkspaceOffset();
+        OffsetRect(&rc, -off.x, -off.y);
+    }
+    wp.rcNormalPosition = rc;
+    wp.flags &= ~WPF_SETMINPOSITION;
+    return SetWindowPlacement(hWnd, &wp) != FALSE;
+}
+
 // A window record as a PersWndSetting. A record of type eWindow that is only
 // a base record (copied from a PersWndSetting as its base) keeps its rectangle,
 // tables and name and counts as not maximised. Other types give nothing.
@@ -234,10 +263,27 @@ void KCLkpWndSettings::MoveToSavedPosition() {
         return;
     }
     const RECT rc = m_pSavedSetting->m_rcWindow;
-    RECT rcNow{};
-    GetWindowRect(GetHandle(), &rcNow);
-    const RECT& rcSize = SavePositonOnly() ? rcNow : rc;
-    m_pWnd->MoveWindow(rc.left, rc.top, Width(rcSize), Height(rcSize), TRUE);
+    const HWND hWnd = GetHandle();
+    if (IsIconic(hWnd) != FALSE || IsZoomed(hWnd) != FALSE) {
+        // Moved, a minimised window's icon would go to the saved place and a
+        // maximised window would leave its monitor's work area; either would
+        // come back to its old place when restored. It keeps its state and
+        // is restored to the saved place instead.
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof(wp);
+        if (GetWindowPlacement(hWnd, &wp) == FALSE) return;
+        const RECT& rcSize = SavePositonOnly() ? wp.rcNormalPosition : rc;
+        if (!SetRestoredRect(hWnd,
+                             {rc.left, rc.top, Saturate(std::int64_t{rc.left} + Width(rcSize)),
+                              Saturate(std::int64_t{rc.top} + Height(rcSize))})) {
+            return;
+        }
+    } else {
+        RECT rcNow{};
+        GetWindowRect(hWnd, &rcNow);
+        const RECT& rcSize = SavePositonOnly() ? rcNow : rc;
+        m_pWnd->MoveWindow(rc.left, rc.top, Width(rcSize), Height(rcSize), TRUE);
+    }
     // WM_MOVE carries 16-bit halves: a negative left arrives as its low word.
     SendMessageW(GetHandle(), WM_MOVE, 0,
                  MAKELPARAM(static_cast<WORD>(rc.left), static_cast<WORD>(rc.top)));

@@ -56,7 +56,8 @@ class LKP_API KCLkpWndSettings : public KCLkpBaseWndSettings {
     bool HasValidSavedPosition() const;
     // Moves the existing window to the held rectangle (the current size with
     // SavePositonOnly()) and sends it WM_MOVE, when the held placement is real
-    // and valid; otherwise nothing.
+    // and valid; otherwise nothing. A minimised or maximised window stays so
+    // and is restored to that rectangle later.
     void MoveToSavedPosition();
     // Shifts the held rectangle when it is a real placement; the map is not
     // changed.

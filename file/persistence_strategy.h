@@ -10,14 +10,23 @@
 // nothing); ReadResult and WriteResult do the same and say what became of the
 // file.
 //
-// Nothing unkept is overwritten: a path whose file read as damaged, in part
-// or not at all (anything but whole, missing or empty) is remembered for the
-// process, and the next write to it first keeps the old file beside it as
-// `<name>.damaged` (or `.damaged.1`, `.2`, ... when that name is taken; see
-// Gen::KeepFileBeside). A write that cannot keep it does not replace it.
+// Nothing unkept is overwritten, and no record that could not be read is
+// lost (docs/settings-xml.md, "Nothing unkept is overwritten"). What this
+// process read at a path is remembered for the process:
+// - a file that read as damaged or in part is kept beside it as
+//   `<name>.damaged` (`.damaged.1`, ... when that name is taken; see
+//   Gen::KeepFileBeside) by the next write, under the file's lock, if the
+//   file there then is still the one read and is not kept already; a write
+//   that cannot keep it does not replace it;
+// - a file that exists but could not be read (in use by another program, no
+//   permission) is no damage: every later write reads it again under the
+//   lock and puts its records on what is there, and is refused, with the
+//   reason, while it still cannot be read;
+// - a folder, FIFO or device at the path is reported and never kept.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "../model/setting_map.h"
@@ -53,10 +62,32 @@ class LKP_API KCLkpFilePersistenceStrategy : public KCLkpPersistenceStrategy {
     // IsMissing() for a fresh start, or the file's problems.
     Gen::FileResult ReadResult(KCLkpSettingMap* pMap);
     // As Write: ok when the file was written, keptAs set when the damaged old
-    // file was first kept; eWriteFailed (with the system's reason) when it was
-    // not written, the old file then left as it was.
+    // file was kept (by this write, or already by another); eWriteFailed
+    // (with the reason) when it was not written, the old file then left as
+    // it was.
     Gen::FileResult WriteResult(KCLkpSettingMap const* pMap, std::vector<LONG> const& vecIds);
 
+    // The write of an instance that shares the file with others
+    // (KCLkpLayoutkeepHandler::SetMergeOnWrite), and of one whose read found
+    // the file but could not read it: under the file's lock (Gen::FileLock,
+    // held until the new file is in place) the file is read again, each id
+    // of `changed` is put on what it holds (ours's record, or removed when
+    // the flag is true), a damaged file is kept as by WriteResult, and the
+    // result is written. When the file still cannot be read nothing is
+    // written (eWriteFailed "cannot be read, so it was not replaced", with
+    // the reason). *pMerged receives what was written when the write went
+    // through, and is left alone otherwise.
+    Gen::FileResult WriteMergedResult(const KCLkpSettingMap& ours,
+                                      const std::map<LONG, bool>& changed,
+                                      KCLkpSettingMap* pMerged);
+
   private:
+    // Writes `source` as the file, in one step; no lock, no keeping.
+    Gen::FileResult Export(const KCLkpSettingMap& source) const;
+    // Under the lock: reads the file again, puts the changes on it (every
+    // record of `ours`, or the listed ones, when pChanged is null) and writes.
+    Gen::FileResult Merge(const KCLkpSettingMap& ours, const std::vector<LONG>& vecIds,
+                          const std::map<LONG, bool>* pChanged, KCLkpSettingMap* pMerged);
+
     const std::filesystem::path m_pthFile;
 };

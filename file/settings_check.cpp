@@ -21,7 +21,7 @@ SettingsFileCheck CheckSettingsFile(const std::filesystem::path& file, KCLkpSett
     std::unique_ptr<char[]> data;
     std::size_t nSize = 0;
     int error = 0;
-    if (!Gen::ReadRegularFile(file, &data, &nSize, &error)) {
+    if (!Gen::ReadRegularFile(file, &data, &nSize, &error, &check.file)) {
         Gen::AddReadFailure(&check.result, error);
         return check;
     }

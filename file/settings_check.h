@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include "../model/setting_map.h"
 #include "../platform/export.h"
+#include "../platform/gen/file_ops.h"
 #include "../platform/gen/file_result.h"
 #include "../platform/wintypes.h"
 #include "screen_resolution.h"
@@ -34,6 +36,10 @@ struct SettingsFileCheck {
     std::size_t records = 0;      // records the reading handed to the map
     LONG announced = 0;           // legacy only: the record count the file gives
     ScreenResolution resolution;  // as the file records it; 0, 0 when it records none
+    // What was at the path: its kind (a folder, a FIFO or a device is not
+    // read), which file it was, its size and time. Empty when nothing could
+    // be opened there (missing, in use by another program, no permission).
+    std::optional<Gen::FileInfo> file;
 };
 
 // Reads `file` as the map's ReadSettingsFile would, on the current desktop (the

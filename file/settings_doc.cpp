@@ -128,6 +128,39 @@ void Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what, std
     }
 }
 
+// Reports each attribute of pElement (the element `element`) that the format
+// has no place for: a name that is none of the `count` known ones, whose
+// value is not read (a misspelt name), and a repeat of a known one, of which
+// the first is read. Within a record when pState is given.
+void ReportOddAttributes(KCDiElement* pElement, std::string_view element, const KCDiName* known,
+                         int count, const ReadState* pState) {
+    if (pElement == nullptr) return;
+    constexpr int kMost = 4;  // a sound file has none
+    KCDiOddAttribute first[kMost];
+    const int nOdd = pElement->OddAttributes(known, count, first, kMost);
+    if (nOdd == 0) return;
+    std::vector<KCDiOddAttribute> odd(first, first + std::min(nOdd, kMost));
+    if (nOdd > kMost) {
+        odd.resize(static_cast<std::size_t>(nOdd));
+        pElement->OddAttributes(known, count, odd.data(), nOdd);
+    }
+    for (const KCDiOddAttribute& attribute : odd) {
+        const std::string name(attribute.name);
+        Gen::FileIssue* pIssue = pElement->ReportAttribute(
+            attribute.bRepeated ? Gen::FileProblem::eDuplicate : Gen::FileProblem::eBadValue,
+            attribute.bRepeated
+                ? "a second " + name + " attribute of " + std::string(element) +
+                      ": the first is read"
+                : name + " is not an attribute of " + std::string(element) + ": it is not read",
+            attribute);
+        if (pIssue != nullptr) {
+            if (pState != nullptr) pIssue->record = pState->nRecord;
+            pIssue->field = name;
+            pIssue->value = std::string(attribute.value);
+        }
+    }
+}
+
 // A numeric attribute: true when present and converted into *pField; else
 // *pField is unchanged, *pbPresent says whether it was there and *pText holds
 // its text.
@@ -230,6 +263,9 @@ void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16str
         if (pEntry == nullptr) {
             break;
         }
+        ReportOddAttributes(pEntry,
+                            std::is_same_v<Info, Lkp::ColumnInfo> ? "LKP_COLUMN" : "LKP_ROW",
+                            pResolved + 1, 1, &state);
         bool bPresent = false;
         std::string_view text;
         if (!ReadAttribute(pEntry, pResolved[1], plId, &bPresent, &text)) {
@@ -289,6 +325,7 @@ struct KCLkpDiDoc::Names {
     enum { eDocked = eMaximized, eDockType, ePos1, ePos2, eSize1, eSize2, eDockedValues };
     KCDiName setting, rect, table;
     KCDiName windowIdName, windowTypeName, windowNameName, tableIdName;
+    KCDiName settingAttributes[3];  // windowid, windowtype, windowname
     KCDiName window[eMaximized + 1];
     KCDiName docked[eDockedValues];
     KCDiName column[5];  // LKP_COLUMN, columnid, LKP_WIDTH, LKP_COLPOSITION, LKP_VISIBLE
@@ -302,6 +339,9 @@ struct KCLkpDiDoc::Names {
         windowTypeName = e.Resolve(windowType);
         windowNameName = e.Resolve(windowName);
         tableIdName = e.Resolve(tableId);
+        settingAttributes[0] = windowIdName;
+        settingAttributes[1] = windowTypeName;
+        settingAttributes[2] = windowNameName;
         const std::u16string_view sides[] = {kLeft, kTop, kRight, kBottom};
         for (int i = 0; i < 4; ++i) window[i] = docked[i] = e.Resolve(sides[i]);
         window[eMaximized] = e.Resolve(kMaximized);
@@ -426,6 +466,7 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
         return;
     }
     names.Resolve(*pWindows);
+    ReportOddAttributes(pWindows, "LKP_WINDOWS", nullptr, 0, nullptr);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pSetting = Container(pWindows, names.setting, n);
         names.read.nRecord = static_cast<std::size_t>(n);
@@ -459,6 +500,11 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
                WhyNot(typeText, &m_lWindowType) + ", read as 0 (a top-level window)", u"windowtype",
                typeText, true);
     }
+    // After what decides the record, so that a record stopped at or skipped
+    // says so first.
+    const auto reportOdd = [&] {
+        ReportOddAttributes(pSetting, "LKP_SETTING", names.settingAttributes, 3, &state);
+    };
     if (m_lWindowType != Lkp::eBase && m_lWindowType != Lkp::eWindow &&
         m_lWindowType != Lkp::eDocked) {
         // An unknown kind ends the list; what was read stays.
@@ -469,6 +515,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
                    (nKept == 1 ? std::string("the 1 record") : std::to_string(nKept) + " records") +
                    " before it kept",
                u"windowtype", typeText, true);
+        reportOdd();
         return false;
     }
     if (!bId) {
@@ -476,8 +523,10 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
                (bIdPresent ? WhyNot(idText, &lId) : std::string("no windowid")) +
                    ": the record is skipped",
                u"windowid", idText, true);
+        reportOdd();
         return true;
     }
+    reportOdd();
 
     std::unique_ptr<KCLkpBaseSavedSettings> pRecord;
     const bool bWindow = m_lWindowType != Lkp::eDocked;
@@ -485,12 +534,16 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(pSetting, names.windowNameName, &pWnd->m_strWindowName);
-        ReadWindow(Container(pSetting, names.rect), pWnd.get(), names);
+        KCDiElement* pRect = Container(pSetting, names.rect);
+        ReportOddAttributes(pRect, "LKP_RECT", nullptr, 0, &state);
+        ReadWindow(pRect, pWnd.get(), names);
         pRecord = std::move(pWnd);
     } else {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
         ReadAttribute(pSetting, names.windowNameName, &pDock->m_strWindowName);
-        ReadDocked(Container(pSetting, names.rect), pDock.get(), names);
+        KCDiElement* pRect = Container(pSetting, names.rect);
+        ReportOddAttributes(pRect, "LKP_RECT", nullptr, 0, &state);
+        ReadDocked(pRect, pDock.get(), names);
         pRecord = std::move(pDock);
     }
     ReadTables(pSetting, names, pRecord.get());
@@ -570,6 +623,7 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
             break;
         }
         Lkp::TableInfo fresh;
+        ReportOddAttributes(pTable, "LKP_TABLE", &names.tableIdName, 1, &names.read);
         ReadAttribute(pTable, names.tableIdName, &m_strTableId);
         ReadEntries(pTable, columns, u"columnid", &m_lColumnId, &fresh.m_mapColumns, names.read);
         ReadEntries(pTable, rows, u"rowid", &m_lRowId, &fresh.m_mapRows, names.read);

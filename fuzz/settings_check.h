@@ -39,6 +39,7 @@
 #include "model/saved_settings.h"
 #include "model/setting_map.h"
 #include "platform/di/di_manager.h"
+#include "platform/rect_equality.h"
 
 namespace fuzzcheck {
 

@@ -3,7 +3,8 @@
 // safe-replace path (WriteSettingsFile) over it and reads it back: the map
 // must come back field for field, with only the changes the reading rules
 // make (settings_check.h). The write must leave no temporary file, and a
-// damaged file it replaced must have been kept beside it byte for byte.
+// damaged file it replaced must have been kept beside it byte for byte (the
+// lock file the keeping takes stays).
 //
 // The file lives in a folder of this process's own, made for each input and
 // removed with everything in it when the input is done (and before a failed
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         map.WriteSettingsFile(file, {});
         for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
             const std::string name = entry.path().filename().string();
-            if (name == "Positions.xml") {
+            // The lock that a write over a damaged file takes stays beside it.
+            if (name == "Positions.xml" || name == "Positions.xml.lock") {
                 continue;
             }
             fuzzcheck::Check(name == "Positions.xml.damaged", "the write left a temporary file");

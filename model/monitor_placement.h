@@ -27,7 +27,9 @@ struct MonitorRef {
     RECT m_rcMonitor = {0, 0, 0, 0};
     UINT m_uDpi = 96;
 
-    bool operator==(const MonitorRef&) const = default;
+    bool operator==(const MonitorRef& other) const {
+        return Lkp::SameRect(m_rcMonitor, other.m_rcMonitor) && m_uDpi == other.m_uDpi;
+    }
 };
 
 // A set of monitors, ordered by rectangle (top, left, bottom, right) then
@@ -42,14 +44,19 @@ struct Placement {
     bool m_bMaximized = false;
     MonitorRef m_monitor;  // the monitor the window was on (maximised on)
 
-    bool operator==(const Placement&) const = default;
+    bool operator==(const Placement& other) const {
+        return Lkp::SameRect(m_rcNormal, other.m_rcNormal) && m_bMaximized == other.m_bMaximized &&
+               m_monitor == other.m_monitor;
+    }
 };
 
 struct ArrangementPlace {
     Arrangement m_arrangement;
     Placement m_place;
 
-    bool operator==(const ArrangementPlace&) const = default;
+    bool operator==(const ArrangementPlace& other) const {
+        return m_arrangement == other.m_arrangement && m_place == other.m_place;
+    }
 };
 
 // How many arrangements a record keeps; the least recent goes first.

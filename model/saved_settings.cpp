@@ -1,6 +1,7 @@
 #include "model/saved_settings.h"
 
 #include "platform/gen/string_defines.h"
+#include "platform/rect_equality.h"
 
 namespace Lkp {
 

@@ -62,6 +62,12 @@ struct RECT {
     LONG top;
     LONG right;
     LONG bottom;
+
+    // The library's own structure here, so it may compare itself (found by
+    // argument-dependent lookup only).
+    friend constexpr bool operator==(const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
 };
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
@@ -69,6 +75,10 @@ using LPCRECT = const RECT*;
 struct POINT {
     LONG x;
     LONG y;
+
+    friend constexpr bool operator==(const POINT& a, const POINT& b) {
+        return a.x == b.x && a.y == b.y;
+    }
 };
 using LPPOINT = POINT*;
 
@@ -76,11 +86,6 @@ struct SIZE {
     LONG cx;
     LONG cy;
 };
-
-constexpr bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-constexpr bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
 // The same UTF-16 units viewed as char16_t or as WCHAR; on Windows WCHAR is
 // wchar_t and these cast without copying (platform/win32/win32/wintypes.h).
@@ -93,3 +98,14 @@ static_assert(sizeof(LONG) == 4 && sizeof(ULONG) == 4 && sizeof(DWORD) == 4);
 static_assert(sizeof(WCHAR) == 2 && sizeof(RECT) == 16);
 
 #endif
+
+// Equality of the two structures by name, on both platforms. On Windows they
+// are <windows.h>'s, for which a public header defines no operators (the
+// including program may have its own); platform/rect_equality.h gives the
+// library's own code == there.
+namespace Lkp {
+constexpr bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+constexpr bool SamePoint(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+}  // namespace Lkp

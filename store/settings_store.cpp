@@ -1,5 +1,6 @@
 #include "store/settings_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -17,13 +18,14 @@ KCLkpSettingsStore::KeyMap KCLkpSettingsStore::ms_umapKey;
 std::filesystem::path KCLkpSettingsStore::ms_pthSettingsFile;
 std::vector<std::u16string> KCLkpSettingsStore::ms_vecRegPath;
 bool KCLkpSettingsStore::ms_bDirty = false;
+bool KCLkpSettingsStore::ms_bFileUnread = false;
 
 namespace {
 
 // The longest value name, in UTF-16 units.
 constexpr std::size_t kMaxNameUnits = 1024;
 
-std::u16string_view Text(LPCTSTR psz) {
+std::u16string_view Text(LPCWSTR psz) {
     return psz != nullptr ? std::u16string_view(LkpAsUtf16(psz)) : u"";
 }
 
@@ -86,6 +88,16 @@ KCLkpSettingsStore::~KCLkpSettingsStore() {
     if (ms_bDirty && !ms_pthSettingsFile.empty()) {
         WriteToFile();
     }
+}
+
+std::vector<std::u16string> KCLkpSettingsStore::GetStoreKeys() {
+    std::vector<std::u16string> keys;
+    keys.reserve(ms_umapKey.size());
+    for (const auto& entry : ms_umapKey) {
+        keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 void KCLkpSettingsStore::AddRedirectedRegPath(const std::u16string& path) {
@@ -179,7 +191,7 @@ void KCLkpSettingsStore::Clear() {
     ms_bDirty = true;
 }
 
-BOOL KCLkpSettingsStore::Open(LPCTSTR pszPath) {
+BOOL KCLkpSettingsStore::Open(LPCWSTR pszPath) {
     const std::u16string path(Text(pszPath));
     if (!IsRegKeyRedirected(path)) {
         SetCurKey(path);
@@ -196,7 +208,7 @@ BOOL KCLkpSettingsStore::Open(LPCTSTR pszPath) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::CreateKey(LPCTSTR pszPath) {
+BOOL KCLkpSettingsStore::CreateKey(LPCWSTR pszPath) {
     const std::u16string path(Text(pszPath));
     if (!IsRegKeyRedirected(path)) {
         SetCurKey(path);
@@ -221,7 +233,7 @@ void KCLkpSettingsStore::Close() {
 
 // The subtree is matched ignoring case, like every other key lookup of the
 // map: a key found in another spelling is removed with all that lies below it.
-BOOL KCLkpSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
+BOOL KCLkpSettingsStore::DeleteKey(LPCWSTR pszPath, BOOL bAdmin) {
     const std::u16string path(Text(pszPath));
     if (!IsRegKeyRedirected(path)) {
         return CSettingsStore::DeleteKey(pszPath, bAdmin);
@@ -241,7 +253,7 @@ BOOL KCLkpSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::DeleteValue(LPCTSTR pszValue) {
+BOOL KCLkpSettingsStore::DeleteValue(LPCWSTR pszValue) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::DeleteValue(pszValue);
     }
@@ -258,7 +270,7 @@ BOOL KCLkpSettingsStore::DeleteValue(LPCTSTR pszValue) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
+BOOL KCLkpSettingsStore::Read(LPCWSTR pszKey, DWORD& dwVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Read(pszKey, dwVal);
     }
@@ -274,7 +286,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
+BOOL KCLkpSettingsStore::Read(LPCWSTR pszKey, CString& sVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Read(pszKey, sVal);
     }
@@ -290,7 +302,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
+BOOL KCLkpSettingsStore::Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Read(pszKey, ppData, pBytes);
     }
@@ -308,7 +320,7 @@ BOOL KCLkpSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
+BOOL KCLkpSettingsStore::Write(LPCWSTR pszKey, LPCWSTR lpszVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Write(pszKey, lpszVal);
     }
@@ -325,7 +337,7 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
+BOOL KCLkpSettingsStore::Write(LPCWSTR pszKey, DWORD dwVal) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Write(pszKey, dwVal);
     }
@@ -340,7 +352,7 @@ BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
     return TRUE;
 }
 
-BOOL KCLkpSettingsStore::Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) {
+BOOL KCLkpSettingsStore::Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes) {
     if (!IsRegKeyRedirected(m_strCurKey)) {
         return CSettingsStore::Write(pszKey, pData, nBytes);
     }

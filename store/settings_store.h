@@ -24,6 +24,9 @@
 // whole, replacing the old file in one step, by every destruction that finds
 // the map changed. All statics are process-wide and unguarded: every store
 // object is made, used and destroyed on one thread at a time.
+//
+// Bodies: settings_store.cpp; the store file's (naming, loading, saving,
+// upgrading) in settings_store_file.cpp.
 #pragma once
 
 #include <cstddef>
@@ -64,24 +67,29 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // the map in memory only.
     static void SetSettingsFile(const std::filesystem::path& path);
 
+    // Every entry's key in the shared map (key entries, which end in a
+    // backslash, and value entries), in ascending order of their UTF-16
+    // units: what the store file holds, for listing it.
+    static std::vector<std::u16string> GetStoreKeys();
+
     // Rewrites every key of the map onto the virtual root; of two keys that
     // rewrite alike (ignoring case) the one met first is kept.
     void UpgradeToCurrentVersion();
 
-    BOOL CreateKey(LPCTSTR pszPath) override;
-    BOOL Open(LPCTSTR pszPath) override;
+    BOOL CreateKey(LPCWSTR pszPath) override;
+    BOOL Open(LPCWSTR pszPath) override;
     void Close() override;
-    BOOL DeleteValue(LPCTSTR pszValue) override;
-    BOOL DeleteKey(LPCTSTR pszPath, BOOL bAdmin = FALSE) override;
+    BOOL DeleteValue(LPCWSTR pszValue) override;
+    BOOL DeleteKey(LPCWSTR pszPath, BOOL bAdmin = FALSE) override;
 
     using CSettingsStore::Read;
     using CSettingsStore::Write;
-    BOOL Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) override;
-    BOOL Write(LPCTSTR pszKey, LPCTSTR lpszVal) override;
-    BOOL Write(LPCTSTR pszKey, DWORD dwVal) override;
-    BOOL Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) override;
-    BOOL Read(LPCTSTR pszKey, CString& sVal) override;
-    BOOL Read(LPCTSTR pszKey, DWORD& dwVal) override;
+    BOOL Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes) override;
+    BOOL Write(LPCWSTR pszKey, LPCWSTR lpszVal) override;
+    BOOL Write(LPCWSTR pszKey, DWORD dwVal) override;
+    BOOL Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes) override;
+    BOOL Read(LPCWSTR pszKey, CString& sVal) override;
+    BOOL Read(LPCWSTR pszKey, DWORD& dwVal) override;
 
   protected:
     static CRuntimeClass* _GetBaseClass();
@@ -106,7 +114,10 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // Adds the store file's entries to the map. *pVersion receives the file's
     // version once its version word is read. A damaged file empties the map
     // (Clear) and gives false; so does a file that is absent, read-only or
-    // cannot be opened, leaving the map and *pVersion alone.
+    // cannot be opened, leaving the map and *pVersion alone. A file that is
+    // there but cannot be read (in use by another program after the retries,
+    // no permission) is read again by the next save, which puts its entries
+    // under the map's or is refused while it still cannot be read.
     bool ReadFromFile(unsigned int* pVersion);
     // Replaces the store file by the map in one step. False, with the old file
     // unchanged and no temporary file left, when an entry is out of bounds,
@@ -114,8 +125,10 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     // set or any file operation fails; the map then stays marked changed.
     bool WriteToFile();
     // The same, saying what became of the save: eReadOnly for a read-only
-    // file, eNotRegular for a folder or the like, eWriteFailed with the failing
-    // step and the system's text (`reason`) otherwise.
+    // file, eNotRegular for a folder or the like, eWriteFailed "cannot be
+    // read, so it was not replaced" for a file that could not be loaded and
+    // still cannot be read, eWriteFailed with the failing step and the
+    // system's text (`reason`) otherwise.
     Gen::FileResult WriteToFileResult();
 
     std::u16string m_strCurKey;
@@ -129,4 +142,7 @@ class LKP_API KCLkpSettingsStore : public CSettingsStore {
     static KeyMap ms_umapKey;
     static bool ms_bDirty;
     static std::filesystem::path ms_pthSettingsFile;
+    // The file was there but could not be read when the map was to be
+    // loaded: the next save reads it again (ReadFromFile, WriteToFileResult).
+    static bool ms_bFileUnread;
 };

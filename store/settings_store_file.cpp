@@ -1,6 +1,7 @@
 // The store file side of KCLkpSettingsStore: naming the file, loading it,
 // saving the map over it, and upgrading keys of the oldest file version.
 // Members of KCLkpSettingsStore, declared in settings_store.h.
+#include <cerrno>
 #include <utility>
 
 #include "platform/gen/file_ops.h"
@@ -18,6 +19,11 @@ namespace {
 // like every other static of the store: one thread at a time.
 std::string g_strSaveBuffer;
 
+// A read that failed on a file that is there and regular.
+bool IsUnreadError(int error) {
+    return error != ENOENT && error != ENOTDIR && error != EISDIR && error != EINVAL;
+}
+
 // A file without any write permission bit is left alone: neither loaded nor
 // replaced (the file writer refuses it too). Judged by the mode because a
 // process running as root may open such a file for writing anyway.
@@ -29,6 +35,7 @@ bool IsReadOnlyMode(unsigned mode) { return (mode & 0222u) == 0; }
 void KCLkpSettingsStore::SetSettingsFile(const std::filesystem::path& path) {
     ms_pthSettingsFile = path;
     ms_umapKey.clear();
+    ms_bFileUnread = false;
     // The dropped changes belonged to the old file: nothing unsaved remains,
     // and a store object still alive must not write an empty map over the
     // new file.
@@ -38,10 +45,14 @@ void KCLkpSettingsStore::SetSettingsFile(const std::filesystem::path& path) {
 bool KCLkpSettingsStore::ReadFromFile(unsigned int* pVersion) {
     std::string bytes;
     unsigned mode = 0;
-    if (ms_pthSettingsFile.empty() ||
-        !Gen::ReadRegularFile(ms_pthSettingsFile, &bytes, nullptr, &mode) || IsReadOnlyMode(mode)) {
+    int error = 0;
+    if (ms_pthSettingsFile.empty()) return false;
+    if (!Gen::ReadRegularFile(ms_pthSettingsFile, &bytes, &error, &mode)) {
+        ms_bFileUnread = IsUnreadError(error);
         return false;
     }
+    ms_bFileUnread = false;
+    if (IsReadOnlyMode(mode)) return false;
     Lkp::StoreFileContent content = Lkp::ParseStoreFile(bytes);
     if (content.version && pVersion != nullptr) {
         *pVersion = *content.version;
@@ -65,6 +76,27 @@ Gen::FileResult KCLkpSettingsStore::WriteToFileResult() {
     if (ms_pthSettingsFile.empty()) {
         result.Add(Gen::FileProblem::eWriteFailed, "no store file is set");
         return result;
+    }
+    if (ms_bFileUnread) {
+        // The file's entries go under ours, as they would have been loaded.
+        std::string bytes;
+        int error = 0;
+        if (!Gen::ReadRegularFile(ms_pthSettingsFile, &bytes, &error) && IsUnreadError(error)) {
+            result.Add(Gen::FileProblem::eWriteFailed, "cannot be read, so it was not replaced")
+                .reason = error == EACCES || error == EPERM ? "no permission to read it"
+                                                            : Gen::ReasonText(error);
+            return result;
+        }
+        Lkp::StoreFileContent content = Lkp::ParseStoreFile(bytes);
+        if (content.ok()) {
+            const bool bOldKeys = content.version == 0u;
+            for (Lkp::StoreFileEntry& entry : content.entries) {
+                ms_umapKey.try_emplace(
+                    bOldKeys ? Lkp::detail::RewriteProductKey(entry.key) : std::move(entry.key),
+                    std::move(entry.value));
+            }
+        }
+        ms_bFileUnread = false;
     }
     // No pass over the map to size the image beforehand: walking the map's
     // nodes costs as much as the copying, and the reused buffer is usually

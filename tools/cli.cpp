@@ -126,6 +126,7 @@ void AddStoreCommands(CLI::App& app, CommandLine& line, Action& action) {
     CLI::App* upgrade =
         store->add_subcommand("upgrade", "Rewrite an older store file as the current version");
     upgrade->add_option("FILE", line.storeUpgrade.file, "a store file")->required()->type_name("");
+    AddWideFlag(upgrade, line);
     upgrade->footer(
         "Version 0 keys are moved onto the virtual root HKEY_KARVEX_VIRTUAL_STORE.\n"
         "The file is replaced in one step; a damaged file is left as it is.\n"
@@ -181,9 +182,14 @@ void AddDemoCommand(CLI::App& app, CommandLine& line, Action& action) {
                  "Files of an earlier demo in DIR are replaced.\n"
                  "Example: layoutkeep demo --dir /tmp/demo");
     demo->callback([&] {
+        // What scripts/wine-demo asks of the demo, through its environment.
         const char* pause = std::getenv(kDemoScreenshotsVariable);
-        line.demo.pauseForScreenshots = pause != nullptr && std::string_view(pause) == "1";
-        action = [&](Console& c) { return RunDemo(line.demo, c); };
+        line.demo.plan.pauseForScreenshots = pause != nullptr && std::string_view(pause) == "1";
+        const std::optional<std::string> problem = ReadDemoPlan(
+            std::getenv(kDemoRunsVariable), std::getenv(kDemoUnpluggedVariable), &line.demo.plan);
+        action = [&, problem](Console& c) {
+            return problem ? ReportUsageError(c.err, *problem, "demo") : RunDemo(line.demo, c);
+        };
     });
 }
 

@@ -3,7 +3,7 @@
 #         [-DOUT_CONTAINS=<text@@text>] [-DERR_CONTAINS=<text@@text>] [-DERR_LINES=<n>]
 #         [-DEMPTY_OUT=ON] [-DXML_FILES=<f@@f>] [-DXMLLINT=<exe>] [-DFRESH_DIR=<dir>]
 #         [-DCOPY=<from@@to>] [-DSAME_FILES=<a@@b>] [-DOUT_FILE=<file>]
-#         [-DCOLUMNS=<n>] [-DMAX_WIDTH=<n>]
+#         [-DCOLUMNS=<n>] [-DMAX_WIDTH=<n>] [-DOUT_LACKS=<text@@text>]
 #         -P cli_check.cmake
 # COPY puts a fixture in place first (after FRESH_DIR); SAME_FILES checks that
 # two files hold the same bytes afterwards; OUT_FILE sends standard output to
@@ -13,7 +13,9 @@
 # output is longer, but for a line that is one word (a long path cannot be
 # broken).
 # Arguments are separated by "|", texts and files by "@@"; texts are plain
-# substrings, not expressions. XML_FILES must be well-formed (xmllint --noout).
+# substrings, not expressions; runs of blanks count as one, so that a table's
+# row matches whatever its columns' widths. XML_FILES must be well-formed
+# (xmllint --noout).
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED FRESH_DIR)
@@ -49,8 +51,10 @@ if(NOT status STREQUAL "${STATUS}")
 endif()
 
 function(check_contains stream text what)
+  string(REGEX REPLACE "  +" " " text "${text}")
   string(REPLACE "@@" ";" parts "${what}")
   foreach(part IN LISTS parts)
+    string(REGEX REPLACE "  +" " " part "${part}")
     string(FIND "${text}" "${part}" at)
     if(at EQUAL -1)
       set(failures "${failures}${stream} lacks: ${part}\n" PARENT_SCOPE)
@@ -64,6 +68,15 @@ if(DEFINED OUT_CONTAINS)
 endif()
 if(DEFINED ERR_CONTAINS)
   check_contains(stderr "${err}" "${ERR_CONTAINS}")
+endif()
+if(DEFINED OUT_LACKS)
+  string(REPLACE "@@" ";" parts "${OUT_LACKS}")
+  foreach(part IN LISTS parts)
+    string(FIND "${out}" "${part}" at)
+    if(NOT at EQUAL -1)
+      string(APPEND failures "stdout holds: ${part}\n")
+    endif()
+  endforeach()
 endif()
 if(DEFINED MAX_WIDTH)
   # Backslashes and semicolons would join or split list items.

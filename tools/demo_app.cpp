@@ -1,5 +1,7 @@
 #include "tools/demo_app.h"
 
+#include <algorithm>
+
 #include "model/saved_settings.h"
 #include "platform/gen/utf.h"
 #include "platform/mfc/csettings_store_sp.h"
@@ -19,6 +21,16 @@ constexpr LONG kDefaultPaneWidth = 260;
 constexpr RECT kFamilyDefault{260, 160, 1060, 760};
 
 const char* const kColumnTitles[] = {"Name", "Size", "Type", "Modified"};
+// The files the frame's list shows, a cell per column.
+const std::vector<std::vector<std::string>> kFiles = {
+    {"report.docx", "48 KB", "Document", "2026-12-01 09:14"},
+    {"figures.xlsx", "112 KB", "Workbook", "2026-11-28 16:40"},
+    {"notes.txt", "3 KB", "Text", "2026-12-02 11:05"},
+    {"layout.xml", "9 KB", "XML file", "2026-12-02 11:06"},
+};
+// Room kept around the list, and its height when the frame is tall enough.
+constexpr LONG kListMargin = 16;
+constexpr LONG kListHeight = 220;
 
 std::u16string U16(const std::string& text) { return Gen::Utf8ToUtf16(text); }
 
@@ -167,7 +179,44 @@ void DemoApplication::Start() {
 
     OpenWindows();
     ReadTableLayout();
+    ShowTable();
     m_bRunning = true;
+}
+
+void DemoApplication::LayOutFrame() {
+    RECT client{};
+    m_mainFrame.GetClientRect(&client);
+    const RECT pane = RectInParent(m_properties.m_hWnd);
+    const LONG paneWidth = pane.right - pane.left;
+    const bool left = pane.left <= 0;
+    m_properties.MoveWindow(left ? 0 : client.right - paneWidth, 0, paneWidth, client.bottom);
+    if (m_hList == nullptr) return;
+    const LONG x0 = (left ? paneWidth : 0) + kListMargin;
+    const LONG x1 = (left ? client.right : client.right - paneWidth) - kListMargin;
+    const LONG y1 = client.bottom - kListMargin;
+    const LONG y0 = std::max(y1 - kListHeight, client.bottom / 2);
+    MoveWindow(m_hList, x0, y0, std::max<LONG>(x1 - x0, 1), std::max<LONG>(y1 - y0, 1), TRUE);
+}
+
+void DemoApplication::ShowTable() {
+    std::vector<ListColumn> shown;
+    for (const DemoColumn& c : m_columns) {
+        shown.push_back(
+            {c.title, c.layout.m_bVisible ? c.layout.m_nWidth : 0, c.layout.m_nPosition});
+    }
+    ShowColumns(m_hList, shown, kFiles);
+    TakeTableFromList();
+}
+
+void DemoApplication::TakeTableFromList() {
+    // A hidden column (width 0 in the list) keeps the width it had.
+    const std::vector<ListColumn> read = ReadColumns(m_hList);
+    for (std::size_t i = 0; i < m_columns.size() && i < read.size(); ++i) {
+        Lkp::ColumnInfo& layout = m_columns[i].layout;
+        layout.m_nPosition = read[i].position;
+        layout.m_bVisible = read[i].width > 0;
+        if (layout.m_bVisible) layout.m_nWidth = read[i].width;
+    }
 }
 
 void DemoApplication::OpenWindows() {
@@ -223,6 +272,9 @@ void DemoApplication::OpenWindows() {
                    : "nothing saved: docked right, " + std::to_string(kDefaultPaneWidth) +
                          " px wide (the default)";
     m_opened.push_back(pane);
+    // The frame's table: a list of files, laid out with the pane.
+    m_hList = CreateColumnList(m_mainFrame.m_hWnd, RECT{0, 0, 100, 100});
+    LayOutFrame();
 
     open(m_optionsSettings, m_options, static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"Options")),
          u"Options (dialog)", [&] {
@@ -238,6 +290,10 @@ void DemoApplication::OpenWindows() {
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
         });
     }
+    // The dialog the user had open comes up in front of the documents made
+    // after it (a null window to insert after is the top of the Z-order).
+    ::SetWindowPos(m_options.m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PumpWindowMessages();
 }
 
 void DemoApplication::ReadTableLayout() {
@@ -258,6 +314,7 @@ std::vector<std::string> DemoApplication::RearrangeWindows() {
     RECT client{};
     m_mainFrame.GetClientRect(&client);
     m_properties.MoveWindow(0, 0, 320, client.bottom);
+    LayOutFrame();
     done.push_back("docks the Properties pane on the left side, 320 px wide");
     m_preview.MoveWindow(360, 40, 480, 300);
     done.push_back("moves the Preview pane to (360, 40) in the main frame, 480 x 300");
@@ -274,13 +331,17 @@ std::vector<std::string> DemoApplication::RearrangeWindows() {
         m_documents[0]->window.MoveWindow(1060, 60, 760, 560);
         done.push_back("drags Document 1 to the upper right, to (1060, 60), 760 x 560");
     }
-    if (bTwoMonitors) {
+    if (DeskIsSimulated()) {
         m_documents[2]->window.ShowWindow(SW_MAXIMIZE);
         done.push_back("maximises Document 3");
     } else {
-        // One screen: the frame, made first, opens behind the other windows,
-        // which stay in sight in front of it.
+        // The real screen, of which scripts/demo takes screenshots: the frame
+        // maximised, so that its list stays in sight below the documents. The
+        // frame, made first, opens behind the other windows, which stay in
+        // sight in front of it.
         m_mainFrame.ShowWindow(SW_MAXIMIZE);
+        PumpWindowMessages();
+        LayOutFrame();
         std::vector<HWND> inFront;
         for (auto& doc : m_documents) inFront.push_back(doc->window.m_hWnd);
         inFront.push_back(m_options.m_hWnd);  // last: Wine keeps it next to its owner
@@ -292,9 +353,11 @@ std::vector<std::string> DemoApplication::RearrangeWindows() {
             "maximises the main frame and brings the dialog and the documents back in front of it");
     }
 
+    // What the user does to the list's columns: widens, drags, hides.
     const Lkp::ColumnInfo layouts[] = {
         {220, 0, true}, {90, 2, true}, {110, 3, false}, {140, 1, true}};
     for (std::size_t i = 0; i < m_columns.size(); ++i) m_columns[i].layout = layouts[i];
+    ShowTable();
     done.push_back(
         "widens the Name column to 220 px, moves Modified next to it and hides the Type column");
     return done;
@@ -340,7 +403,9 @@ std::vector<WindowReport> DemoApplication::Current() const {
 
 void DemoApplication::Exit() {
     // Table layouts are saved while the window is registered; they reach the
-    // map with the window's record when it is saved.
+    // map with the window's record when it is saved. The columns are as the
+    // list shows them.
+    TakeTableFromList();
     for (ULONG i = 0; i < m_columns.size(); ++i) {
         m_mainSettings.SaveColumnInfo(i, m_columns[i].layout, Lkp::g_strDefault);
     }
@@ -354,6 +419,7 @@ void DemoApplication::Exit() {
     for (auto& doc : m_documents) doc->window.DestroyWindow();
     m_options.DestroyWindow();
     m_mainFrame.DestroyWindow();
+    m_hList = nullptr;  // went with the frame
     m_handler.WriteSettingsFile(m_files.settings);
     m_bRunning = false;
 }

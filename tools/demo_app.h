@@ -1,7 +1,9 @@
 // The example application of the demo, for one run: a main frame with a
-// table and a child pane, a docked pane whose docking layout the framework
-// keeps in the redirected settings store, an options dialog and a family of
-// three document windows that share default ids (SetDefault) and cascade.
+// table (a list view whose columns are the saved table layout) and a child
+// pane, a docked pane whose docking layout the framework keeps in the
+// redirected settings store, an options dialog and a family of three
+// document windows that share default ids (SetDefault) and cascade. The
+// frame lays out its docked pane and its list whenever it is sized.
 // Each run builds everything afresh, reads the files the previous run wrote
 // and writes them again when it exits, as a real application would.
 //
@@ -72,6 +74,13 @@ class DemoApplication {
     struct TopLevel;
     void OpenWindows();
     void ReadTableLayout();
+    // Docks the pane along the frame's full height at its side and puts the
+    // list in the room beside it, at the bottom; after every size change.
+    void LayOutFrame();
+    // Shows m_columns in the list, then takes back what the list shows.
+    void ShowTable();
+    // m_columns as the list shows them now (the user may have changed them).
+    void TakeTableFromList();
     std::u16string ProfilePath() const;
     DockingLayout CurrentDocking() const;
 
@@ -87,6 +96,7 @@ class DemoApplication {
     DockedPaneSettings m_propertiesSettings;
     CWnd m_options;
     KCLkpWndSettings m_optionsSettings;
+    HWND m_hList = nullptr;  // the frame's list of files: its table
     std::vector<std::unique_ptr<TopLevel>> m_documents;
 
     std::vector<DemoColumn> m_columns;

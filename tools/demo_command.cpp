@@ -14,6 +14,8 @@
 #include "store/settings_store.h"
 #include "store/store_file.h"
 #include "tools/desk.h"
+#include "tools/desktop_layout.h"
+#include "tools/desktop_picture.h"
 #include "tools/file_bytes.h"
 #include "tools/number_text.h"
 #include "tools/text_table.h"
@@ -168,8 +170,9 @@ void PauseForScreenshot(const std::filesystem::path& dir, const std::string& pic
 
 std::optional<std::string> WritePicture(const std::filesystem::path& path,
                                         const std::vector<WindowReport>& windows,
-                                        const std::string& title) {
-    if (!WriteOutputFile(path, DrawDesktopPicture(windows, Gen::Utf8ToUtf16(title)))) {
+                                        const std::string& title,
+                                        const std::vector<MonitorOnRecord>& away = {}) {
+    if (!WriteOutputFile(path, DrawDesktopPicture(windows, Gen::Utf8ToUtf16(title), away))) {
         return path.string() + ": cannot write the picture";
     }
     return std::nullopt;
@@ -216,8 +219,9 @@ std::string DemoFooter() {
     if (!DeskIsSimulated()) {
         return "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens\n"
                "them where they were left, the table's columns as the user left them. Run 3\n"
-               "unplugs a monitor and the laptop runs dock one: both need the simulated desktop\n"
-               "of the Linux build.\n";
+               "needs a monitor unplugged: scripts/demo runs it under Wine, started again with\n"
+               "one monitor fewer. The laptop runs need the simulated desktop of the Linux\n"
+               "build.\n";
     }
     return "Run 1 starts with nothing saved and its user rearranges the windows; run 2 opens\n"
            "them where they were left; before run 3 the left monitor is unplugged, and the\n"
@@ -226,13 +230,40 @@ std::string DemoFooter() {
            "undocked, docked and undocked again.\n";
 }
 
+std::optional<std::string> ReadDemoPlan(const char* runs, const char* unplugged, DemoPlan* plan) {
+    if (runs != nullptr) {
+        const std::string_view text(runs);
+        if (text == "1-2") {
+            plan->firstRun = 1;
+            plan->lastRun = 2;
+        } else if (text == "3") {
+            plan->firstRun = plan->lastRun = 3;
+        } else if (text != "1-3") {
+            return std::string(kDemoRunsVariable) + ": expected 1-2, 3 or 1-3, got '" +
+                   std::string(text) + "'";
+        }
+    }
+    if (unplugged != nullptr) {
+        const std::optional<MonitorSpec> spec = ParseMonitorSpec(unplugged);
+        if (!spec || !spec->origin) {
+            return std::string(kDemoUnpluggedVariable) + ": expected WxH+X+Y, got '" + unplugged +
+                   "'";
+        }
+        plan->unplugged = LayOutMonitors({*spec}).front();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std::ostream& out,
-                                           DemoResult* result, bool bPauseForScreenshots,
-                                           std::size_t width) {
+                                           DemoResult* result, const DemoPlan& plan) {
+    const bool bPauseForScreenshots = plan.pauseForScreenshots;
+    const std::size_t width = plan.width;
     const DemoFiles files{dir / kDemoSettingsFile, dir / kDemoStoreFile};
     std::error_code ignored;
-    std::filesystem::remove(files.settings, ignored);
-    std::filesystem::remove(files.store, ignored);
+    if (plan.firstRun <= 1) {
+        std::filesystem::remove(files.settings, ignored);
+        std::filesystem::remove(files.store, ignored);
+    }
     StoreSettingsReset reset;
     const auto say = [&](const std::string& text, std::string_view indent = {},
                          std::string_view hanging = {}) {
@@ -254,30 +285,46 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
         kDemoStoreFile + ", both in");
     out << "  " << PathForUser(dir) << "\n";
 
-    for (std::size_t r = 0; r < std::size(kRuns); ++r) {
-        const RunPlan& plan = kRuns[r];
-        if (r == 2 && !UnplugLeftMonitor()) {
-            out << '\n';
-            say("Run 3 (a monitor unplugged) needs a desk whose monitors the demo can unplug: "
-                "left out here.");
-            break;
+    // The monitors unplugged so far: the pictures draw them, greyed.
+    std::vector<MonitorOnRecord> away;
+    const std::size_t first = static_cast<std::size_t>(std::clamp(plan.firstRun, 1, 3)) - 1;
+    const std::size_t last = static_cast<std::size_t>(std::clamp(plan.lastRun, 1, 3)) - 1;
+    bool bLeftOut = false;
+    for (std::size_t r = first; r <= last && r < std::size(kRuns); ++r) {
+        const RunPlan& run = kRuns[r];
+        if (r == 2) {
+            // Unplugged by the script that started us, or by the demo itself.
+            std::optional<DeskMonitor> unplugged;
+            if (plan.unplugged) {
+                unplugged = DeskMonitor{*plan.unplugged, *plan.unplugged, false, 96};
+            } else {
+                unplugged = UnplugLeftMonitor();
+            }
+            if (!unplugged) {
+                out << '\n';
+                say("Run 3 (a monitor unplugged) needs a desk whose monitors the demo can unplug: "
+                    "left out here.");
+                bLeftOut = true;
+                break;
+            }
+            away.push_back({unplugged->rect, unplugged->dpi});
         }
         out << '\n';
-        say(plan.heading);
-        DemoApplication app(files, plan.productVersion);
+        say(run.heading);
+        DemoApplication app(files, run.productVersion);
         app.Start();
         result->runs.push_back({app.Opened(), app.Columns(), app.RestoredDocking()});
         PrintWindowTable(app.Opened(), out, "  ", width);
         say(ColumnsText(app.Columns()), "  ", "    ");
         say(DockingText(app.RestoredDocking(), r > 0 ? kRuns[r - 1].productVersion : u"",
-                        plan.productVersion),
+                        run.productVersion),
             "  ", "    ");
         if (auto problem =
-                WritePicture(dir / plan.picture, app.Opened(),
-                             "Run " + std::to_string(r + 1) + ": where the windows open")) {
+                WritePicture(dir / run.picture, app.Opened(),
+                             "Run " + std::to_string(r + 1) + ": where the windows open", away)) {
             return problem;
         }
-        PrintLabelledPath(out, "  Picture:", dir / plan.picture, width);
+        PrintLabelledPath(out, "  Picture:", dir / run.picture, width);
         if (bPauseForScreenshots) PauseForScreenshot(dir, "run-" + std::to_string(r + 1), out);
 
         if (r == 0) {
@@ -302,6 +349,11 @@ std::optional<std::string> RunDemoScenario(const std::filesystem::path& dir, std
             "    ", "    ");
     }
 
+    // The laptop runs and the hints come once the runs are all done.
+    if (last < 2 && !bLeftOut) {
+        FinishDemoDesk();
+        return std::nullopt;
+    }
     if (bSimulated) {
         if (auto problem = RunLaptopDemo(dir, out, &result->laptopRuns, width)) return problem;
     }
@@ -353,8 +405,9 @@ int RunDemo(const DemoOptions& options, Console& console) {
     }
     DemoResult result;
     try {
-        if (auto problem = RunDemoScenario(dir, console.out, &result, options.pauseForScreenshots,
-                                           console.width)) {
+        DemoPlan plan = options.plan;
+        plan.width = console.width;
+        if (auto problem = RunDemoScenario(dir, console.out, &result, plan)) {
             console.out.flush();
             console.err << "layoutkeep: " << OneLine(*problem) << '\n';
             return kExitFileError;

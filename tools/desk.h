@@ -47,14 +47,31 @@ bool DeskIsSimulated();
 // 40-pixel taskbar along the primary's bottom on the simulated desk; the real
 // screen is left as it is.
 void PrepareDemoDesk();
-// Unplugs the monitor left of the primary one; false when the desk cannot.
-bool UnplugLeftMonitor();
+// Unplugs the monitor left of the primary one and says which it was;
+// nothing when the desk cannot.
+std::optional<DeskMonitor> UnplugLeftMonitor();
 // Puts the simulated desk back as it was before the demo.
 void FinishDemoDesk();
 
 // Registers the window classes the demo's windows are made of, with a
 // window procedure that paints each window's title in its client area.
 void RegisterDemoWindowClasses();
+
+// A list of columns shown in a window: on Windows a real list view
+// (SysListView32 in report view), whose columns the user can widen, drag and
+// hide (a width of 0); on the simulated desk a child window whose columns
+// the desk keeps for it. `rect` is in the parent's client area.
+struct ListColumn {
+    std::string title;
+    LONG width = 0;     // 0 when hidden
+    LONG position = 0;  // its place from the left, from 0
+};
+HWND CreateColumnList(HWND parent, const RECT& rect);
+// Shows `columns` (in the order of their ids) with `rows` of cells.
+void ShowColumns(HWND list, const std::vector<ListColumn>& columns,
+                 const std::vector<std::vector<std::string>>& rows);
+// The columns as the list shows them now: widths and positions.
+std::vector<ListColumn> ReadColumns(HWND list);
 
 // A path as the user types it in a shell beside the program: the path itself
 // on Linux and Windows; under Wine, where the program sees Z:\tmp\demo, the

@@ -1,7 +1,8 @@
 #include "tools/diagnostics.h"
 
-#include <cstring>
 #include <ostream>
+
+#include "platform/gen/file_result.h"
 
 namespace lkptool {
 
@@ -26,6 +27,6 @@ int ReportUsageError(std::ostream& err, std::string_view problem, std::string_vi
     return kExitUsage;
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) { return Gen::ReasonText(error); }
 
 }  // namespace lkptool

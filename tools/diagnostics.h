@@ -39,7 +39,8 @@ int ReportUsageError(std::ostream& err, std::string_view problem, std::string_vi
 // from foreign text stays on one line.
 std::string OneLine(std::string_view text);
 
-// The text of an errno value, as strerror gives it.
+// The text of an errno value: the system's (strerror), but "in use by
+// another program" for a file another program holds (Gen::ReasonText).
 std::string ErrnoText(int error);
 
 }  // namespace lkptool

@@ -18,6 +18,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
         *problem = "is a folder";
     } else if (error == EINVAL) {
         *problem = "is not a regular file";
+    } else if (error == EBUSY) {
+        *problem = "in use by another program";
+    } else if (error == EACCES || error == EPERM) {
+        *problem = "no permission to read it";
     } else {
         *problem = "cannot open: " + ErrnoText(error);
     }

@@ -10,8 +10,9 @@
 
 namespace lkptool {
 
-// The file's content; nothing, with *problem saying why ("cannot open: ...",
-// "is a folder"), when it cannot be read.
+// The file's content; nothing, with *problem saying why ("is a folder", "in
+// use by another program", "no permission to read it", "cannot open: ..."),
+// when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::string* problem);
 
 }  // namespace lkptool

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/monitor_aware_wnd_settings.h"
+#include "platform/rect_equality.h"
 #include "tools/number_text.h"
 
 namespace lkptool {
@@ -18,10 +19,10 @@ void DescribeMonitorAwarePlace(const KCLkpMonitorPlacedSettings& record, WindowR
     for (const Lkp::ArrangementPlace& entry : record.m_vecPlaces) {
         if (&entry.m_place != pPlace) report->otherPlaces.push_back(entry.m_place.m_rcNormal);
         for (const Lkp::MonitorRef& m : entry.m_arrangement) {
-            if (std::find(report->referencedMonitors.begin(), report->referencedMonitors.end(),
-                          m.m_rcMonitor) == report->referencedMonitors.end()) {
-                report->referencedMonitors.push_back(m.m_rcMonitor);
-            }
+            const bool listed =
+                std::any_of(report->referencedMonitors.begin(), report->referencedMonitors.end(),
+                            [&](const MonitorOnRecord& r) { return r.rect == m.m_rcMonitor; });
+            if (!listed) report->referencedMonitors.push_back({m.m_rcMonitor, m.m_uDpi});
         }
     }
 

@@ -16,8 +16,6 @@ namespace lkptool {
 
 namespace {
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
-
 const char* RecordKindKey(const KCLkpBaseSavedSettings& record) {
     if (dynamic_cast<const KCLkpDockedSavedSettings*>(&record)) return "docked";
     if (dynamic_cast<const PersWndSetting*>(&record)) return "window";
@@ -113,7 +111,7 @@ void PrintPlacesText(const KCLkpMonitorPlacedSettings& record, std::size_t width
                          DeskText(entry.m_arrangement),
                      width, "    ", "      ");
         out << "      normal rectangle: " << RectText(place.m_rcNormal) << '\n';
-        out << "      maximised: " << YesNo(place.m_bMaximized) << '\n';
+        out << "      maximised: " << (place.m_bMaximized ? "yes" : "no") << '\n';
         PrintWrapped(
             out,
             "monitor: " + MonitorText(place.m_monitor.m_rcMonitor, place.m_monitor.m_uDpi) + " (" +
@@ -152,26 +150,22 @@ void WriteRectJson(const KCLkpBaseSavedSettings& record, JsonWriter& json) {
     json.EndObject();
 }
 
-void WriteRectJson(const RECT& rect, JsonWriter& json) {
-    json.BeginObject()
-        .Key("left")
-        .Int(rect.left)
-        .Key("top")
-        .Int(rect.top)
-        .Key("right")
-        .Int(rect.right)
-        .Key("bottom")
-        .Int(rect.bottom)
-        .Key("width")
-        .Int(RectWidth(rect))
-        .Key("height")
-        .Int(RectHeight(rect))
-        .EndObject();
+// A rectangle the record lists do not hold (a place's, a monitor's), with the
+// same members as a record's "rect".
+void WritePlainRectJson(const RECT& rect, JsonWriter& json) {
+    json.BeginObject();
+    json.Key("left").Int(rect.left);
+    json.Key("top").Int(rect.top);
+    json.Key("right").Int(rect.right);
+    json.Key("bottom").Int(rect.bottom);
+    json.Key("width").Int(RectWidth(rect));
+    json.Key("height").Int(RectHeight(rect));
+    json.EndObject();
 }
 
 void WriteMonitorJson(const Lkp::MonitorRef& monitor, JsonWriter& json) {
     json.BeginObject().Key("rect");
-    WriteRectJson(monitor.m_rcMonitor, json);
+    WritePlainRectJson(monitor.m_rcMonitor, json);
     json.Key("dpi").Int(monitor.m_uDpi);
     json.Key("scale").Int((static_cast<std::int64_t>(monitor.m_uDpi) * 100 + 48) / 96);
     json.EndObject();
@@ -185,7 +179,7 @@ void WritePlacesJson(const KCLkpMonitorPlacedSettings& record, JsonWriter& json)
         for (const Lkp::MonitorRef& monitor : entry.m_arrangement) WriteMonitorJson(monitor, json);
         json.EndArray();
         json.Key("normal");
-        WriteRectJson(entry.m_place.m_rcNormal, json);
+        WritePlainRectJson(entry.m_place.m_rcNormal, json);
         json.Key("maximized").Bool(entry.m_place.m_bMaximized);
         json.Key("monitor");
         WriteMonitorJson(entry.m_place.m_monitor, json);

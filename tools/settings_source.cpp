@@ -59,6 +59,12 @@ std::string SettingsSource::DamageText() const {
            " of the " + std::to_string(legacy->announced) + " windows it announces read)";
 }
 
+std::string SettingsSource::DamageText(std::string_view done) const {
+    return DamageText() +
+           (legacy ? "; the windows read before it are " : "; the windows read are ") +
+           std::string(done);
+}
+
 std::optional<SettingsFormat> SettingsFormatOf(const std::string& bytes) {
     switch (SniffFileKind(bytes)) {
         case FileKind::kXml: {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "file/legacy_check.h"
 #include "file/screen_resolution.h"
@@ -49,6 +50,10 @@ struct SettingsSource {
     // at byte 412 (2 of the 5 windows it announces read)" or "damaged settings
     // file: line 30, column 5, record 0, windowtype \"7\": ..."; empty when sound.
     std::string DamageText() const;
+    // DamageText() and what the command did with the windows read anyway:
+    // "...; the windows read before it are <done>" for a legacy file (read up
+    // to the damage), "...; the windows read are <done>" for an XML file.
+    std::string DamageText(std::string_view done) const;
 };
 
 // Reads the file once and tells whether it is a settings file; for XML, reads

@@ -25,9 +25,7 @@ int RunShow(const ShowOptions& options, Console& console) {
     if (source.Damaged()) {
         return ReportFileError(
             console.err, options.file,
-            source.DamageText() +
-                (source.legacy ? "; the windows read before it are listed"
-                               : "; the windows read are listed") +
+            source.DamageText("listed") +
                 ", and 'layoutkeep convert --force' writes them as a sound file");
     }
     return kExitOk;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_utils.h"
@@ -374,15 +375,16 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
     std::size_t moved = 0;
     for (const auto& entry : before.entries) moved += newKeys.count(entry.key) == 0;
     const std::size_t merged = before.entries.size() - after.content.entries.size();
-    console.out << "Upgraded " << options.file.string() << " from version "
-                << before.version.value_or(0) << " to version " << Lkp::kStoreFileCurrentVersion
-                << ": " << CountText(after.content.entries.size(), "entry", "entries");
+    std::ostringstream text;
+    text << "Upgraded " << options.file.string() << " from version " << before.version.value_or(0)
+         << " to version " << Lkp::kStoreFileCurrentVersion << ": "
+         << CountText(after.content.entries.size(), "entry", "entries");
     if (before.version == 0u) {
-        console.out << ", " << CountText(moved, "key", "keys") << " moved onto "
-                    << Gen::Utf16ToUtf8(Lkp::detail::kVirtualRoot);
-        if (merged > 0) console.out << ", " << merged << " merged into a key of the same name";
+        text << ", " << CountText(moved, "key", "keys") << " moved onto "
+             << Gen::Utf16ToUtf8(Lkp::detail::kVirtualRoot);
+        if (merged > 0) text << ", " << merged << " merged into a key of the same name";
     }
-    console.out << '\n';
+    PrintWrapped(console.out, text.str(), console.width);
     return kExitOk;
 }
 

@@ -45,6 +45,8 @@ std::vector<Glyph> Glyphs(std::string_view utf8) {
 }
 
 bool IsBlank(std::string_view bytes) { return bytes == " "; }
+// Where a long path or key may be broken: after one of these.
+bool IsSeparator(std::string_view bytes) { return bytes == "\\" || bytes == "/"; }
 
 }  // namespace
 
@@ -94,15 +96,27 @@ std::vector<std::string> WrapToWidth(std::string_view utf8, std::size_t width) {
             lineWidth = 0;
             continue;
         }
-        // A word longer than a line: as much of it as fits, the rest on the next.
+        // A word longer than a line: as much of it as fits, the rest on the
+        // next; after a path's last separator that fits, when there is one.
         if (!line.empty()) {
             line += ' ';
             ++lineWidth;
         }
-        while (i < end && (lineWidth + glyphs[i].columns <= width || lineWidth == 0)) {
+        std::size_t fits = i;
+        std::size_t fitsWidth = lineWidth;
+        while (fits < end && (fitsWidth + glyphs[fits].columns <= width || fitsWidth == 0)) {
+            fitsWidth += glyphs[fits++].columns;
+        }
+        std::size_t cut = fits;
+        for (std::size_t g = fits; g > i + 1; --g) {
+            if (fits < end && IsSeparator(glyphs[g - 1].bytes)) {
+                cut = g;
+                break;
+            }
+        }
+        for (; i < cut; ++i) {
             line += glyphs[i].bytes;
             lineWidth += glyphs[i].columns;
-            ++i;
         }
         lines.push_back(std::move(line));
         line.clear();

@@ -1,11 +1,9 @@
-// What the tool found out about windows opened on the simulated desktop: for
-// each window its saved place, where it really opened and why, printed as a
-// console table and drawn as an SVG picture of the monitors, their work areas
-// and the taskbar. `render` and `demo` share it.
+// What the tool found out about windows opened on the desk: for each window
+// its saved place, where it really opened and why, printed as a console table
+// (and drawn by desktop_picture.h). `render` and `demo` share it.
 //
 //   std::vector<WindowReport> windows = ...;   // one per window opened
-//   PrintWindowTable(windows, std::cout, "  ");
-//   std::string svg = DrawDesktopPicture(windows, u"Run 2");
+//   PrintWindowTable(windows, std::cout, "  ", 80);
 #pragma once
 
 #include <filesystem>
@@ -19,6 +17,12 @@
 #include "platform/wintypes.h"
 
 namespace lkptool {
+
+// A monitor as a record names it: its rectangle and scale (96 dpi is 100 %).
+struct MonitorOnRecord {
+    RECT rect{};
+    UINT dpi = 96;
+};
 
 struct WindowReport {
     std::u16string name;
@@ -51,7 +55,7 @@ struct WindowReport {
     // monitors, and every monitor the record refers to (drawn as unplugged
     // where the desk lacks it).
     std::vector<RECT> otherPlaces;
-    std::vector<RECT> referencedMonitors;
+    std::vector<MonitorOnRecord> referencedMonitors;
 };
 
 // Which saved record placed a window, as known before it was created.
@@ -72,10 +76,6 @@ std::string PlaceText(const RECT& rect);
 // Within `width` terminal columns (text_table.h; kUnlimitedWidth for no limit).
 void PrintWindowTable(const std::vector<WindowReport>& windows, std::ostream& out,
                       std::string_view indent, std::size_t width);
-
-// The picture of the simulated desktop as it is now (monitors, work areas,
-// taskbar) with the windows drawn where they opened.
-std::string DrawDesktopPicture(const std::vector<WindowReport>& windows, std::u16string_view title);
 
 // Writes `bytes` to `path` in one step; false when that failed.
 bool WriteOutputFile(const std::filesystem::path& path, const std::string& bytes);

@@ -193,6 +193,26 @@ class KCDiContext {
         return true;
     }
 
+    // Reading: where a byte of the parsed bytes lies; false for one outside them.
+    bool LocateByte(const char* p, Gen::FileIssue* pIssue) {
+        if (!m_bLocatable) return false;
+        std::ptrdiff_t at = -1;
+        if (m_pPieces) {
+            at = m_pPieces->OffsetOf(p);
+        } else if (p >= m_pBuffer && p < m_pBuffer + m_nBuffer) {
+            at = p - m_pBuffer;
+        }
+        if (at < 0) return false;
+        const auto offset = static_cast<std::size_t>(at);
+        pIssue->offset = offset;
+        int line = 0, column = 0;
+        if (LineColumn(offset, &line, &column)) {
+            pIssue->line = line;
+            pIssue->column = column;
+        }
+        return true;
+    }
+
     // Notes where the lines of the bytes to be parsed begin, before the parse
     // changes them in place (it writes terminators over blanks and shortens
     // escaped text); a place is told as line and column only when reported.
@@ -416,6 +436,39 @@ struct KCDiAccess {
         return Child(*element, utf8, index, element, false);
     }
 
+    static int OddAttributes(const KCDiElement& e, const KCDiName* known, int count,
+                             KCDiOddAttribute* out, int max) {
+        if (!IsBound(e) || !e.m_bReading || count > 32) return 0;
+        const auto is = [&](int i, const char* name) {
+            const std::string* utf8 = NameIn(e, known[i]);
+            return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
+        };
+        std::uint32_t seen = 0;
+        int nOdd = 0;
+        int next = 0;  // the name the next attribute most likely has
+        for (pugi::xml_attribute a = NodeOf(e.m_pNode).first_attribute(); a;
+             a = a.next_attribute()) {
+            const char* name = a.name();
+            int k = next < count && is(next, name) ? next : -1;
+            for (int i = 0; k < 0 && i < count; ++i) {
+                if (is(i, name)) k = i;
+            }
+            if (k >= 0) {
+                next = k + 1;
+                if ((seen & (std::uint32_t{1} << k)) == 0) {
+                    seen |= std::uint32_t{1} << k;
+                    continue;
+                }
+            }
+            if (nOdd < max) {
+                out[nOdd] = KCDiOddAttribute{name, a.value(), k >= 0,
+                                             std::bit_cast<pugi::xml_attribute_struct*>(a)};
+            }
+            ++nOdd;
+        }
+        return nOdd;
+    }
+
     static int ChildTexts(const KCDiElement* parent, const KCDiName* names, int count,
                           std::string_view* texts) {
         for (int i = 0; i < count; ++i) texts[i] = {};
@@ -521,6 +574,23 @@ Gen::FileIssue* KCDiElement::Report(Gen::FileProblem what, std::string detail,
     }
     Gen::FileIssue& issue = m_pContext->m_pResult->Add(what, std::move(detail));
     m_pContext->Locate(m_pNode, attribute, &issue);
+    return &issue;
+}
+
+int KCDiElement::OddAttributes(const KCDiName* known, int count, KCDiOddAttribute* out,
+                               int max) const {
+    return KCDiAccess::OddAttributes(*this, known, count, out, max);
+}
+
+Gen::FileIssue* KCDiElement::ReportAttribute(Gen::FileProblem what, std::string detail,
+                                             const KCDiOddAttribute& attribute) {
+    if (!m_bReading || !KCDiAccess::IsBound(*this) || m_pContext->m_pResult == nullptr) {
+        return nullptr;
+    }
+    Gen::FileIssue& issue = m_pContext->m_pResult->Add(what, std::move(detail));
+    if (!m_pContext->LocateByte(attribute.name.data(), &issue)) {
+        m_pContext->Locate(m_pNode, {}, &issue);
+    }
     return &issue;
 }
 

@@ -58,6 +58,16 @@ class KCDiName {
     const void* m_pName = nullptr;  // the context's own form of the name
 };
 
+// An attribute that a format has no place for on an element
+// (KCDiElement::OddAttributes): one whose name the format does not have (a
+// misspelt name), or a repeat of a name met before on the element.
+struct KCDiOddAttribute {
+    std::string_view name;             // as the file has it, UTF-8; valid until the import ends
+    std::string_view value;            // likewise
+    bool bRepeated = false;            // the name is the format's, but came before on the element
+    const void* pAttribute = nullptr;  // the import's own form, for ReportAttribute
+};
+
 class LKP_API KCDiElement {
   public:
     // A detached element, bound to no XML: attributes read as absent, added
@@ -95,6 +105,17 @@ class LKP_API KCDiElement {
     // value). Null when nothing collects problems (a detached element, writing).
     Gen::FileIssue* Report(Gen::FileProblem what, std::string detail,
                            std::u16string_view attribute = {});
+
+    // Reading: the element's attributes whose name is none of the `count`
+    // resolved names (at most 32) or repeats an earlier attribute's, in file
+    // order; the first `max` go into out[]. Returns how many there are (0
+    // for a detached element or when writing). The names are compared as the
+    // file has them; one comparison an attribute when they come in the order
+    // of `known`.
+    int OddAttributes(const KCDiName* known, int count, KCDiOddAttribute* out, int max) const;
+    // As Report, at where the attribute's name begins.
+    Gen::FileIssue* ReportAttribute(Gen::FileProblem what, std::string detail,
+                                    const KCDiOddAttribute& attribute);
 
     bool m_bReading = false;
     std::u16string m_strText;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_retry.h"
 #include "platform/gen/temp_file.h"
 
 namespace Gen {
@@ -55,7 +56,7 @@ void AtomicFileWriter::Start(std::optional<unsigned> mode, bool bKeepOldMode) {
     // Nothing is open yet: a failure from here on leaves nothing to discard.
     m_bDone = true;
     if (!CheckTarget(&mode, bKeepOldMode)) return;
-    RemoveStaleTempFiles(m_destination);
+    if (detail::FirstWriteOf(m_destination)) RemoveStaleTempFiles(m_destination);
 
     for (int attempt = 0; attempt < 64; ++attempt) {
         m_fd = detail::CreateTempFile(m_ops, m_destination, mode, &m_temp);
@@ -81,7 +82,7 @@ bool AtomicFileWriter::Fail(FileProblem what, std::string detail, int error) {
     m_bOk = false;
     if (m_result.ok()) {
         FileIssue& issue = m_result.Add(what, std::move(detail));
-        if (error != 0) issue.reason = std::strerror(error);
+        if (error != 0) issue.reason = ReasonText(error);
     }
     return false;
 }
@@ -136,7 +137,9 @@ bool AtomicFileWriter::Commit() {
         return m_bOk;
     }
     if (m_bOk) FinishTempFile();
-    if (m_bOk && !m_ops.Rename(m_temp, m_destination)) {
+    // Another program's handle on the old file (a reader without delete
+    // sharing on Windows) stops the rename only for a moment.
+    if (m_bOk && !RetryWhileInUse(m_ops, [&] { return m_ops.Rename(m_temp, m_destination); })) {
         Fail(FileProblem::eWriteFailed, "cannot rename the temporary file over the file", errno);
     }
     if (!m_bOk) {
@@ -163,12 +166,12 @@ void AtomicFileWriter::Discard() {
     m_fd = -1;
     if (!m_temp.empty()) {
         MakeTempFileRemovable();
-        if (!m_ops.Remove(m_temp)) {
+        if (!RetryWhileInUse(m_ops, [&] { return m_ops.Remove(m_temp); })) {
             const int error = errno;
             FileIssue& issue = m_result.Add(
                 FileProblem::eWriteFailed,
                 "the temporary file " + detail::PathText(m_temp) + " could not be removed");
-            issue.reason = std::strerror(error);
+            issue.reason = ReasonText(error);
         }
     }
     m_temp.clear();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +48,20 @@ struct FileInfo {
     Type type = Type::eOther;
     unsigned mode = 0;  // permission bits (07777)
     std::uint64_t size = 0;
+    // Which file it is: the device (on Windows the volume's serial number)
+    // and the file's number on it (inode, file index); two names of one
+    // file (hard links) give the same pair. 0, 0 when the system tells none.
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    // When its content was last changed, in the system's own units
+    // (nanoseconds since 1970 on POSIX, 100 ns since 1601 on Windows).
+    std::int64_t modified = 0;
+
+    // The same file, unchanged since: identity, size and time agree.
+    bool SameFileAs(const FileInfo& other) const {
+        return device == other.device && index == other.index && size == other.size &&
+               modified == other.modified && (device != 0 || index != 0);
+    }
 };
 
 // The real implementation calls POSIX directly. Not thread-safe to swap:
@@ -69,6 +84,8 @@ class LKP_API FileOps {
     virtual bool Remove(const std::filesystem::path& p);
     // fsync of a folder, so that a rename in it is durable.
     virtual bool SyncDir(const std::filesystem::path& dir);
+    // Waits before a step is tried again (Gen::RetryWhileInUse).
+    virtual void Pause(std::chrono::milliseconds delay);
 
     // The one in force: the real POSIX one unless a test set another.
     static FileOps& Current();
@@ -117,7 +134,10 @@ LKP_API FileResult WriteFileAtomicallyWithModeResult(const std::filesystem::path
 //   each has its own temporary file, each rename is whole, the last one stays.
 //   A temporary file of this shape left behind is removed by a later writer
 //   only when provably stale: the process named in it no longer exists and no
-//   writer holds the file's lock (each writer holds an flock on its own).
+//   writer holds the file's lock (each writer holds an flock on its own). The
+//   folder is looked through for them at the first write of a destination in
+//   a process, not at every write: only a writer killed in the middle leaves
+//   one, and the next process cleans up after it.
 // - A regular file without any write permission bit is read-only and is not
 //   replaced (FileProblem::eReadOnly). Judged by the mode, not by access(2),
 //   because a process running as root may write anything.
@@ -215,17 +235,19 @@ class LKP_API ScopedFileOps {
 
 // Test double: forwards to the real operations but fails the N-th call (from 1)
 // of one kind of operation, or of any kind with Kind::Any, setting errno to
-// `error`. Counts the calls of each kind, so a test can first count a clean run
-// and then fail every step. A failed call does nothing (a failed Write writes
-// no byte, a failed Read reads none; a failed Close still closes the
-// descriptor so no descriptor leaks).
+// `error`; with `times` above 1 that call and the ones after it, `times` calls
+// of the kind in all (a file held by another program for a while: EBUSY).
+// Counts the calls of each kind, so a test can first count a clean run and
+// then fail every step. A failed call does nothing (a failed Write writes no
+// byte, a failed Read reads none; a failed Close still closes the descriptor
+// so no descriptor leaks). Pauses are counted and summed, not waited.
 class LKP_API FailingFileOps : public FileOps {
   public:
     enum class Kind { Open, Read, Fstat, Write, Sync, Close, Rename, Remove, SyncDir, Any, Count_ };
 
     // failAt 0 never fails (counting only).
-    explicit FailingFileOps(Kind kind = Kind::Any, int failAt = 0, int error = EIO)
-        : m_kind(kind), m_iFailAt(failAt), m_iError(error) {}
+    explicit FailingFileOps(Kind kind = Kind::Any, int failAt = 0, int error = EIO, int times = 1)
+        : m_kind(kind), m_iFailAt(failAt), m_iError(error), m_iTimes(times) {}
 
     int Open(const std::filesystem::path& p, int flags, unsigned mode) override;
     std::ptrdiff_t Read(int fd, void* data, std::size_t size) override;
@@ -236,11 +258,17 @@ class LKP_API FailingFileOps : public FileOps {
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool Remove(const std::filesystem::path& p) override;
     bool SyncDir(const std::filesystem::path& dir) override;
+    void Pause(std::chrono::milliseconds delay) override;
 
     // Calls of a kind so far (Kind::Any: all calls).
     int Calls(Kind kind) const { return m_aiCalls[static_cast<int>(kind)]; }
     // True once the chosen call has been failed.
     bool Failed() const { return m_bFailed; }
+    // Calls failed so far.
+    int Failures() const { return m_iFailures; }
+    // Pauses asked for so far, and their sum.
+    int Pauses() const { return m_iPauses; }
+    std::chrono::milliseconds Paused() const { return m_paused; }
 
   private:
     // Counts a call of `kind`; true when this call is the one to fail.
@@ -249,7 +277,11 @@ class LKP_API FailingFileOps : public FileOps {
     Kind m_kind;
     int m_iFailAt;
     int m_iError;
+    int m_iTimes;
     bool m_bFailed = false;
+    int m_iFailures = 0;
+    int m_iPauses = 0;
+    std::chrono::milliseconds m_paused{0};
     int m_aiCalls[static_cast<int>(Kind::Count_)] = {};
 };
 

@@ -12,6 +12,8 @@ const char* FileProblemText(FileProblem what) noexcept {
             return "missing";
         case FileProblem::eNotReadable:
             return "not readable";
+        case FileProblem::eInUse:
+            return "in use by another program";
         case FileProblem::eEmpty:
             return "empty";
         case FileProblem::eWrongKind:
@@ -94,11 +96,22 @@ FileIssue& AddReadFailure(FileResult* pResult, int error) {
     if (error == EINVAL) {
         return pResult->Add(FileProblem::eNotReadable, "not a regular file");
     }
+    if (error == EBUSY) {
+        return pResult->Add(FileProblem::eInUse, "in use by another program");
+    }
+    if (error == EACCES || error == EPERM) {
+        return pResult->Add(FileProblem::eNotReadable, "no permission to read it");
+    }
     FileIssue& issue = pResult->Add(FileProblem::eNotReadable, "cannot be read");
     if (error != 0) {
-        issue.reason = std::strerror(error);
+        issue.reason = ReasonText(error);
     }
     return issue;
+}
+
+std::string ReasonText(int error) {
+    if (error == EBUSY) return "in use by another program";
+    return std::strerror(error);
 }
 
 void LineColumnAt(std::string_view bytes, std::size_t offset, int* line, int* column) {

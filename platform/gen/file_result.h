@@ -27,6 +27,7 @@ namespace Gen {
 enum class FileProblem {
     eMissing,      // nothing at the path: a fresh start, not damage
     eNotReadable,  // it exists but cannot be opened or read (a folder, a FIFO, no permission)
+    eInUse,        // another program holds it, also after the retries (Gen::RetryWhileInUse)
     eEmpty,        // a regular file of zero bytes
     eWrongKind,  // readable, but not a file of the kind asked for (another XML root, a store file)
     eMalformed,  // the kind is right, the syntax is broken (pugixml's status, a cut-off file)
@@ -64,8 +65,18 @@ struct LKP_API FileResult {
     bool IsMissing() const {
         return !issues.empty() && issues.front().what == FileProblem::eMissing;
     }
-    // The file exists and did not read whole and as written: it must be kept before it is replaced.
-    bool IsDamaged() const { return !issues.empty() && !IsMissing() && !IsWriteProblem(); }
+    // The file was read and did not read whole and as written: it must be
+    // kept before it is replaced. A file that could not be read at all
+    // (IsUnreadable) is not damaged: nothing of it is known.
+    bool IsDamaged() const {
+        return !issues.empty() && !IsMissing() && !IsUnreadable() && !IsWriteProblem();
+    }
+    // Something is at the path but could not be read: in use by another
+    // program, no permission, a failed read, or no regular file.
+    bool IsUnreadable() const {
+        return !issues.empty() && (issues.front().what == FileProblem::eNotReadable ||
+                                   issues.front().what == FileProblem::eInUse);
+    }
     // The first problem is one of writing (read-only, not regular, a failed step).
     bool IsWriteProblem() const;
     const FileIssue* First() const { return issues.empty() ? nullptr : &issues.front(); }
@@ -80,10 +91,16 @@ struct LKP_API FileResult {
 LKP_API const char* FileProblemText(FileProblem what) noexcept;
 
 // Adds what a failed whole-file read (errno `error`, as Gen::ReadRegularFile
-// gives it) means: eMissing for nothing at the path, else eNotReadable ("a
-// folder, not a file", "not a regular file", or "cannot be read" with the
+// gives it) means: eMissing for nothing at the path; eInUse "in use by
+// another program"; else eNotReadable ("a folder, not a file", "not a
+// regular file", "no permission to read it", or "cannot be read" with the
 // system's reason).
 LKP_API FileIssue& AddReadFailure(FileResult* pResult, int error);
+
+// The reason a step failed with errno `error`, in the words a user acts on:
+// "in use by another program" for a file another program holds (EBUSY, what
+// a sharing or lock violation is on Windows), else the system's text.
+LKP_API std::string ReasonText(int error);
 
 // Line and column (both from 1; the column counts bytes) of a byte offset.
 LKP_API void LineColumnAt(std::string_view bytes, std::size_t offset, int* line, int* column);

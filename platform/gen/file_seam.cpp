@@ -2,6 +2,7 @@
 // FileOps is in force, and the FailingFileOps test double. The real
 // operations are the platform's (posix/file_ops.cpp, win32/file_ops.cpp).
 #include <cerrno>
+#include <thread>
 
 #include "platform/gen/file_ops.h"
 
@@ -19,6 +20,8 @@ FileOps* g_pCurrent = nullptr;
 
 FileOps::~FileOps() = default;
 
+void FileOps::Pause(std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); }
+
 FileOps& FileOps::Current() { return g_pCurrent ? *g_pCurrent : RealOps(); }
 
 FileOps* FileOps::SetCurrent(FileOps* ops) {
@@ -31,12 +34,18 @@ bool FailingFileOps::ShouldFail(Kind kind) {
     const int ofKind = ++m_aiCalls[static_cast<int>(kind)];
     const int ofAny = ++m_aiCalls[static_cast<int>(Kind::Any)];
     const int n = m_kind == Kind::Any ? ofAny : (kind == m_kind ? ofKind : 0);
-    if (m_iFailAt > 0 && n == m_iFailAt) {
+    if (m_iFailAt > 0 && n >= m_iFailAt && n < m_iFailAt + m_iTimes) {
         m_bFailed = true;
+        ++m_iFailures;
         errno = m_iError;
         return true;
     }
     return false;
+}
+
+void FailingFileOps::Pause(std::chrono::milliseconds delay) {
+    ++m_iPauses;
+    m_paused += delay;
 }
 
 int FailingFileOps::Open(const std::filesystem::path& p, int flags, unsigned mode) {

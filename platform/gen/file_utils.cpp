@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_retry.h"
 
 namespace {
 
@@ -58,17 +59,21 @@ struct RawBuffer {
 };
 
 template <class Buffer>
-bool ReadWhole(const std::filesystem::path& path, Buffer buffer, int* error, unsigned* mode) {
+bool ReadWhole(const std::filesystem::path& path, Buffer buffer, int* error, unsigned* mode,
+               std::optional<FileInfo>* pInfo) {
     FileOps& ops = FileOps::Current();
     // Non-blocking, so that a FIFO or a device at the path cannot stall the
     // open; it is then refused as not a regular file. Regular files ignore it.
-    const int fd = ops.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    const int fd =
+        RetryWhileInUse(ops, [&] { return ops.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0); });
     int code = 0;
     if (fd < 0) {
         code = LastError();
     } else {
         FileInfo info;
-        if (!ops.Fstat(fd, &info)) {
+        const bool bKnown = ops.Fstat(fd, &info);
+        if (bKnown && pInfo != nullptr) *pInfo = info;
+        if (!bKnown) {
             code = LastError();
         } else if (info.type != FileInfo::Type::eRegular) {
             code = info.type == FileInfo::Type::eDirectory ? EISDIR : EINVAL;
@@ -86,7 +91,8 @@ bool ReadWhole(const std::filesystem::path& path, Buffer buffer, int* error, uns
                     data = buffer.Resize(nSize);
                 }
                 const std::size_t nRoom = std::min(kPiece, nSize - nRead);
-                const std::ptrdiff_t n = ops.Read(fd, data + nRead, nRoom);
+                const std::ptrdiff_t n =
+                    RetryWhileInUse(ops, [&] { return ops.Read(fd, data + nRead, nRoom); });
                 if (n < 0) code = LastError();
                 if (n <= 0) break;
                 nRead += static_cast<std::size_t>(n);
@@ -107,12 +113,19 @@ bool ReadWhole(const std::filesystem::path& path, Buffer buffer, int* error, uns
 
 bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes, int* error,
                      unsigned* mode) {
-    return ReadWhole(path, StringBuffer{bytes}, error, mode);
+    return ReadWhole(path, StringBuffer{bytes}, error, mode, nullptr);
 }
 
 bool ReadRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>* data,
-                     std::size_t* size, int* error) {
-    return ReadWhole(path, RawBuffer{data, size}, error, nullptr);
+                     std::size_t* size, int* error, std::optional<FileInfo>* info) {
+    if (info != nullptr) info->reset();
+    return ReadWhole(path, RawBuffer{data, size}, error, nullptr, info);
+}
+
+bool ReadRegularFileInfo(const std::filesystem::path& path, std::string* bytes, int* error,
+                         std::optional<FileInfo>* info) {
+    if (info != nullptr) info->reset();
+    return ReadWhole(path, StringBuffer{bytes}, error, nullptr, info);
 }
 
 FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string* bytes,
@@ -126,8 +139,10 @@ FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string*
         result.Add(FileProblem::eNotReadable, "is a folder");
     } else if (error == EINVAL) {
         result.Add(FileProblem::eNotReadable, "is not a regular file");
+    } else if (error == EBUSY || error == EACCES || error == EPERM) {
+        AddReadFailure(&result, error);
     } else {
-        result.Add(FileProblem::eNotReadable, "cannot read").reason = std::strerror(error);
+        result.Add(FileProblem::eNotReadable, "cannot read").reason = ReasonText(error);
     }
     return result;
 }

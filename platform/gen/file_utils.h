@@ -9,30 +9,42 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../export.h"
 #include "../wintypes.h"
+#include "file_ops.h"
 #include "file_result.h"
 
 namespace Gen {
 
 // Reads the whole of a regular file into *bytes, through Gen::FileOps (open,
 // fstat, read, close). Anything else at the path (a folder, a FIFO, a device)
-// is refused without blocking on it. On failure returns false, leaves *bytes
-// empty and, when `error` is given, sets it to the errno of the failing step
-// (EISDIR for a folder, EINVAL for another file that is not regular). A failed
-// close after a whole read does not fail it. `mode`, when given, receives the
-// file's permission bits (on Windows 0444 for a file with the read-only
-// attribute, else 0666).
+// is refused without blocking on it. The open and each read are tried again
+// while another program holds the file (Gen::RetryWhileInUse). On failure
+// returns false, leaves *bytes empty and, when `error` is given, sets it to
+// the errno of the failing step (EISDIR for a folder, EINVAL for another file
+// that is not regular, EBUSY for a file still in use). A failed close after a
+// whole read does not fail it. `mode`, when given, receives the file's
+// permission bits (on Windows 0444 for a file with the read-only attribute,
+// else 0666).
 LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::string* bytes,
                              int* error = nullptr, unsigned* mode = nullptr);
 
 // The same into a buffer that is not filled with zeros first, which a large
 // file reads faster into: *data holds the *size bytes read and a '\0' after
-// them. On failure *data is null and *size 0.
+// them. On failure *data is null and *size 0. `info`, when given, receives
+// what fstat told of the file opened at the path (its kind, identity, size
+// and time) whenever that much worked, also for a file that is then refused
+// as not regular; it is empty when nothing could be opened there.
 LKP_API bool ReadRegularFile(const std::filesystem::path& path, std::unique_ptr<char[]>* data,
-                             std::size_t* size, int* error = nullptr);
+                             std::size_t* size, int* error = nullptr,
+                             std::optional<FileInfo>* info = nullptr);
+
+// The same into *bytes, with what fstat told as above.
+LKP_API bool ReadRegularFileInfo(const std::filesystem::path& path, std::string* bytes, int* error,
+                                 std::optional<FileInfo>* info);
 
 // The same, saying what went wrong: eMissing for nothing at the path,
 // eNotReadable for a folder, a file that is not regular or a failed step (with

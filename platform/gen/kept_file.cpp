@@ -3,9 +3,11 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/gen/file_ops.h"
+#include "platform/gen/file_retry.h"
 #include "platform/gen/file_utils.h"
 #include "platform/gen/hard_link.h"
 
@@ -86,11 +88,41 @@ bool KeepCopyBeside(const std::filesystem::path& path, std::string_view suffix,
     return false;
 }
 
+bool FindKeptCopy(const std::filesystem::path& path, std::string_view suffix, const FileInfo& file,
+                  std::string_view bytes, std::filesystem::path* pKeptAs) {
+    for (int n = 0; n < kMaxNames; ++n) {
+        const std::filesystem::path name = KeptName(path, suffix, n);
+        std::string kept;
+        int error = 0;
+        std::optional<FileInfo> info;
+        const bool bRead = ReadRegularFileInfo(name, &kept, &error, &info);
+        if (!info) {
+            if (error == ENOENT || error == ENOTDIR) return false;  // the first free name
+            continue;
+        }
+        const bool bSameFile = (info->device != 0 || info->index != 0) &&
+                               info->device == file.device && info->index == file.index;
+        if (bSameFile || (bRead && kept == bytes)) {
+            *pKeptAs = name;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KeepFileBeside(const std::filesystem::path& path, std::string_view suffix,
                     std::filesystem::path* pKeptAs, int* pError) {
     for (int n = 0; n < kMaxNames; ++n) {
         const std::filesystem::path name = KeptName(path, suffix, n);
-        switch (detail::HardLink(path, name, pError)) {
+        // A program holding the file may stop the link for a moment.
+        detail::LinkResult linked = detail::LinkResult::eFailed;
+        RetryWhileInUse(FileOps::Current(), [&] {
+            linked = detail::HardLink(path, name, pError);
+            if (linked != detail::LinkResult::eFailed) return true;
+            errno = *pError;
+            return false;
+        });
+        switch (linked) {
             case detail::LinkResult::eLinked:
                 if (!SyncFolderOf(name, pError)) {
                     return false;

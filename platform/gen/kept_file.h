@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "../export.h"
+#include "file_ops.h"
 
 namespace Gen {
 
@@ -26,6 +27,15 @@ namespace Gen {
 // no new name left behind.
 LKP_API bool KeepFileBeside(const std::filesystem::path& path, std::string_view suffix,
                             std::filesystem::path* pKeptAs, int* pError);
+
+// Whether the file at `path`, which is `file` and holds `bytes`, is kept
+// already under one of the names KeepFileBeside takes, from `<name><suffix>`
+// up to the first that is free: as the same file (a hard link: device and
+// index agree) or as a file of the same bytes. True with *pKeptAs set to that
+// name; a write over a damaged file never keeps a second copy of it.
+LKP_API bool FindKeptCopy(const std::filesystem::path& path, std::string_view suffix,
+                          const FileInfo& file, std::string_view bytes,
+                          std::filesystem::path* pKeptAs);
 
 // The copy step of KeepFileBeside alone (the file is read and its bytes
 // written under the first free name), for file systems without hard links.

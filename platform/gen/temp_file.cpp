@@ -2,7 +2,19 @@
 // (temp_file.h).
 #include "platform/gen/temp_file.h"
 
+#include <mutex>
+#include <set>
+#include <utility>
+
 namespace Gen::detail {
+
+bool FirstWriteOf(const std::filesystem::path& destination) {
+    static std::mutex s_mutex;
+    static std::set<std::filesystem::path> s_written;
+    std::filesystem::path key = destination.lexically_normal();
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_written.insert(std::move(key)).second;
+}
 
 std::filesystem::path FolderOf(const std::filesystem::path& destination) {
     const std::filesystem::path folder = destination.parent_path();

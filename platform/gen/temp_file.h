@@ -48,6 +48,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& destination);
 // "<name>." of the destination's temporary files.
 NameUnits TempPrefix(const std::filesystem::path& destination);
 
+// True the first time it is asked for a destination in this process, and
+// then never again for it: a writer removes the stale temporary files of its
+// destination (RemoveStaleTempFiles lists the whole folder) once per process.
+// A leftover can only come from a writer killed in the middle, and that is
+// for the next process to clean up. Thread-safe.
+bool FirstWriteOf(const std::filesystem::path& destination);
+
 // The process id in `name` when it is a temporary file's name that starts
 // with `prefix` (TempPrefix), or 0 when it is not of that shape or the id has
 // more than `maxDigits` digits.

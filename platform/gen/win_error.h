@@ -1,6 +1,8 @@
 // Windows only: the errno value that stands for a Win32 error code, so the
 // Windows file functions report failures as the POSIX ones do (callers print
-// them with strerror).
+// them with Gen::ReasonText). A sharing or lock violation, another program
+// holding the file, is EBUSY ("in use by another program", retried by
+// Gen::RetryWhileInUse); "access denied" is EACCES, retried too on Windows.
 //
 //   if (h == INVALID_HANDLE_VALUE) *error = Gen::ErrnoOfWin32Error(GetLastError());
 #pragma once
@@ -18,9 +20,11 @@ inline int ErrnoOfWin32Error(DWORD code) {
         case ERROR_INVALID_NAME:
             return ENOENT;
         case ERROR_ACCESS_DENIED:
+            return EACCES;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return EACCES;
+        case ERROR_USER_MAPPED_FILE:
+            return EBUSY;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS:
             return EEXIST;

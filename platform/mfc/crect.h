@@ -39,6 +39,9 @@ class CRect : public RECT {
         bottom += y;
     }
 
+    // As the framework's: a member, so that RECT itself gets no operator.
+    bool operator==(const RECT& rc) const { return Lkp::SameRect(*this, rc); }
+
     operator LPRECT() { return this; }         // NOLINT: implicit as in the framework
     operator LPCRECT() const { return this; }  // NOLINT
 };

@@ -10,7 +10,7 @@
 IMPLEMENT_DYNCREATE(CSettingsStore, CObject)
 
 namespace {
-std::u16string_view Text(LPCTSTR psz) {
+std::u16string_view Text(LPCWSTR psz) {
     return psz != nullptr ? std::u16string_view(LkpAsUtf16(psz)) : u"";
 }
 
@@ -26,7 +26,7 @@ CSettingsStore::CSettingsStore(BOOL bAdmin, BOOL bReadOnly)
 
 CSettingsStore::~CSettingsStore() = default;
 
-BOOL CSettingsStore::CreateKey(LPCTSTR pszPath) {
+BOOL CSettingsStore::CreateKey(LPCWSTR pszPath) {
     if (m_bReadOnly) {
         return FALSE;
     }
@@ -37,7 +37,7 @@ BOOL CSettingsStore::CreateKey(LPCTSTR pszPath) {
     return TRUE;
 }
 
-BOOL CSettingsStore::Open(LPCTSTR pszPath) {
+BOOL CSettingsStore::Open(LPCWSTR pszPath) {
     if (!Registry::KeyExists(RootOf(m_bAdmin), Text(pszPath))) {
         return FALSE;
     }
@@ -47,14 +47,14 @@ BOOL CSettingsStore::Open(LPCTSTR pszPath) {
 
 void CSettingsStore::Close() { m_strOpenKey.reset(); }
 
-BOOL CSettingsStore::DeleteValue(LPCTSTR pszValue) {
+BOOL CSettingsStore::DeleteValue(LPCWSTR pszValue) {
     if (m_bReadOnly || !m_strOpenKey) {
         return FALSE;
     }
     return Registry::DeleteValue(RootOf(m_bAdmin), *m_strOpenKey, Text(pszValue));
 }
 
-BOOL CSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
+BOOL CSettingsStore::DeleteKey(LPCWSTR pszPath, BOOL bAdmin) {
     if (m_bReadOnly) {
         return FALSE;
     }
@@ -62,7 +62,7 @@ BOOL CSettingsStore::DeleteKey(LPCTSTR pszPath, BOOL bAdmin) {
     return Registry::DeleteKey(RootOf(bAdmin), Text(pszPath));
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, CObject* pObj) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, CObject* pObj) {
     std::vector<BYTE> bytes;
     {
         CArchive ar(bytes, CArchive::store);
@@ -71,7 +71,7 @@ BOOL CSettingsStore::Write(LPCTSTR pszKey, CObject* pObj) {
     return Write(pszKey, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, CObject& obj) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, CObject& obj) {
     std::vector<BYTE> bytes;
     {
         CArchive ar(bytes, CArchive::store);
@@ -80,7 +80,7 @@ BOOL CSettingsStore::Write(LPCTSTR pszKey, CObject& obj) {
     return Write(pszKey, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes) {
     if (m_bReadOnly || !m_strOpenKey || (pData == nullptr && nBytes != 0)) {
         return FALSE;
     }
@@ -88,7 +88,7 @@ BOOL CSettingsStore::Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes) {
     return Registry::SetValue(RootOf(m_bAdmin), *m_strOpenKey, Text(pszKey), std::move(bytes));
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, const CRect& rect) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, const CRect& rect) {
     std::vector<BYTE> bytes;
     {
         CArchive ar(bytes, CArchive::store);
@@ -97,7 +97,7 @@ BOOL CSettingsStore::Write(LPCTSTR pszKey, const CRect& rect) {
     return Write(pszKey, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, LPCWSTR lpszVal) {
     if (m_bReadOnly || !m_strOpenKey) {
         return FALSE;
     }
@@ -105,21 +105,21 @@ BOOL CSettingsStore::Write(LPCTSTR pszKey, LPCTSTR lpszVal) {
                               std::u16string(Text(lpszVal)));
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, DWORD dwVal) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, DWORD dwVal) {
     if (m_bReadOnly || !m_strOpenKey) {
         return FALSE;
     }
     return Registry::SetValue(RootOf(m_bAdmin), *m_strOpenKey, Text(pszKey), dwVal);
 }
 
-BOOL CSettingsStore::Write(LPCTSTR pszKey, int iVal) {
+BOOL CSettingsStore::Write(LPCWSTR pszKey, int iVal) {
     return Write(pszKey, static_cast<DWORD>(iVal));
 }
 
 namespace {
 // The bytes of a binary value read through the store's own (virtual) binary
 // reader, so that a subclass's storage serves the decoding overloads too.
-std::optional<std::vector<BYTE>> ReadBytes(CSettingsStore& store, LPCTSTR pszKey) {
+std::optional<std::vector<BYTE>> ReadBytes(CSettingsStore& store, LPCWSTR pszKey) {
     BYTE* pData = nullptr;
     UINT nBytes = 0;
     if (!store.Read(pszKey, &pData, &nBytes)) {
@@ -130,7 +130,7 @@ std::optional<std::vector<BYTE>> ReadBytes(CSettingsStore& store, LPCTSTR pszKey
 }
 }  // namespace
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, CObject*& pObj) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, CObject*& pObj) {
     std::optional<std::vector<BYTE>> bytes = ReadBytes(*this, pszKey);
     if (!bytes) {
         return FALSE;
@@ -146,7 +146,7 @@ BOOL CSettingsStore::Read(LPCTSTR pszKey, CObject*& pObj) {
     }
 }
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, CObject& obj) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, CObject& obj) {
     std::optional<std::vector<BYTE>> bytes = ReadBytes(*this, pszKey);
     if (!bytes) {
         return FALSE;
@@ -160,7 +160,7 @@ BOOL CSettingsStore::Read(LPCTSTR pszKey, CObject& obj) {
     }
 }
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes) {
     if (ppData == nullptr || pBytes == nullptr) {
         return FALSE;
     }
@@ -182,7 +182,7 @@ BOOL CSettingsStore::Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes) {
     return TRUE;
 }
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, CRect& rect) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, CRect& rect) {
     std::optional<std::vector<BYTE>> bytes = ReadBytes(*this, pszKey);
     if (!bytes) {
         return FALSE;
@@ -198,7 +198,7 @@ BOOL CSettingsStore::Read(LPCTSTR pszKey, CRect& rect) {
     }
 }
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, CString& sVal) {
     if (!m_strOpenKey) {
         return FALSE;
     }
@@ -212,7 +212,7 @@ BOOL CSettingsStore::Read(LPCTSTR pszKey, CString& sVal) {
     return TRUE;
 }
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, DWORD& dwVal) {
     if (!m_strOpenKey) {
         return FALSE;
     }
@@ -226,7 +226,7 @@ BOOL CSettingsStore::Read(LPCTSTR pszKey, DWORD& dwVal) {
     return TRUE;
 }
 
-BOOL CSettingsStore::Read(LPCTSTR pszKey, int& iVal) {
+BOOL CSettingsStore::Read(LPCWSTR pszKey, int& iVal) {
     DWORD dwVal = 0;
     if (!Read(pszKey, dwVal)) {
         return FALSE;

@@ -31,36 +31,36 @@ class LKP_API CSettingsStore : public CObject {
     ~CSettingsStore() override;
 
     // Creates the key with its missing parents and makes it the open key.
-    virtual BOOL CreateKey(LPCTSTR pszPath);
+    virtual BOOL CreateKey(LPCWSTR pszPath);
     // Makes an existing key the open key; an absent one leaves the open key.
-    virtual BOOL Open(LPCTSTR pszPath);
+    virtual BOOL Open(LPCWSTR pszPath);
     virtual void Close();
     // Removes a value of the open key.
-    virtual BOOL DeleteValue(LPCTSTR pszValue);
+    virtual BOOL DeleteValue(LPCWSTR pszValue);
     // Removes a key and its whole subtree under the root bAdmin selects, and
     // closes the open key.
-    virtual BOOL DeleteKey(LPCTSTR pszPath, BOOL bAdmin = FALSE);
+    virtual BOOL DeleteKey(LPCWSTR pszPath, BOOL bAdmin = FALSE);
 
     // Writers and readers of values of the open key. A null name is the
     // key's default value. Readers leave their output unchanged on FALSE.
-    virtual BOOL Write(LPCTSTR pszKey, CObject* pObj);
-    virtual BOOL Write(LPCTSTR pszKey, CObject& obj);
-    virtual BOOL Write(LPCTSTR pszKey, LPBYTE pData, UINT nBytes);
-    virtual BOOL Write(LPCTSTR pszKey, const CRect& rect);
-    virtual BOOL Write(LPCTSTR pszKey, LPCTSTR lpszVal);
-    virtual BOOL Write(LPCTSTR pszKey, DWORD dwVal);
-    virtual BOOL Write(LPCTSTR pszKey, int iVal);
+    virtual BOOL Write(LPCWSTR pszKey, CObject* pObj);
+    virtual BOOL Write(LPCWSTR pszKey, CObject& obj);
+    virtual BOOL Write(LPCWSTR pszKey, LPBYTE pData, UINT nBytes);
+    virtual BOOL Write(LPCWSTR pszKey, const CRect& rect);
+    virtual BOOL Write(LPCWSTR pszKey, LPCWSTR lpszVal);
+    virtual BOOL Write(LPCWSTR pszKey, DWORD dwVal);
+    virtual BOOL Write(LPCWSTR pszKey, int iVal);
 
     // Makes the stored object's class by name; the caller owns the object.
-    virtual BOOL Read(LPCTSTR pszKey, CObject*& pObj);
-    virtual BOOL Read(LPCTSTR pszKey, CObject& obj);
+    virtual BOOL Read(LPCWSTR pszKey, CObject*& pObj);
+    virtual BOOL Read(LPCWSTR pszKey, CObject& obj);
     // On TRUE *ppData is a new[] buffer of *pBytes bytes that the caller
     // frees with delete[]; on FALSE *ppData is null.
-    virtual BOOL Read(LPCTSTR pszKey, BYTE** ppData, UINT* pBytes);
-    virtual BOOL Read(LPCTSTR pszKey, CRect& rect);
-    virtual BOOL Read(LPCTSTR pszKey, CString& sVal);
-    virtual BOOL Read(LPCTSTR pszKey, DWORD& dwVal);
-    virtual BOOL Read(LPCTSTR pszKey, int& iVal);
+    virtual BOOL Read(LPCWSTR pszKey, BYTE** ppData, UINT* pBytes);
+    virtual BOOL Read(LPCWSTR pszKey, CRect& rect);
+    virtual BOOL Read(LPCWSTR pszKey, CString& sVal);
+    virtual BOOL Read(LPCWSTR pszKey, DWORD& dwVal);
+    virtual BOOL Read(LPCWSTR pszKey, int& iVal);
 
   protected:
     // For dynamic creation: current user, read and write; CSettingsStoreSP

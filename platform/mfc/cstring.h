@@ -1,7 +1,7 @@
 // CString: the MFC string class of a Unicode build, holding UTF-16 text.
 //
 //   CString str(u"Main window");
-//   LPCTSTR psz = str;        // NUL-terminated UTF-16
+//   LPCWSTR psz = str;        // NUL-terminated UTF-16
 #pragma once
 
 #include <string>
@@ -12,11 +12,11 @@
 class CString {
   public:
     CString() = default;
-    CString(LPCTSTR psz) : m_str(psz ? LkpAsUtf16(psz) : u"") {}  // NOLINT: implicit as in MFC
+    CString(LPCWSTR psz) : m_str(psz ? LkpAsUtf16(psz) : u"") {}  // NOLINT: implicit as in MFC
     CString(std::u16string_view sv) : m_str(sv) {}                // NOLINT
     CString(const CString&) = default;
     CString& operator=(const CString&) = default;
-    CString& operator=(LPCTSTR psz) {
+    CString& operator=(LPCWSTR psz) {
         SetString(psz);
         return *this;
     }
@@ -26,8 +26,8 @@ class CString {
     }
 
     // A null pointer sets the empty string.
-    void SetString(LPCTSTR psz) { m_str.assign(psz ? LkpAsUtf16(psz) : u""); }
-    void SetString(LPCTSTR psz, int nLength) {
+    void SetString(LPCWSTR psz) { m_str.assign(psz ? LkpAsUtf16(psz) : u""); }
+    void SetString(LPCWSTR psz, int nLength) {
         if (psz == nullptr || nLength <= 0) {
             m_str.clear();
         } else {
@@ -38,8 +38,8 @@ class CString {
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
-    LPCTSTR GetString() const { return LkpAsWide(m_str.c_str()); }
-    operator LPCTSTR() const { return LkpAsWide(m_str.c_str()); }  // NOLINT: implicit as in MFC
+    LPCWSTR GetString() const { return LkpAsWide(m_str.c_str()); }
+    operator LPCWSTR() const { return LkpAsWide(m_str.c_str()); }  // NOLINT: implicit as in MFC
 
     // Access to the text as a standard string, for code outside the MFC boundary.
     const std::u16string& Str() const { return m_str; }

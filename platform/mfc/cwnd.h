@@ -40,7 +40,7 @@ class LKP_API CWnd {
 
     // FALSE when this object already has a window or the creation failed or
     // was cancelled by a hook; m_hWnd is then null.
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName,
                           DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
                           HMENU nIDorHMenu, LPVOID lpParam = nullptr);
     // Destroys the window; m_hWnd is null afterwards. FALSE without a window
@@ -61,7 +61,7 @@ class LKP_API CWnd {
     CWnd* GetParent() const;
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;
-    void SetWindowText(LPCTSTR lpszString);
+    void SetWindowText(LPCWSTR lpszString);
     void GetWindowRect(LPRECT lpRect) const;
     void GetClientRect(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::u16string PanePath(LPCTSTR profilePath, UINT id) {
+std::u16string PanePath(LPCWSTR profilePath, UINT id) {
     std::u16string path(LkpAsUtf16(profilePath));
     if (!path.empty() && path.back() == u'\\') {
         path.pop_back();
@@ -19,7 +19,7 @@ std::u16string PanePath(LPCTSTR profilePath, UINT id) {
     return path;
 }
 
-BOOL SavePane(LPCTSTR profilePath, const DockingPane& pane) {
+BOOL SavePane(LPCWSTR profilePath, const DockingPane& pane) {
     CSettingsStoreSP regSP;
     CSettingsStore& reg = regSP.Create(FALSE, FALSE);
     const std::u16string path = PanePath(profilePath, pane.id);
@@ -31,7 +31,7 @@ BOOL SavePane(LPCTSTR profilePath, const DockingPane& pane) {
            reg.Write(TEXT("Docked"), pane.docked ? 1 : 0);
 }
 
-BOOL LoadPane(LPCTSTR profilePath, DockingPane* pane) {
+BOOL LoadPane(LPCWSTR profilePath, DockingPane* pane) {
     CSettingsStoreSP regSP;
     CSettingsStore& reg = regSP.Create(FALSE, TRUE);
     const std::u16string path = PanePath(profilePath, pane->id);
@@ -48,7 +48,7 @@ BOOL LoadPane(LPCTSTR profilePath, DockingPane* pane) {
 
 }  // namespace
 
-BOOL SaveDockingState(LPCTSTR profilePath, const DockingLayout& layout) {
+BOOL SaveDockingState(LPCWSTR profilePath, const DockingLayout& layout) {
     if (profilePath == nullptr || *profilePath == u'\0') {
         return FALSE;
     }
@@ -78,7 +78,7 @@ BOOL SaveDockingState(LPCTSTR profilePath, const DockingLayout& layout) {
     return TRUE;
 }
 
-BOOL LoadDockingState(LPCTSTR profilePath, DockingLayout* layout) {
+BOOL LoadDockingState(LPCWSTR profilePath, DockingLayout* layout) {
     if (profilePath == nullptr || *profilePath == u'\0' || layout == nullptr) {
         return FALSE;
     }

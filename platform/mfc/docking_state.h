@@ -36,6 +36,6 @@ struct DockingLayout {
 };
 
 // TRUE when every key and value was written.
-LKP_API BOOL SaveDockingState(LPCTSTR profilePath, const DockingLayout& layout);
+LKP_API BOOL SaveDockingState(LPCWSTR profilePath, const DockingLayout& layout);
 // TRUE when the whole layout was read; *layout is changed only then.
-LKP_API BOOL LoadDockingState(LPCTSTR profilePath, DockingLayout* layout);
+LKP_API BOOL LoadDockingState(LPCWSTR profilePath, DockingLayout* layout);

@@ -7,7 +7,8 @@
 //
 // State after Reset(): one primary monitor (0, 0, 1920, 1080) whose work area
 // is its whole rectangle, no taskbar, no windows, no queued or logged
-// messages, no HCBT_DESTROYWND for child windows (SetNotifyChildDestruction). Hooks are left alone:
+// messages, no HCBT_DESTROYWND for child windows (SetNotifyChildDestruction),
+// new top-level windows on top (SetNewWindowsOnTop). Hooks are left alone:
 // they belong to whoever installed them (a live hook client keeps its hook), and each installer
 // removes its own.
 //
@@ -35,9 +36,14 @@ inline constexpr LONG kCaptionHeight = 23;   // SM_CYCAPTION
 inline constexpr LONG kFrameThickness = 8;   // SM_CXFRAME / SM_CYFRAME
 inline constexpr LONG kBorderThickness = 1;  // SM_CXBORDER / SM_CYBORDER
 // The smallest size a window with a frame can be given (SM_CXMINTRACK /
-// SM_CYMINTRACK). The largest (SM_CXMAXTRACK / SM_CYMAXTRACK) is the virtual
-// screen plus 4 plus twice the sizing frame, as Windows computes it.
-inline constexpr SIZE kMinTrackSize = {112, 27};
+// SM_CYMINTRACK): high enough for the caption and the sizing frame above and
+// below it, as Windows computes it, so that the client area of a window at
+// that height starts inside the window. The largest (SM_CXMAXTRACK /
+// SM_CYMAXTRACK) is the virtual screen plus 4 plus twice the sizing frame, as
+// Windows computes it.
+inline constexpr SIZE kMinTrackSize = {112, kCaptionHeight + 2 * kFrameThickness};
+// The size of a minimised window (SM_CXMINIMIZED / SM_CYMINIMIZED).
+inline constexpr SIZE kMinimizedSize = {160, 28};
 
 // Where CW_USEDEFAULT puts a top-level window: the primary monitor's work
 // area origin plus kDefaultOffset in both directions, kDefaultSize wide and
@@ -58,6 +64,15 @@ LKP_API void Reset();
 // after Reset(). Owned windows always hear of their destruction.
 LKP_API void SetNotifyChildDestruction(bool bNotify);
 LKP_API bool NotifiesChildDestruction();
+
+// Where CreateWindowExW puts a new top-level window in the Z-order: at the top,
+// as Windows does (the desktop after Reset()), or with false at the bottom, so
+// that EnumWindows lists the top-level windows, and DestroyWindow takes the
+// windows a window owns, oldest first instead of newest first. Windows'
+// documentation promises neither order, so the library must give the same
+// result with both: tests run both.
+LKP_API void SetNewWindowsOnTop(bool bOnTop);
+LKP_API bool NewWindowsOnTop();
 
 // Reset() on construction and on destruction: a test fixture member.
 class LKP_API ScopedDesktop {
@@ -135,7 +150,8 @@ LKP_API std::optional<RECT> Taskbar();
 
 struct WindowState {
     HWND handle = nullptr;
-    HWND parent = nullptr;  // parent of a child window, owner of any other
+    HWND parent = nullptr;  // the window it lies in; null for a top-level window
+    HWND owner = nullptr;   // a top-level window's owner
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};        // screen coordinates

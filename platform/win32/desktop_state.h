@@ -32,13 +32,19 @@ enum class Life {
 };
 
 struct WindowRec {
-    HWND parent = nullptr;  // parent of a child window, owner (a top-level window) of any other
-    bool child = false;     // WS_CHILD with a parent: rect relative to the parent's client area
-    DWORD style = 0;        // WS_MAXIMIZE / WS_MINIMIZE / WS_VISIBLE give the show state
+    // The window it lies in: its rectangle is relative to that window's client
+    // area. Null for a top-level window (a child of the desktop window), whose
+    // rectangle is in screen coordinates, whatever its style says.
+    HWND parent = nullptr;
+    HWND owner = nullptr;  // a top-level window that owns it, or null
+    DWORD style = 0;       // WS_MAXIMIZE / WS_MINIMIZE / WS_VISIBLE give the show state
     DWORD exStyle = 0;
     RECT rect{};    // current rectangle (parent client coordinates for a child, else screen)
     RECT normal{};  // restored rectangle while maximised or minimised
     bool restoreToMaximized = false;  // minimised from the maximised state
+    // Where it is put when minimised (its own coordinates): the place it was
+    // last minimised at, its icon was moved to or WPF_SETMINPOSITION gave.
+    std::optional<POINT> minPos;
     std::u16string title;
     std::u16string className;
     WNDPROC proc = nullptr;
@@ -78,6 +84,12 @@ struct Desktop {
     // The same windows by handle, for lookups that do not grow with their
     // number; kept with `windows` (its records never move).
     std::unordered_map<HWND, WindowRec*> byHandle;
+    // The Z-order of the windows that lie in each window, topmost first; the
+    // entry of null holds the top-level windows. Only windows that are alive
+    // or being destroyed are in it (not one whose creation hooks run).
+    std::map<HWND, std::vector<HWND>> stacks;
+    bool newWindowsOnTop = true;  // where a new top-level window goes (SetNewWindowsOnTop)
+    WindowRec desktopWindow;      // GetDesktopWindow(); its rectangle follows the primary monitor
     std::vector<MonitorRec> monitors;  // in the order they were added
     std::optional<RECT> taskbar;
     std::optional<TaskbarDock> dock;  // set by DockTaskbar: follows the primary monitor
@@ -98,12 +110,38 @@ Desktop& State();
 
 // --- Windows (caller holds the mutex) -----------------------------------
 
-// A window (being created, alive or being destroyed), or null.
+// A window (being created, alive or being destroyed), or null. Neither
+// finds the desktop window, which no call may move, change or destroy.
 WindowRec* FindLive(Desktop& d, HWND hWnd);
 WindowRec* FindAny(Desktop& d, HWND hWnd);
+// The handle GetDesktopWindow gives, never one of a window of the map.
+HWND DesktopHandle();
+// FindLive, or the desktop window (with its rectangle brought up to date),
+// for the calls that only read.
+const WindowRec* FindReadable(Desktop& d, HWND hWnd);
 // The top-level window at the top of hWnd's chain of parents (hWnd itself
-// when it is not a child window); null when hWnd is not a window.
+// when it is not in a parent); null when hWnd is not a window.
 HWND TopLevelOf(Desktop& d, HWND hWnd);
+// Whether hWnd lies below hAncestor through its chain of parents.
+bool IsBelow(Desktop& d, HWND hWnd, HWND hAncestor);
+
+// --- Z-order (caller holds the mutex) -----------------------------------
+
+// The windows that lie in `parent` (null: the top-level windows), topmost first.
+std::vector<HWND>& StackOf(Desktop& d, HWND parent);
+// Puts hWnd into its parent's stack: at the top (HWND_TOP, or HWND_TOPMOST and
+// HWND_NOTOPMOST, which are not modelled), at the bottom (HWND_BOTTOM) or
+// below the sibling hAfter; an hAfter that is no sibling leaves it where it
+// is. A top-level window put at the top has the windows it owns put above it
+// again, in their order.
+void PlaceInStack(Desktop& d, HWND hWnd, HWND hAfter);
+// Takes hWnd out of its parent's stack.
+void Unlink(Desktop& d, HWND hWnd);
+
+// --- Last error ---------------------------------------------------------
+
+// SetLastError for the calling thread, as the failing calls do.
+void SetError(DWORD dwError);
 
 // The frame and caption around the client area: left, top, right, bottom.
 RECT NonClientInsets(DWORD style);
@@ -158,8 +196,10 @@ LRESULT Deliver(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool DestroyWindowTree(HWND hWnd, bool bHonourVeto);
 // (cx, cy) held to the window's track sizes after asking its window
 // procedure with WM_GETMINMAXINFO; unchanged for a window that is not
-// clamped (IsSizeClamped) or not a window.
-SIZE ClampToTrackSize(HWND hWnd, int cx, int cy);
+// clamped (IsSizeClamped) or not a window. The minimum does not hold for a
+// minimised window's own size, unless bRestored says the size is that of
+// its restored rectangle.
+SIZE ClampToTrackSize(HWND hWnd, int cx, int cy, bool bRestored = false);
 
 // --- Small arithmetic ---------------------------------------------------
 //

@@ -19,14 +19,20 @@
 //   WS_CAPTION has a caption of SM_CYCAPTION pixels above its client area.
 //   GetClientRect is always at origin (0, 0).
 // - CreateWindowExW runs the CBT hooks with HCBT_CREATEWND on the new handle,
-//   which is already a window (IsWindow, GetParent; an empty rectangle, no
+//   which is already a window (IsWindow, GetParent; an empty rectangle at
+//   (0, 0) of the area it will lie in, the given style without WS_VISIBLE, no
 //   title yet); a non-zero hook result cancels the creation and the handle
 //   goes without a message. It then creates the window from the
 //   CREATESTRUCTW the hooks may have rewritten, its size held to the track
-//   sizes (below), and sends WM_CREATE (-1 destroys it again and the call
-//   fails). A window given a child window as owner is owned by that child's
-//   top-level window. CW_USEDEFAULT is resolved after the hooks: see
-//   win32sim::kDefaultOffset and kDefaultSize in desktop.h.
+//   sizes (below; WM_GETMINMAXINFO still sees the empty rectangle), adds
+//   WS_CLIPSIBLINGS (not to a child window), WS_CAPTION (to an overlapped
+//   one) and derives WS_EX_WINDOWEDGE, and sends WM_CREATE (-1 destroys it
+//   again and the call fails). A WS_CHILD window lies in its parent; any
+//   other window given one is owned by it, or by its top-level window when it
+//   is a child window. CW_USEDEFAULT is for overlapped windows (0 for others)
+//   and is resolved after the hooks: see win32sim::kDefaultOffset and
+//   kDefaultSize in desktop.h; a visible overlapped window with x =
+//   CW_USEDEFAULT is shown with y as the show command.
 // - Sizes: a window with WS_THICKFRAME, or an overlapped one (neither
 //   WS_POPUP nor WS_CHILD), is held to its MINMAXINFO track sizes whenever
 //   it is created, moved or sized: WM_GETMINMAXINFO proposes
@@ -58,8 +64,9 @@
 //   or destroys the window, with no desktop lock held, so they may call back.
 // - Every call is safe from any thread.
 //
-// The bodies, in sim/, are split by area: window_life.cpp, window.cpp, message.cpp,
-// hook.cpp, monitor.cpp, placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
+// The bodies, in sim/, are split by area: window_life.cpp, window.cpp,
+// window_tree.cpp, message.cpp, hook.cpp, last_error.cpp, monitor.cpp,
+// placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
 #pragma once
 
 #if defined(_WIN32)
@@ -176,6 +183,7 @@ inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
@@ -213,6 +221,13 @@ inline constexpr UINT SWP_NOREDRAW = 0x0008;
 inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+
+// hWndInsertAfter of SetWindowPos.
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -270,6 +285,8 @@ inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
 inline constexpr int SM_CXMINTRACK = 34;
 inline constexpr int SM_CYMINTRACK = 35;
+inline constexpr int SM_CXMINIMIZED = 57;
+inline constexpr int SM_CYMINIMIZED = 58;
 inline constexpr int SM_CXMAXTRACK = 59;
 inline constexpr int SM_CYMAXTRACK = 60;
 inline constexpr int SM_XVIRTUALSCREEN = 76;
@@ -277,6 +294,8 @@ inline constexpr int SM_YVIRTUALSCREEN = 77;
 inline constexpr int SM_CXVIRTUALSCREEN = 78;
 inline constexpr int SM_CYVIRTUALSCREEN = 79;
 inline constexpr int SM_CMONITORS = 80;
+
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 inline constexpr DWORD ABM_GETTASKBARPOS = 0x00000005;
 inline constexpr UINT ABE_LEFT = 0;
@@ -337,16 +356,50 @@ LKP_API BOOL IsWindow(HWND hWnd);
 LKP_API BOOL IsWindowVisible(HWND hWnd);
 LKP_API BOOL IsZoomed(HWND hWnd);
 LKP_API BOOL IsIconic(HWND hWnd);
-// The parent of a child window, the owner of a popup window, else null.
+// Windows lie in the desktop window (top-level windows) or in another window
+// (its children: their rectangles are relative to its client area); a
+// top-level window may also have an owner, a top-level window that takes it
+// along when it is destroyed. The style does not decide where a window lies,
+// only what GetParent reports.
+//
+// The desktop window: a window that holds the top-level windows, covering the
+// primary monitor; it cannot be moved, changed or destroyed.
+LKP_API HWND GetDesktopWindow();
+// By the style: the owner of a WS_POPUP window, else the window a WS_CHILD
+// window lies in (the desktop window for a top-level one), else null.
 LKP_API HWND GetParent(HWND hWnd);
-// Only GW_OWNER: the owner of a top-level window (null for a child window).
-inline constexpr UINT GW_OWNER = 4;
+// Moves hWnd into hWndNewParent (null: the desktop), keeping its coordinates
+// relative to the client area it lies in, at the top of its new siblings; the
+// style and the owner stay. Returns the window it lay in before (the desktop
+// window for a top-level window), or null when either handle is no window
+// (ERROR_INVALID_WINDOW_HANDLE) or hWndNewParent is hWnd or lies below it
+// (ERROR_INVALID_PARAMETER).
+LKP_API HWND SetParent(HWND hWnd, HWND hWndNewParent);
+inline constexpr UINT GA_PARENT = 1;     // the window it lies in (the desktop for a top-level one)
+inline constexpr UINT GA_ROOT = 2;       // its top-level window
+inline constexpr UINT GA_ROOTOWNER = 3;  // GA_ROOT, then GetParent while there is one
+LKP_API HWND GetAncestor(HWND hwnd, UINT gaFlags);
+// Whether hWnd lies below hWndParent through windows that all have WS_CHILD.
+LKP_API BOOL IsChild(HWND hWndParent, HWND hWnd);
+// Z-order: the siblings of a window are the windows that lie in the same
+// window. A new top-level window goes above its siblings, a new child window
+// below them (above them when created maximised), and SetWindowPos reorders;
+// activation is not modelled, so showing a window does not raise it.
+inline constexpr UINT GW_HWNDFIRST = 0;  // the topmost sibling
+inline constexpr UINT GW_HWNDLAST = 1;   // the bottom sibling
+inline constexpr UINT GW_HWNDNEXT = 2;   // the sibling below
+inline constexpr UINT GW_HWNDPREV = 3;   // the sibling above
+inline constexpr UINT GW_OWNER = 4;      // the owner (null for a window without one)
+inline constexpr UINT GW_CHILD = 5;      // the topmost window that lies in it
 LKP_API HWND GetWindow(HWND hWnd, UINT uCmd);
-// Call lpEnumFunc for every top-level window (EnumWindows) or every window
-// below hWndParent, each after its parent (EnumChildWindows),
-// in creation order, until it returns FALSE. Windows created or destroyed
-// meanwhile are met or missed as their place in that order says. Neither
-// allocates.
+// Call lpEnumFunc for every top-level window in Z-order, topmost first
+// (EnumWindows), or for every window below hWndParent (EnumChildWindows):
+// each window's children in Z-order, each followed by the windows below it,
+// until it returns FALSE. Each list of siblings is taken when the walk
+// reaches it: windows destroyed meanwhile are left out, windows created
+// meanwhile may be met or not. FALSE when lpEnumFunc stopped the walk, and
+// for EnumChildWindows also when there was no window to enumerate; TRUE
+// otherwise. EnumChildWindows(null) is EnumWindows.
 LKP_API BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 LKP_API BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 
@@ -360,7 +413,10 @@ LKP_API BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 LKP_API int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
 
 LKP_API BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
-// Z-order is not modelled: hWndInsertAfter is ignored.
+// Without SWP_NOZORDER the window moves in the Z-order of its siblings to
+// hWndInsertAfter (HWND_TOP, HWND_BOTTOM or below that sibling; topmost
+// windows are not modelled). A minimised window moves its icon and keeps its
+// size and restored rectangle.
 LKP_API BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                           UINT uFlags);
 // Returns non-zero when the window was visible before the call.
@@ -368,14 +424,33 @@ LKP_API BOOL ShowWindow(HWND hWnd, int nCmdShow);
 
 LKP_API LONG GetWindowLongW(HWND hWnd, int nIndex);
 LKP_API LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong);
+// GWLP_HWNDPARENT: the window it lies in, or for a top-level window its owner.
 LKP_API LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex);
 // GWLP_WNDPROC also works while the window is being created (from a
-// HCBT_CREATEWND hook), as MFC's subclassing needs.
+// HCBT_CREATEWND hook), as MFC's subclassing needs. GWLP_HWNDPARENT gives a
+// top-level window another owner (the top-level window of the one given, or
+// none) and moves a window that lies in another window into the one given, as
+// SetParent does; either way the old one is returned. GWL_STYLE changes no
+// place: a window that loses WS_CHILD still lies where it lay.
 LKP_API LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 
 LKP_API int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
 LKP_API int GetWindowTextLengthW(HWND hWnd);
 LKP_API BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
+
+// The calling thread's last error. The calls that fail for a handle that is
+// no window set ERROR_INVALID_WINDOW_HANDLE; the others are given where they
+// are declared. A call that succeeds leaves it as it was.
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
+inline constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
+inline constexpr DWORD ERROR_INVALID_FILTER_PROC = 1427;
+inline constexpr DWORD ERROR_INVALID_MONITOR_HANDLE = 1461;
+LKP_API DWORD GetLastError();
+LKP_API void SetLastError(DWORD dwErrCode);
 
 // The id of the thread that created the window (0 for an invalid window).
 LKP_API DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
@@ -401,13 +476,17 @@ LKP_API LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPAR
 LKP_API HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
 LKP_API HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags);
 LKP_API HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
-// FALSE for a handle that is no (longer a) monitor or a cbSize other than
-// sizeof(MONITORINFO) and sizeof(MONITORINFOEXW), which also gets szDevice.
+// FALSE for a handle that is no (longer a) monitor (ERROR_INVALID_MONITOR_HANDLE)
+// or a cbSize other than sizeof(MONITORINFO) and sizeof(MONITORINFOEXW), which
+// also gets szDevice.
 LKP_API BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi);
 LKP_API int GetSystemMetrics(int nIndex);
 // ABM_GETTASKBARPOS fills rc and uEdge and returns non-zero; it returns 0 when
 // there is no taskbar or cbSize is too small. Other messages return 0.
 LKP_API UINT_PTR SHAppBarMessage(DWORD dwMessage, PAPPBARDATA pData);
+// Only SPI_GETWORKAREA: the primary monitor's work area into the RECT at
+// pvParam. FALSE for another action, a null pvParam or no monitor.
+LKP_API BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni);
 
 // ---------------------------------------------------------------------------
 // Window placement, monitor enumeration and scale (DPI)
@@ -431,16 +510,21 @@ inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 // child window's is relative to its parent's client area. showCmd is
 // SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED or SW_SHOWNORMAL; flags holds
 // WPF_RESTORETOMAXIMIZED for a window minimised from the maximised state.
-// FALSE for a handle that is not a window or a length other than
-// sizeof(WINDOWPLACEMENT).
+// ptMinPosition is where the window goes when minimised (its icon's place;
+// (-1, -1) before it was first minimised), ptMaxPosition (-1, -1). FALSE for
+// a handle that is not a window or a length other than sizeof(WINDOWPLACEMENT).
 LKP_API BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
-// Sets the restored rectangle and carries out showCmd as ShowWindow does.
+// Sets the restored rectangle and carries out showCmd as ShowWindow does. A
+// top-level window's rectangle that lies wholly beyond a side of the nearest
+// monitor's work area is brought back to that side, and its size is held to
+// the track sizes. WPF_SETMINPOSITION sets ptMinPosition (and moves the icon
+// of a minimised window). A wrong length: FALSE, ERROR_INVALID_PARAMETER.
 LKP_API BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
 
 using HDC = struct HDC__*;
 using MONITORENUMPROC = BOOL (*)(HMONITOR hMonitor, HDC hdc, LPRECT lprcMonitor, LPARAM dwData);
 // Calls lpfnEnum for every monitor (hdc and lprcClip must be null here), in
-// the order they were plugged in; stops when it returns FALSE.
+// the order they were plugged in; stops, and returns FALSE, when it returns FALSE.
 LKP_API BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum,
                                  LPARAM dwData);
 
@@ -460,7 +544,10 @@ LKP_API UINT GetDpiForWindow(HWND hwnd);
 // Hooks. Only WH_CBT is supported (other ids give null). dwThreadId 0 hooks
 // every thread, else only that thread's windows; hmod is ignored.
 
+// A null lpfn: ERROR_INVALID_FILTER_PROC.
 LKP_API HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+// A hook that is not installed: FALSE, ERROR_INVALID_HOOK_HANDLE (a null one:
+// ERROR_INVALID_PARAMETER).
 LKP_API BOOL UnhookWindowsHookEx(HHOOK hhk);
 // Runs the next older hook of the chain for the current notification and
 // returns its result (0 at the end of the chain or outside a hook).

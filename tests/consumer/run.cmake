@@ -11,9 +11,11 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build
     -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CXX}
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
-    -DLKP_README=${README})
+    -DLKP_README=${README} -DLKP_C_CLIENT=${C_CLIENT})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer ${WORK_DIR}/settings.xml)
+file(MAKE_DIRECTORY ${WORK_DIR}/c_client)
+run(${WORK_DIR}/build/c_client ${WORK_DIR}/c_client)
 # The README's sample runs twice in a folder of its own: a fresh start, then a
 # start from the file the first run wrote.
 file(MAKE_DIRECTORY ${WORK_DIR}/readme)

@@ -23,7 +23,7 @@ bool MapRoundTrip(const std::filesystem::path& file) {
     KCLkpSettingMap read;
     read.ReadSettingsFile(file);
     const auto* back = dynamic_cast<const PersWndSetting*>(read.GetWndSettings(42));
-    return back != nullptr && back->m_rcWindow == window.m_rcWindow &&
+    return back != nullptr && Lkp::SameRect(back->m_rcWindow, window.m_rcWindow) &&
            back->m_strWindowName == u"Main";
 }
 
@@ -55,7 +55,7 @@ bool WindowRoundTrip(const std::filesystem::path& file) {
     CWnd frame;
     settings.CreateWndSetting(&frame, id, false, false, false);
     const auto* rec = dynamic_cast<const PersWndSetting*>(settings.GetSavedWndSetting());
-    return rec != nullptr && rec->m_rcWindow == (RECT{120, 90, 620, 490}) &&
+    return rec != nullptr && Lkp::SameRect(rec->m_rcWindow, RECT{120, 90, 620, 490}) &&
            rec->m_strWindowName == u"Moved";
 }
 

@@ -2,9 +2,12 @@
 // popups it owns go down with it, and the platform may or may not tell of each
 // one (Wine tells only of the window given to DestroyWindow and the windows it
 // owns). Either way every registered window is saved once, in its place, and
-// unregistered.
+// unregistered. The owned windows go in the platform's Z-order (Windows: the
+// newest first), which no documentation promises: the tests run with both
+// orders and the result does not depend on it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/layoutkeep_handler.h"
@@ -14,12 +17,23 @@
 namespace coretest {
 namespace {
 
-// Run once with HCBT_DESTROYWND for child windows and once without.
-class DestroyTreeTest : public DeskTest, public testing::WithParamInterface<bool> {
+struct Platform {
+    bool bChildrenNotified;  // HCBT_DESTROYWND for child windows
+    bool bNewestOnTop;       // new top-level windows above the others, as on Windows
+};
+
+void PrintTo(const Platform& p, std::ostream* os) {
+    *os << (p.bChildrenNotified ? "children notified" : "children not notified")
+        << (p.bNewestOnTop ? ", newest on top" : ", oldest on top");
+}
+
+// Run with and without HCBT_DESTROYWND for child windows, in both Z-orders.
+class DestroyTreeTest : public DeskTest, public testing::WithParamInterface<Platform> {
   protected:
     void SetUp() override {
         DeskTest::SetUp();
-        win32sim::SetNotifyChildDestruction(GetParam());
+        win32sim::SetNotifyChildDestruction(GetParam().bChildrenNotified);
+        win32sim::SetNewWindowsOnTop(GetParam().bNewestOnTop);
     }
 };
 
@@ -118,10 +132,50 @@ TEST_P(DestroyTreeTest, DefaultUpdateRunsForAWindowDestroyedWithItsParent) {
     EXPECT_EQ(viewSettings.GetDefaultId(), KCLkpBaseWndSettings::ms_clInvalidID);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platform, DestroyTreeTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "ChildrenNotified"
-                                                            : "ChildrenNotNotified");
+// Two dialogs of the frame saved under one id: the one registered later wins,
+// as in the save pass, whichever the platform destroys first.
+TEST_P(DestroyTreeTest, OfTwoOwnedWindowsUnderOneIdTheOneRegisteredLaterWins) {
+    CWnd frame, first, second;
+    CountingSettings secondSettings(&m_handler), firstSettings(&m_handler);
+    // Registered in the other order than the windows are created.
+    secondSettings.CreateWndSetting(&second, 4, false, false, false);
+    firstSettings.CreateWndSetting(&first, 4, false, false, false);
+    Create(frame, {100, 100, 900, 700});
+    Create(first, {200, 200, 600, 500}, WS_POPUP | WS_CAPTION, frame.m_hWnd);
+    Create(second, {300, 300, 700, 600}, WS_POPUP | WS_CAPTION, frame.m_hWnd);
+
+    ASSERT_TRUE(frame.DestroyWindow());
+
+    EXPECT_EQ(firstSettings.m_nSaved, 1);
+    EXPECT_EQ(secondSettings.m_nSaved, 1);
+    ASSERT_NE(StoredWindow(m_handler, 4), nullptr);
+    EXPECT_EQ(StoredWindow(m_handler, 4)->m_rcWindow, (RECT{200, 200, 600, 500}));
+}
+
+// A view whose WS_CHILD was taken away still lies in the frame and goes down
+// with it, so it is saved with it too.
+TEST_P(DestroyTreeTest, AWindowThatLostWsChildIsSavedWithItsParent) {
+    CWnd frame, view;
+    CountingSettings viewSettings(&m_handler);
+    viewSettings.CreateWndSetting(&view, 9, false, false, false);
+    Create(frame, {100, 100, 900, 700});
+    Create(view, {10, 10, 300, 200}, WS_CHILD | WS_VISIBLE, frame.m_hWnd);
+    SetWindowLongW(view.m_hWnd, GWL_STYLE, static_cast<LONG>(WS_VISIBLE));
+
+    ASSERT_TRUE(frame.DestroyWindow());
+
+    EXPECT_EQ(viewSettings.m_nSaved, 1);
+    EXPECT_FALSE(m_handler.IsRegisteredWindow(&viewSettings));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, DestroyTreeTest,
+                         testing::Values(Platform{false, true}, Platform{true, true},
+                                         Platform{false, false}, Platform{true, false}),
+                         [](const testing::TestParamInfo<Platform>& param) {
+                             return std::string(param.param.bChildrenNotified
+                                                    ? "ChildrenNotified"
+                                                    : "ChildrenNotNotified") +
+                                    (param.param.bNewestOnTop ? "NewestOnTop" : "OldestOnTop");
                          });
 
 }  // namespace

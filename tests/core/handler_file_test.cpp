@@ -200,6 +200,28 @@ TEST_F(HandlerFileTest, DamagedFileThatCannotBeKeptIsNotReplaced) {
     EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged"), damaged);
 }
 
+// A save that kept the damaged file but could not replace it leaves it kept
+// once: the next save finds that copy and makes no second one.
+TEST_F(HandlerFileTest, ADamagedFileIsNeverKeptTwice) {
+    const std::string damaged = DamagedFile(m_dir / "scratch.xml");
+    lkptest::WriteAll(m_file, damaged);
+    m_handler.ReadSettingsFile(m_file);
+    Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Rename, 1, ENOSPC);
+    Gen::FileResult first;
+    {
+        Gen::ScopedFileOps use(&failing);
+        first = m_handler.WriteSettingsFileResult(m_file);
+    }
+    EXPECT_TRUE(first.IsWriteProblem());
+    ASSERT_TRUE(first.keptAs);
+    EXPECT_EQ(lkptest::ReadAll(m_file), damaged);
+    const Gen::FileResult again = m_handler.WriteSettingsFileResult(m_file);
+    EXPECT_TRUE(again.ok()) << again.Message(m_file);
+    EXPECT_EQ(again.keptAs, first.keptAs);
+    EXPECT_EQ(lkptest::ReadAll(m_dir / "settings.xml.damaged"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "settings.xml.damaged.1"));
+}
+
 // An application tells a failed save from a saved file, and learns why.
 TEST_F(HandlerFileTest, FailedSaveSaysWhy) {
     const PersWndSetting rec = WindowRecord({5, 5, 405, 305});

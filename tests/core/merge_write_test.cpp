@@ -185,3 +185,83 @@ TEST_F(MergeWriteTest, RefusedWriteKeepsTheChangesForTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// docs/settings-xml.md, "Several instances": a merging write locks the
+// companion file <settings>.lock, which it creates empty and leaves in place;
+// a plain write makes none.
+TEST_F(MergeWriteTest, TheLockIsAnEmptyFileBesideTheSettings) {
+    const std::filesystem::path lock = m_dir.path() / "settings.xml.lock";
+    m_handler.WriteSettingsFile(m_file);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    m_handler.SetMergeOnWrite(true);
+    const PersWndSetting a = At(100);
+    m_handler.AddWndSettings(kA, &a);
+    m_handler.WriteSettingsFile(m_file);
+    ASSERT_TRUE(std::filesystem::exists(lock));
+    EXPECT_EQ(std::filesystem::file_size(lock), 0u);
+    EXPECT_EQ(LeftIn(m_file, kA), 100);
+}
+
+// Two instances, merging off, that both read the same damaged file and then
+// save at once, again and again: exactly one copy is kept, and it holds the
+// damaged bytes (never the other instance's sound file).
+TEST(DamagedFileTwoInstances, ExactlyOneCopyIsKeptAndNeverOfASoundFile) {
+    win32sim::ScopedDesktop desktop;
+    lkptest::ScratchDir dir;
+    const std::filesystem::path file = dir / "t.xml";
+    {
+        KCLkpSettingMap initial;
+        const PersWndSetting a = At(10);
+        initial.AddWndSettings(kA, &a);
+        initial.WriteSettingsFile(file, {});
+    }
+    const std::string damaged = lkptest::ReadAll(file).substr(0, 300);
+    constexpr int kLoops = 200;
+    int wrongCopies = 0;
+    for (int loop = 0; loop < kLoops; ++loop) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path() != file) std::filesystem::remove(entry.path());
+        }
+        lkptest::WriteAll(file, damaged);
+        int toParent[2], toChild[2];
+        ASSERT_EQ(pipe(toParent), 0);
+        ASSERT_EQ(pipe(toChild), 0);
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        char c = 0;
+        if (pid == 0) {
+            KCLkpLayoutkeepHandler other;
+            const bool bDamaged = other.ReadSettingsFileResult(file).IsDamaged();
+            const bool bTold = write(toParent[1], "r", 1) == 1 && read(toChild[0], &c, 1) == 1;
+            const PersWndSetting b = At(200);
+            other.AddWndSettings(kB, &b);
+            const bool bSaved = other.WriteSettingsFileResult(file).ok();
+            _exit(bDamaged && bTold && bSaved ? 0 : 1);
+        }
+        KCLkpLayoutkeepHandler ours;
+        EXPECT_TRUE(ours.ReadSettingsFileResult(file).IsDamaged());
+        ASSERT_EQ(read(toParent[0], &c, 1), 1);  // both have read it
+        ASSERT_EQ(write(toChild[1], "w", 1), 1);
+        const PersWndSetting a = At(100);
+        ours.AddWndSettings(kA, &a);
+        EXPECT_TRUE(ours.WriteSettingsFileResult(file).ok());
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+
+        int copies = 0;
+        bool bAllDamaged = true;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().find(".damaged") == std::string::npos) continue;
+            ++copies;
+            bAllDamaged = bAllDamaged && lkptest::ReadAll(entry.path()) == damaged;
+        }
+        if (copies != 1 || !bAllDamaged) ++wrongCopies;
+    }
+    EXPECT_EQ(wrongCopies, 0) << "of " << kLoops << " loops";
+}
+
+}  // namespace

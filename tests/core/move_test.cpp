@@ -45,6 +45,43 @@ TEST_F(MoveTest, PositionOnlyKeepsTheCurrentSize) {
     EXPECT_EQ(WindowRect(wnd.m_hWnd), (RECT{200, 150, 500, 350}));
 }
 
+// A minimised or maximised window stays so; restored, it is at the saved
+// place (moving it would have moved its icon, or taken it off its maximised
+// place, and restoring would give the old place back).
+TEST_F(MoveTest, AMinimisedOrMaximisedWindowIsRestoredToTheSavedPlace) {
+    struct Case {
+        const char* what;
+        int nShow;
+        bool bPositionOnly;
+        bool bTaskbarOnTop;  // workspace coordinates differ from the screen's
+        RECT rcRestored;
+    };
+    for (const Case& c :
+         {Case{"minimised", SW_MINIMIZE, false, false, {-1000, 100, -200, 700}},
+          Case{"maximised", SW_MAXIMIZE, false, false, {-1000, 100, -200, 700}},
+          Case{"minimised, position only", SW_MINIMIZE, true, false, {-1000, 100, -700, 300}},
+          Case{"maximised, taskbar on top", SW_MAXIMIZE, false, true, {-1000, 100, -200, 700}}}) {
+        SCOPED_TRACE(c.what);
+        if (c.bTaskbarOnTop) {
+            ASSERT_TRUE(win32sim::DockTaskbar(ABE_TOP, kTaskbar));
+        }
+        CWnd wnd;
+        KCLkpWndSettings settings(&m_handler);
+        OpenAndMoveAway(settings, wnd, {-1000, 100, -200, 700}, c.bPositionOnly);
+        ShowWindow(wnd.m_hWnd, c.nShow);
+        const RECT rcNow = WindowRect(wnd.m_hWnd);
+
+        settings.MoveToSavedPosition();
+        EXPECT_EQ(WindowRect(wnd.m_hWnd), rcNow);
+        EXPECT_EQ(IsIconic(wnd.m_hWnd) != FALSE, c.nShow == SW_MINIMIZE);
+        EXPECT_EQ(IsZoomed(wnd.m_hWnd) != FALSE, c.nShow == SW_MAXIMIZE);
+        EXPECT_EQ(MessagesTo(wnd.m_hWnd, WM_MOVE).size(), 1U);
+        ShowWindow(wnd.m_hWnd, SW_RESTORE);
+        EXPECT_EQ(WindowRect(wnd.m_hWnd), c.rcRestored);
+        wnd.DestroyWindow();
+    }
+}
+
 TEST_F(MoveTest, NothingHappensWithoutAValidPlacement) {
     CWnd wnd;
     CWnd other;

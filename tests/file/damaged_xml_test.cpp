@@ -309,6 +309,69 @@ std::vector<Case> Cases() {
          {10, 20},
          1,
          "no windowid: the record is skipped"},
+        // An attribute the format does not have is a value lost; a repeated
+        // one is read once, the first.
+        {"misspelt windowname",
+         Changed("windowname=\"A\"", "windownamx=\"A\""),
+         FileProblem::eBadValue,
+         6,
+         0,
+         "windownamx",
+         "A",
+         {10, 20, 30},
+         1,
+         "windownamx is not an attribute of LKP_SETTING: it is not read"},
+        {"misspelt tableid",
+         Changed("tableid=\"default\"", "tablexd=\"default\""),
+         FileProblem::eBadValue,
+         13,
+         2,
+         "tablexd",
+         "default",
+         {10, 20, 30},
+         1,
+         "tablexd is not an attribute of LKP_TABLE: it is not read"},
+        {"attribute on LKP_RECT",
+         Changed("<LKP_RECT>", "<LKP_RECT left=\"5\">"),
+         FileProblem::eBadValue,
+         7,
+         0,
+         "left",
+         "5",
+         {10, 20, 30},
+         1,
+         "left is not an attribute of LKP_RECT: it is not read"},
+        {"repeated windowid",
+         Changed("windowid=\"10\"", "windowid=\"10\" windowid=\"11\""),
+         FileProblem::eDuplicate,
+         6,
+         0,
+         "windowid",
+         "11",
+         {10, 20, 30},
+         1,
+         "a second windowid attribute of LKP_SETTING: the first is read"},
+        {"repeated columnid",
+         Changed("columnid=\"0\"", "columnid=\"0\" columnid=\"0\""),
+         FileProblem::eDuplicate,
+         14,
+         2,
+         "columnid",
+         "0",
+         {10, 20, 30},
+         1,
+         "a second columnid attribute of LKP_COLUMN: the first is read"},
+        // The skip says first what became of the record.
+        {"misspelt windowid",
+         Changed("windowid=\"20\"", "windowix=\"20\""),
+         FileProblem::eDamagedRecord,
+         9,
+         1,
+         "windowid",
+         "",
+         {10, 30},
+         2,
+         "no windowid: the record is skipped"},
         {"duplicate id",
          Changed("windowid=\"30\"", "windowid=\"10\""),
          FileProblem::eDuplicate,
@@ -389,6 +452,32 @@ TEST(DamagedXml, EachDamageReadsTheSameWithARecordAPiece) {
     }
 }
 
+// What a misspelt or repeated attribute reads as: the misspelt one is not
+// read (the field keeps its default), of a repeated one the first is read.
+TEST(DamagedXml, MisspeltAndRepeatedAttributesReadAsTheRulesSay) {
+    lkptest::ScratchDir dir;
+    KCLkpSettingMap map;
+    const std::string bytes = Changed("windowid=\"20\" windowtype=\"2\"",
+                                      "windowid=\"20\" windowtype=\"2\" windowtype=\"1\"",
+                                      Changed("tableid=\"default\"", "tablexd=\"default\"",
+                                              Changed("windowname=\"A\"", "windownamx=\"A\"")));
+    const Gen::FileResult result = map.ReadSettingsFileResult(dir.Write("settings.xml", bytes));
+    ASSERT_EQ(result.issues.size(), 3u);
+    EXPECT_EQ(map.GetWndSettings(10)->m_strWindowName, u"");
+    EXPECT_EQ(map.GetWndSettings(20)->GetType(), Lkp::eDocked);
+    const auto& tables = map.GetWndSettings(30)->m_mapTables;
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables.begin()->first, u"");
+    EXPECT_EQ(tables.begin()->second.m_mapColumns.at(0).m_nWidth, 80);
+    // In file order, each where its name begins.
+    const std::string columns[] = {"windownamx", "windowtype", "tablexd"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(result.issues[i].field, columns[i]);
+        ASSERT_TRUE(result.issues[i].offset);
+        EXPECT_EQ(bytes.compare(*result.issues[i].offset, columns[i].size(), columns[i]), 0);
+    }
+}
+
 TEST(DamagedXml, MissingFileIsAFreshStartNotDamage) {
     lkptest::ScratchDir dir;
     KCLkpSettingMap map;
@@ -399,6 +488,7 @@ TEST(DamagedXml, MissingFileIsAFreshStartNotDamage) {
     const Gen::FileResult folder = map.ReadSettingsFileResult(dir.path());
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.First()->what, FileProblem::eNotReadable);
+    EXPECT_FALSE(folder.IsDamaged());
 }
 
 }  // namespace

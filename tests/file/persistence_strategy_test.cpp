@@ -1,7 +1,9 @@
 #include "file/persistence_strategy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -100,6 +102,34 @@ TEST_F(SettingsFile, FifoIsRefusedWithoutBlocking) {
     m_map.ReadSettingsFile(fifo);
     EXPECT_EQ(m_map.Size(), 0u);
     EXPECT_EQ(KCLkpFilePersistenceStrategy(fifo).ReadResolution().m_lX, 0);
+}
+
+// A FIFO at the settings path is reported, and never kept: no exit makes a
+// new name for it, whether the bytes can go into it (a reader is there) or
+// not.
+TEST_F(SettingsFile, AFifoAtThePathIsReportedAndNeverKept) {
+    const std::filesystem::path fifo = m_dir / "settings.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    KCLkpSettingMap map;
+    const Gen::FileResult read = map.ReadSettingsFileResult(fifo);
+    ASSERT_TRUE(read.IsUnreadable());
+    EXPECT_FALSE(read.IsDamaged());
+    EXPECT_EQ(read.Message(fifo), fifo.string() + ": not a regular file");
+    for (int exit = 0; exit < 3; ++exit) {
+        const Gen::FileResult alone = m_map.WriteSettingsFileResult(fifo, {});
+        EXPECT_TRUE(alone.IsWriteProblem());  // no reader: nothing can go into it
+        EXPECT_FALSE(alone.keptAs);
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Gen::FileResult into = m_map.WriteSettingsFileResult(fifo, {});
+    EXPECT_TRUE(into.ok()) << into.Message(fifo);
+    EXPECT_FALSE(into.keptAs);
+    char head[5] = {};
+    EXPECT_EQ(::read(reader, head, 5), 5);
+    EXPECT_EQ(std::string(head, 5), "<?xml");
+    ::close(reader);
+    EXPECT_EQ(m_dir.EntryCount(), 1u);
 }
 
 TEST_F(SettingsFile, LegacyFileIsReadAndReplacedByXml) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file/settings_file_manager.h"
+#include "platform/rect_equality.h"
 
 namespace {
 

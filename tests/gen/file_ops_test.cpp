@@ -121,6 +121,24 @@ TEST_F(AtomicWrite, RemovesOnlyProvablyStaleTemporaryFiles) {
     EXPECT_FALSE(fs::exists(m_dir / keep[1]));
 }
 
+// The folder is looked through at the first write of a destination in a
+// process only: a leftover that turns up later is the next process's to
+// remove (or RemoveStaleTempFiles's, called as such).
+TEST_F(AtomicWrite, LooksForStaleTemporaryFilesOncePerDestination) {
+    ASSERT_TRUE(Gen::WriteFileAtomically(Target(), "first"));
+    const fs::path later = m_dir.Write("settings.xml." + std::to_string(DeadPid()) + ".abc123.tmp",
+                                       "left by a writer killed since");
+    ASSERT_TRUE(Gen::WriteFileAtomically(Target(), "second"));
+    EXPECT_TRUE(fs::exists(later));
+    const fs::path other = m_dir / "other.xml";
+    const fs::path otherLater = m_dir.Write(
+        "other.xml." + std::to_string(DeadPid()) + ".abc123.tmp", "another file's leftover");
+    ASSERT_TRUE(Gen::WriteFileAtomically(other, "first of its own"));
+    EXPECT_FALSE(fs::exists(otherLater));
+    EXPECT_EQ(Gen::RemoveStaleTempFiles(Target()), 1);
+    EXPECT_TRUE(OnlyEntries(2));
+}
+
 // Fails each call of a clean run in turn: before the rename the old file stays
 // byte-identical and no temporary file remains; a failed folder sync comes
 // after the rename, so the file is then complete and new, never half-written.

@@ -218,13 +218,30 @@ TEST(FileUtils, ReadRegularFileResultSaysWhatIsThere) {
         EXPECT_EQ(r.First()->what, c.what);
         EXPECT_EQ(r.First()->detail, c.detail);
     }
-    Gen::FailingFileOps denied(Gen::FailingFileOps::Kind::Open, 1, EACCES);
-    Gen::ScopedFileOps use(&denied);
-    std::string bytes;
-    const Gen::FileResult r = Gen::ReadRegularFileResult(dir.Write("f", "x"), &bytes);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.First()->what, Gen::FileProblem::eNotReadable);
-    EXPECT_EQ(r.First()->reason, "Permission denied");
+    // A failed open says what to look at, in plain words.
+    const fs::path file = dir.Write("f", "x");
+    struct Failure {
+        int error;
+        Gen::FileProblem what;
+        std::string message;
+    };
+    const Failure failures[] = {
+        {EACCES, Gen::FileProblem::eNotReadable, "no permission to read it"},
+        {EBUSY, Gen::FileProblem::eInUse, "in use by another program"},
+        {EIO, Gen::FileProblem::eNotReadable, "cannot read (Input/output error)"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.message);
+        Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Open, 1, f.error, 100);
+        Gen::ScopedFileOps use(&failing);
+        std::string bytes;
+        const Gen::FileResult r = Gen::ReadRegularFileResult(file, &bytes);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.First()->what, f.what);
+        EXPECT_EQ(r.First()->Describe(), f.message);
+        EXPECT_TRUE(r.IsUnreadable());
+        EXPECT_FALSE(r.IsDamaged());
+    }
 }
 
 TEST(FileUtils, CopyCreatesAMissingTarget) {

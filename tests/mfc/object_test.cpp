@@ -9,6 +9,7 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/csettings_store.h"
 #include "platform/mfc/dump_context.h"
+#include "platform/rect_equality.h"
 
 namespace {
 

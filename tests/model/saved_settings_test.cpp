@@ -1,5 +1,7 @@
 #include "model/saved_settings.h"
 
+#include "platform/rect_equality.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

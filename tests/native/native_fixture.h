@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/rect_equality.h"
 #include "platform/win32/winuser.h"
 
 inline void PrintTo(const RECT& rc, std::ostream* os) {

@@ -193,6 +193,56 @@ TEST_F(RealWindows, AnOwnedDialogIsSavedWithItsOwnerAndPutBack) {
     frameWnd.DestroyWindow();
 }
 
+// Two dialogs of one frame saved under one id: the one registered later wins,
+// as on the simulated desktop in either Z-order (Windows destroys the newest
+// first).
+TEST_F(RealWindows, OfTwoOwnedDialogsUnderOneIdTheOneRegisteredLaterWins) {
+    const LONG dialogId = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"NativeTwin"));
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    KCLkpLayoutkeepHandler handler;
+    KCLkpWndSettings second(&handler);
+    KCLkpWndSettings first(&handler);
+    CWnd frameWnd, firstWnd, secondWnd;
+    second.CreateWndSetting(&secondWnd, dialogId, false, false, false);
+    first.CreateWndSetting(&firstWnd, dialogId, false, false, false);
+    ASSERT_TRUE(frameWnd.CreateEx(0, kFrameClass, L"Owner", WS_OVERLAPPEDWINDOW, 50, 50, 900, 700,
+                                  nullptr, nullptr));
+    ASSERT_TRUE(firstWnd.CreateEx(0, kFrameClass, L"First", style, 200, 200, 400, 300,
+                                  frameWnd.m_hWnd, nullptr));
+    ASSERT_TRUE(secondWnd.CreateEx(0, kFrameClass, L"Second", style, 300, 300, 400, 300,
+                                   frameWnd.m_hWnd, nullptr));
+    ASSERT_TRUE(frameWnd.DestroyWindow());
+    const auto* saved = dynamic_cast<const PersWndSetting*>(handler.GetWndSettings(dialogId));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->m_rcWindow, (RECT{200, 200, 600, 500}));
+    EXPECT_EQ(saved->m_strWindowName, u"First");
+}
+
+// A minimised frame moved to its saved place stays minimised and is restored
+// there.
+TEST_F(RealWindows, AMinimisedFrameMovedToItsSavedPlaceIsRestoredThere) {
+    PersWndSetting saved;
+    saved.m_rcWindow = {300, 200, 900, 650};
+    KCLkpLayoutkeepHandler handler;
+    handler.AddWndSettings(kMainId, &saved);
+    KCLkpWndSettings main(&handler);
+    CWnd mainWnd;
+    main.CreateWndSetting(&mainWnd, kMainId, false, false, false);
+    ASSERT_TRUE(mainWnd.CreateEx(0, kFrameClass, L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                 300, 200, nullptr, nullptr));
+    ::MoveWindow(mainWnd.m_hWnd, 100, 100, 500, 400, TRUE);
+    ::ShowWindow(mainWnd.m_hWnd, SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(::IsIconic(mainWnd.m_hWnd));
+    main.MoveToSavedPosition();
+    Pump();
+    EXPECT_TRUE(::IsIconic(mainWnd.m_hWnd));
+    ::ShowWindow(mainWnd.m_hWnd, SW_RESTORE);
+    Pump();
+    EXPECT_EQ(WindowRect(mainWnd.m_hWnd), (RECT{300, 200, 900, 650}));
+    mainWnd.DestroyWindow();
+}
+
 // A family of windows that share default ids: the first opens at the
 // family's default record, the next ones cascade from the window below
 // them, and each is saved under its own id at destruction.

@@ -84,6 +84,28 @@ TEST_F(DestructionPromises, OwnedWindowsGoFirstThenTheChildrenWithTheWindow) {
     EXPECT_FALSE(IsWindow(p) || IsWindow(c1) || IsWindow(g) || IsWindow(o));
 }
 
+// The windows a window owns go in Z-order, topmost first: the newest first,
+// unless one was brought up.
+TEST_F(DestructionPromises, OwnedWindowsGoTopmostFirst) {
+    EventLog log;
+    const HWND owner = MakeWindow(TEXT("O"), WS_OVERLAPPEDWINDOW, 100, 50, 800, 600);
+    const HWND a = MakeWindow(TEXT("A"), WS_POPUP, 10, 10, 30, 20, owner);
+    const HWND b = MakeWindow(TEXT("B"), WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, owner);
+    const HWND c = MakeWindow(TEXT("C"), WS_POPUP, 10, 10, 30, 20, owner);
+    ASSERT_TRUE(owner && a && b && c);
+    ASSERT_TRUE(SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    log.Events().clear();
+
+    EXPECT_TRUE(DestroyWindow(owner));
+
+    std::vector<std::string> heard;
+    for (const std::string& e : log.Events()) {
+        if (e.rfind("HCBT_DESTROYWND", 0) == 0) heard.push_back(e);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"HCBT_DESTROYWND O", "HCBT_DESTROYWND B",
+                                               "HCBT_DESTROYWND C", "HCBT_DESTROYWND A"}));
+}
+
 // A destroyed handle is no window: calls fail and leave their output, and
 // the text calls give an empty, terminated string.
 TEST_F(DestructionPromises, DestroyedHandleFailsEverywhere) {

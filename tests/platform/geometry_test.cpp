@@ -2,6 +2,7 @@
 // the show states (platform/README.md, "Windows"). Frame and caption sizes
 // are each backend's own: the tests read them from the windows.
 #include <string>
+#include <utility>
 
 #include "platform_check.h"
 
@@ -190,6 +191,208 @@ TEST_F(WindowPromises, MinimisedWindowKeepsItsMonitorAndComesBack) {
     ShowWindow(h, SW_RESTORE);
     EXPECT_FALSE(IsIconic(h));
     EXPECT_TRUE(SameRect(WindowRectOf(h), RECT{100, 50, 900, 650}));
+}
+
+// At the smallest height it can be given, a window's client area still
+// starts inside it (above its bottom edge), however tall its caption.
+TEST_F(WindowPromises, ClientAreaStartsInsideAWindowOfTheSmallestHeight) {
+    const HWND h = MakeWindow(TEXT("Small"), WS_OVERLAPPEDWINDOW, 100, 50, 800, 600);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(MoveWindow(h, 10, 10, 50, 5, TRUE));
+    const RECT rc = WindowRectOf(h);
+    EXPECT_EQ(rc.bottom - rc.top, GetSystemMetrics(SM_CYMINTRACK));
+    const POINT o = ClientOrigin(h);
+    const RECT client = ClientRectOf(h);
+    EXPECT_GE(o.y, rc.top);
+    EXPECT_LE(o.y + client.bottom, rc.bottom);
+    EXPECT_LE(o.x + client.right, rc.right);
+}
+
+WINDOWPLACEMENT PlacementOf(HWND h) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    EXPECT_TRUE(GetWindowPlacement(h, &wp));
+    return wp;
+}
+
+// SetWindowPlacement brings a restored rectangle that lies wholly beyond a
+// side of every monitor back to the nearest monitor's work area (a rectangle
+// partly on a monitor stays) and holds its size to the track sizes.
+TEST_F(WindowPromises, SetWindowPlacementBringsTheRectangleOntoAMonitor) {
+    const HWND h = MakeWindow(TEXT("Placed"), WS_OVERLAPPEDWINDOW, 100, 50, 800, 600);
+    const HWND popup = MakeWindow(TEXT("Popup"), WS_POPUP, 100, 50, 800, 600);
+    ASSERT_TRUE(h && popup);
+    const POINT off = OffEveryMonitor();
+    const RECT m = InfoOf(Primary()).rcMonitor;
+    struct Case {
+        const char* what;
+        HWND h;
+        RECT set;
+        bool bAdjusted;  // onto the nearest work area's corner beyond which it lies
+    };
+    for (const Case& c : {Case{"below and right of every monitor",
+                               h,
+                               {off.x, off.y, off.x + 400, off.y + 300},
+                               true},
+                          Case{"above and left of every monitor",
+                               h,
+                               {-off.x - 400, -off.y - 300, -off.x, -off.y},
+                               true},
+                          Case{"partly on the primary",
+                               h,
+                               {m.right - 100, m.top + 100, m.right + 300, m.top + 400},
+                               false}}) {
+        SCOPED_TRACE(c.what);
+        WINDOWPLACEMENT wp = PlacementOf(c.h);
+        wp.rcNormalPosition = c.set;
+        wp.showCmd = SW_SHOWNORMAL;
+        ASSERT_TRUE(SetWindowPlacement(c.h, &wp));
+        RECT want = c.set;
+        if (c.bAdjusted) {
+            const RECT work = InfoOf(MonitorFromRect(&c.set, MONITOR_DEFAULTTONEAREST)).rcWork;
+            const bool bBeyond = c.set.left >= work.right;
+            const LONG dx = bBeyond ? work.right - c.set.right : work.left - c.set.left;
+            const LONG dy = bBeyond ? work.bottom - c.set.bottom : work.top - c.set.top;
+            OffsetRect(&want, dx, dy);
+        }
+        EXPECT_TRUE(SameRect(PlacementOf(c.h).rcNormalPosition, want))
+            << testing::PrintToString(PlacementOf(c.h).rcNormalPosition);
+        EXPECT_TRUE(SameRect(WindowRectOf(c.h), want));
+    }
+    const auto sizeSetTo = [](HWND w, LONG cx, LONG cy) {
+        WINDOWPLACEMENT wp = PlacementOf(w);
+        wp.rcNormalPosition = {100, 100, 100 + cx, 100 + cy};
+        SetWindowPlacement(w, &wp);
+        const RECT rc = PlacementOf(w).rcNormalPosition;
+        return std::pair<LONG, LONG>{rc.right - rc.left, rc.bottom - rc.top};
+    };
+    using Size = std::pair<LONG, LONG>;
+    EXPECT_EQ(sizeSetTo(h, 10, 10),
+              (Size{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)}));
+    EXPECT_EQ(sizeSetTo(popup, 10, 10), (Size{10, 10}));
+    WINDOWPLACEMENT bad = PlacementOf(h);
+    bad.length = 0;
+    SetLastError(0);
+    EXPECT_FALSE(SetWindowPlacement(h, &bad));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// Minimised, a window's icon is its rectangle: ptMinPosition says where it
+// is; moving it moves the icon, which keeps its size, and leaves the restored
+// rectangle; minimised again, it goes where its icon was; WPF_SETMINPOSITION
+// puts the icon elsewhere. A window never minimised has no icon place.
+TEST_F(WindowPromises, AMinimisedWindowMovesItsIconNotItsRestoredRectangle) {
+    const HWND h = MakeWindow(TEXT("Icon"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 800, 600);
+    ASSERT_NE(h, nullptr);
+    const RECT normal{100, 50, 900, 650};
+    EXPECT_EQ(PlacementOf(h).ptMinPosition.x, -1);
+    EXPECT_EQ(PlacementOf(h).ptMinPosition.y, -1);
+    ShowWindow(h, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(h));
+    const RECT icon = WindowRectOf(h);
+    const LONG cx = icon.right - icon.left, cy = icon.bottom - icon.top;
+    EXPECT_EQ(PlacementOf(h).ptMinPosition.x, icon.left);
+    EXPECT_EQ(PlacementOf(h).ptMinPosition.y, icon.top);
+    EXPECT_EQ(cx, GetSystemMetrics(SM_CXMINIMIZED));
+    EXPECT_EQ(cy, GetSystemMetrics(SM_CYMINIMIZED));
+
+    ASSERT_TRUE(MoveWindow(h, 200, 300, 500, 400, TRUE));
+    EXPECT_TRUE(SameRect(WindowRectOf(h), RECT{200, 300, 200 + cx, 300 + cy}));
+    EXPECT_TRUE(SameRect(PlacementOf(h).rcNormalPosition, normal));
+    ASSERT_TRUE(SetWindowPos(h, nullptr, 250, 350, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_EQ(PlacementOf(h).ptMinPosition.x, 250);
+    EXPECT_EQ(PlacementOf(h).ptMinPosition.y, 350);
+    EXPECT_TRUE(SameRect(PlacementOf(h).rcNormalPosition, normal));
+    ShowWindow(h, SW_SHOWNORMAL);
+    EXPECT_TRUE(SameRect(WindowRectOf(h), normal));
+    ShowWindow(h, SW_MINIMIZE);
+    EXPECT_TRUE(SameRect(WindowRectOf(h), RECT{250, 350, 250 + cx, 350 + cy}));
+
+    WINDOWPLACEMENT wp = PlacementOf(h);
+    wp.flags = WPF_SETMINPOSITION;
+    wp.ptMinPosition = {40, 50};
+    ASSERT_TRUE(SetWindowPlacement(h, &wp));
+    EXPECT_TRUE(IsIconic(h));
+    EXPECT_TRUE(SameRect(WindowRectOf(h), RECT{40, 50, 40 + cx, 50 + cy}));
+    EXPECT_TRUE(SameRect(PlacementOf(h).rcNormalPosition, normal));
+}
+
+// SPI_GETWORKAREA is the primary monitor's work area.
+TEST_F(WindowPromises, WorkAreaIsThePrimaryMonitors) {
+    RECT rc{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0));
+    EXPECT_TRUE(SameRect(rc, InfoOf(Primary()).rcWork));
+}
+
+// A call that fails for a handle that is no window says so in the last error;
+// so do the other documented failures.
+TEST_F(WindowPromises, FailuresSetTheLastError) {
+    const HWND gone = MakeWindow(TEXT("Gone"), WS_POPUP, 0, 0, 10, 10);
+    ASSERT_TRUE(DestroyWindow(gone));
+    RECT rc{};
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    struct Case {
+        const char* what;
+        bool (*call)(HWND, RECT*, WINDOWPLACEMENT*);
+        DWORD error;
+    };
+    for (const Case& c : {
+             Case{"GetWindowRect",
+                  [](HWND h, RECT*r, WINDOWPLACEMENT*) { return GetWindowRect(h, r) == FALSE; },
+                  ERROR_INVALID_WINDOW_HANDLE},
+             Case{"IsWindow", [](HWND h, RECT*, WINDOWPLACEMENT*) { return IsWindow(h) == FALSE; },
+                  ERROR_INVALID_WINDOW_HANDLE},
+             Case{"GetParent",
+                  [](HWND h, RECT*, WINDOWPLACEMENT*) { return GetParent(h) == nullptr; },
+                  ERROR_INVALID_WINDOW_HANDLE},
+             Case{"MoveWindow",
+                  [](HWND h, RECT*, WINDOWPLACEMENT*) {
+                      return MoveWindow(h, 0, 0, 10, 10, TRUE) == FALSE;
+                  },
+                  ERROR_INVALID_WINDOW_HANDLE},
+             Case{"PostMessageW",
+                  [](HWND h, RECT*, WINDOWPLACEMENT*) {
+                      return PostMessageW(h, WM_USER, 0, 0) == FALSE;
+                  },
+                  ERROR_INVALID_WINDOW_HANDLE},
+             Case{
+                 "GetWindowPlacement",
+                 [](HWND h, RECT*, WINDOWPLACEMENT*p) { return GetWindowPlacement(h, p) == FALSE; },
+                 ERROR_INVALID_WINDOW_HANDLE},
+             Case{"GetAncestor",
+                  [](HWND h, RECT*, WINDOWPLACEMENT*) {
+                      return GetAncestor(h, GA_PARENT) == nullptr;
+                  },
+                  ERROR_INVALID_WINDOW_HANDLE},
+             Case{"GetMonitorInfoW",
+                  [](HWND, RECT*, WINDOWPLACEMENT*) {
+                      MONITORINFO mi{};
+                      mi.cbSize = sizeof(mi);
+                      return GetMonitorInfoW(nullptr, &mi) == FALSE;
+                  },
+                  ERROR_INVALID_MONITOR_HANDLE},
+             Case{"UnhookWindowsHookEx",
+                  [](HWND, RECT*, WINDOWPLACEMENT*) {
+                      const HHOOK hHook = SetWindowsHookExW(
+                          WH_CBT,
+                          [](int n, WPARAM w, LPARAM l) {
+                              return CallNextHookEx(nullptr, n, w, l);
+                          },
+                          nullptr, GetCurrentThreadId());
+                      UnhookWindowsHookEx(hHook);
+                      SetLastError(0);
+                      return UnhookWindowsHookEx(hHook) == FALSE;  // a second time
+                  },
+                  ERROR_INVALID_HOOK_HANDLE},
+         }) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_TRUE(c.call(gone, &rc, &wp));
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    SetLastError(1234);
+    EXPECT_EQ(GetLastError(), 1234u);
 }
 
 }  // namespace

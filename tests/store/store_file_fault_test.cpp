@@ -132,6 +132,42 @@ TEST_F(StoreFaultTest, EveryFailingReadStepLoadsNothingAndKeepsTheFile) {
     }
 }
 
+// A store file that another program holds while it is loaded is no damage:
+// the save reads it again and keeps its entries under the new ones; while it
+// still cannot be read the save is refused and the change stays marked.
+TEST_F(StoreFaultTest, AFileThatCouldNotBeLoadedKeepsItsEntriesAtTheSave) {
+    {
+        TestStore store;
+        Fill(store, 5);
+    }
+    const std::string bytes = ReadAll(m_file);
+    KCLkpSettingsStore::SetSettingsFile(m_file);
+    {
+        Gen::FailingFileOps held(Kind::Open, 1, EBUSY, 1000);
+        Gen::ScopedFileOps use(&held);
+        TestStore store;
+        EXPECT_TRUE(StoreAccess::Map().empty());
+        ASSERT_TRUE(store.CreateKey(LkpAsWide(kWorkspace.c_str())));
+        ASSERT_TRUE(store.Write(TEXT("Mine"), DWORD{7}));
+        const Gen::FileResult refused = store.WriteToFileResult();
+        EXPECT_EQ(refused.Message("settings.dat"),
+                  "settings.dat: cannot be read, so it was not replaced (in use by another "
+                  "program)");
+    }
+    EXPECT_EQ(ReadAll(m_file), bytes);
+    EXPECT_TRUE(StoreAccess::Dirty());
+    {
+        TestStore store;
+        EXPECT_TRUE(store.WriteToFile());
+    }
+    ASSERT_EQ(SavedGeneration(), 5u);
+    TestStore store;
+    DWORD mine = 0;
+    ASSERT_TRUE(store.Open(LkpAsWide(kWorkspace.c_str())));
+    EXPECT_TRUE(store.Read(TEXT("Mine"), mine));
+    EXPECT_EQ(mine, 7u);
+}
+
 TEST_F(StoreFaultTest, FailedFolderSyncKeepsTheChangeMarkedThoughTheFileIsNew) {
     TestStore store;
     Fill(store, 5);

@@ -26,6 +26,7 @@ struct KCLkpSettingsStoreTestAccess {
         KCLkpSettingsStore::ms_umapKey.clear();
         KCLkpSettingsStore::ms_bDirty = false;
         KCLkpSettingsStore::ms_pthSettingsFile.clear();
+        KCLkpSettingsStore::ms_bFileUnread = false;
     }
     static const std::vector<std::u16string>& Fragments() {
         return KCLkpSettingsStore::ms_vecRegPath;

@@ -216,7 +216,9 @@ TEST(DemoScreenshots, EachRunWaitsUntilItsReadyFileIsRemoved) {
     std::optional<std::string> problem;
     std::atomic<bool> bDone = false;
     std::thread demo([&] {
-        problem = RunDemoScenario(dir.path(), out, &result, true);
+        DemoPlan plan;
+        plan.pauseForScreenshots = true;
+        problem = RunDemoScenario(dir.path(), out, &result, plan);
         bDone = true;
     });
     // For each pause: its name, and the run pictures already written then.

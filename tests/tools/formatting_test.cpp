@@ -278,6 +278,9 @@ TEST(TextTable, FitsTheWidthByWrappingTheWidestColumns) {
               (std::vector<std::string>{"one two", "three"}));
     EXPECT_EQ(lkptool::WrapToWidth("abcdefghij", 4),
               (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    // A long key or path breaks after a separator where one fits.
+    EXPECT_EQ(lkptool::WrapToWidth("HKEY\\Workspace\\DockingManager", 16),
+              (std::vector<std::string>{"HKEY\\Workspace\\", "DockingManager"}));
     EXPECT_EQ(lkptool::WrapToWidth("\xe6\x96\x87\xe6\x9b\xb8\xe6\x96\x87", 4),
               (std::vector<std::string>{"\xe6\x96\x87\xe6\x9b\xb8", "\xe6\x96\x87"}));
 }

@@ -26,10 +26,9 @@ using testing::WriteFileBytes;
 
 using testing::Contains;
 
-class SettingsCommands : public ::testing::Test {
+class SettingsCommands : public testing::ToolFilesTest {
   protected:
     win32sim::ScopedDesktop m_desktop;
-    ScratchDir m_dir;
 };
 
 TEST_F(SettingsCommands, ShowListsEveryWindowOfAnXmlFile) {
@@ -253,8 +252,7 @@ TEST_F(SettingsCommands, CutOffLegacyFileIsListedAndReportedAsDamaged) {
 }
 
 TEST_F(SettingsCommands, ConvertRefusesADamagedLegacyFileUnlessForced) {
-    const auto file = m_dir / "positions.txt";
-    std::filesystem::copy_file(FixturePath("legacy-cut.txt"), file);
+    const auto file = CopyFixture("legacy-cut.txt", "positions.txt");
     const std::string before = ReadFileBytes(file);
     const auto out = m_dir / "positions.xml";
     for (const auto& target : {out, file}) {
@@ -333,8 +331,7 @@ TEST_F(SettingsCommands, ConvertWritesTheLegacySettingsAsXml) {
 }
 
 TEST_F(SettingsCommands, ConvertInPlaceReplacesALegacyFile) {
-    const auto file = m_dir / "positions.txt";
-    std::filesystem::copy_file(FixturePath("legacy.txt"), file);
+    const auto file = CopyFixture("legacy.txt", "positions.txt");
     const auto expected = ParseJson(RunTool({"show", "--json", file.string()}).out);
     ASSERT_EQ(RunTool({"convert", "--fit", file.string(), file.string()}).status, 0);
     const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
@@ -399,8 +396,7 @@ TEST_F(SettingsCommands, ConvertFailureLeavesOutputAsItWas) {
 // readers (the legacy path used to open the file seven times for `show`).
 TEST_F(SettingsCommands, EachInputIsReadOnce) {
     for (const char* name : {"settings.xml", "legacy.txt", "legacy-cut.txt"}) {
-        const auto file = m_dir / name;
-        std::filesystem::copy_file(FixturePath(name), file);
+        const auto file = CopyFixture(name);
         const std::vector<std::vector<std::string>> commands = {
             {"show", file.string()},
             {"show", "--json", "--tables", file.string()},
@@ -626,8 +622,7 @@ TEST_F(SettingsCommands, DamagedXmlFilesSayWhereAndWhat) {
 TEST_F(SettingsCommands, ConvertInPlaceKeepsADamagedFileBesideIt) {
     for (const char* fixture : {"windowtype-7-third.xml", "legacy-cut.txt"}) {
         ScratchDir dir;
-        const auto file = dir / "positions";
-        std::filesystem::copy_file(FixturePath(fixture), file);
+        const auto file = testing::CopyFixture(dir, fixture, "positions");
         const std::string before = ReadFileBytes(file);
 
         const auto refused = RunTool({"convert", file.string(), file.string()});

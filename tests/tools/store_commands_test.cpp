@@ -190,11 +190,11 @@ TEST(StoreDump, FilesOfAnotherKindSayWhichKindTheyAre) {
     }
 }
 
-TEST(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
-    ScratchDir dir;
-    const auto file = dir / "docking.dat";
-    std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
-    const auto run = RunTool({"store", "upgrade", file.string()});
+using StoreUpgrade = testing::ToolFilesTest;
+
+TEST_F(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
+    const auto file = CopyFixture("store-v0.dat", "docking.dat");
+    const auto run = RunTool({"store", "upgrade", "--wide", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "from version 0 to version 2: 4 entries"));
     EXPECT_TRUE(Contains(run.out, "1 merged"));
@@ -210,7 +210,7 @@ TEST(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
     // The two version-specific Flag keys are one key now, holding one of their values.
     const std::string flag = entries.at(root + "Flag").value;
     EXPECT_TRUE(flag == "1" || flag == "2") << flag;
-    EXPECT_EQ(dir.EntryCount(), 1u);  // no temporary file is left beside it
+    EXPECT_EQ(m_dir.EntryCount(), 1u);  // no temporary file is left beside it
 
     // The application's store reads the upgraded file under any product version.
     KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");
@@ -226,10 +226,8 @@ TEST(StoreUpgrade, VersionZeroKeysMoveOntoTheVirtualRoot) {
     KCLkpSettingsStore::SetSettingsFile({});
 }
 
-TEST(StoreUpgrade, VersionOneKeepsKeysAndCurrentFilesAreLeftAlone) {
-    ScratchDir dir;
-    const auto file = dir / "docking.dat";
-    std::filesystem::copy_file(FixturePath("store-v1.dat"), file);
+TEST_F(StoreUpgrade, VersionOneKeepsKeysAndCurrentFilesAreLeftAlone) {
+    const auto file = CopyFixture("store-v1.dat", "docking.dat");
     int version = -1;
     const auto before = DumpJson(file, &version);
     ASSERT_EQ(RunTool({"store", "upgrade", file.string()}).status, 0);
@@ -249,10 +247,8 @@ TEST(StoreUpgrade, VersionOneKeepsKeysAndCurrentFilesAreLeftAlone) {
     EXPECT_EQ(ReadFileBytes(file), current);
 }
 
-TEST(StoreUpgrade, ReadOnlyFileIsLeftAlone) {
-    ScratchDir dir;
-    const auto file = dir / "docking.dat";
-    std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
+TEST_F(StoreUpgrade, ReadOnlyFileIsLeftAlone) {
+    const auto file = CopyFixture("store-v0.dat", "docking.dat");
     std::filesystem::permissions(
         file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const auto run = RunTool({"store", "upgrade", file.string()});
@@ -263,10 +259,8 @@ TEST(StoreUpgrade, ReadOnlyFileIsLeftAlone) {
 
 // A write the system refuses is reported with the system's reason: here a
 // file-size limit (with SIGXFSZ ignored, the write fails with EFBIG).
-TEST(StoreUpgrade, AFailedWriteNamesTheSystemsReason) {
-    ScratchDir dir;
-    const auto file = dir / "docking.dat";
-    std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
+TEST_F(StoreUpgrade, AFailedWriteNamesTheSystemsReason) {
+    const auto file = CopyFixture("store-v0.dat", "docking.dat");
     const std::string before = ReadFileBytes(file);
     const auto run = testing::RunToolInChild({"store", "upgrade", file.string()}, [] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -283,12 +277,11 @@ TEST(StoreUpgrade, AFailedWriteNamesTheSystemsReason) {
 
 // Every failed step of an upgrade is reported with the system's reason, and
 // the file stays as it was: the seam fails each write in turn.
-TEST(StoreUpgrade, EveryFailedWriteIsReportedWithItsReason) {
-    ScratchDir dir;
-    const auto file = dir / "docking.dat";
+TEST_F(StoreUpgrade, EveryFailedWriteIsReportedWithItsReason) {
+    const auto file = m_dir / "docking.dat";
     int writes = 0;
     {
-        std::filesystem::copy_file(FixturePath("store-v0.dat"), file);
+        CopyFixture("store-v0.dat", "docking.dat");
         Gen::FailingFileOps counting;
         Gen::ScopedFileOps use(&counting);
         ASSERT_EQ(RunTool({"store", "upgrade", file.string()}).status, 0);
@@ -296,8 +289,7 @@ TEST(StoreUpgrade, EveryFailedWriteIsReportedWithItsReason) {
     }
     ASSERT_GE(writes, 3);  // the working copy, the store's save, the file itself
     for (int n = 1; n <= writes; ++n) {
-        std::filesystem::copy_file(FixturePath("store-v0.dat"), file,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFixture("store-v0.dat", "docking.dat");
         Gen::FailingFileOps failing(Gen::FailingFileOps::Kind::Write, n, ENOSPC);
         Gen::ScopedFileOps use(&failing);
         const auto run = RunTool({"store", "upgrade", file.string()});

@@ -114,4 +114,12 @@ std::filesystem::path FixturePath(const std::string& name) {
     return std::filesystem::path(LKP_TEST_DATA_DIR) / "tools" / name;
 }
 
+std::filesystem::path CopyFixture(const ScratchDir& dir, const std::string& name,
+                                  const std::string& as) {
+    const std::filesystem::path file = dir / (as.empty() ? name : as);
+    std::filesystem::copy_file(FixturePath(name), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    return file;
+}
+
 }  // namespace lkptool::testing

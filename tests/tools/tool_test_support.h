@@ -1,5 +1,6 @@
 // Shared helpers of the tool tests: run the command line in-process and keep
-// what it printed, make a scratch folder, parse JSON output.
+// what it printed, make a scratch folder and copy fixtures into it (the
+// ToolFilesTest fixture), parse JSON output.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 // The JSON parser pulls in Boost.Bind; keep its placeholders where that header
 // has always put them, without the deprecation note on every build.
 #define BOOST_BIND_GLOBAL_PLACEHOLDERS
+#include <gtest/gtest.h>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
@@ -73,5 +75,20 @@ int CountOpens(const std::filesystem::path& file, const std::function<void()>& r
 
 // The folder of the committed fixtures.
 std::filesystem::path FixturePath(const std::string& name);
+
+// A copy of the fixture `name` in `dir`, named `as` (the fixture's own name
+// when empty); an older file of that name is replaced.
+std::filesystem::path CopyFixture(const ScratchDir& dir, const std::string& name,
+                                  const std::string& as = {});
+
+// A test with a scratch folder of its own, into which it copies fixtures.
+class ToolFilesTest : public ::testing::Test {
+  protected:
+    std::filesystem::path CopyFixture(const std::string& name, const std::string& as = {}) const {
+        return testing::CopyFixture(m_dir, name, as);
+    }
+
+    ScratchDir m_dir;
+};
 
 }  // namespace lkptool::testing

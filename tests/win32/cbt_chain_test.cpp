@@ -119,7 +119,8 @@ TEST_F(CbtChainTest, RewrittenCreateStructTakesEffect) {
     RECT rc{};
     ASSERT_TRUE(GetWindowRect(h, &rc));
     EXPECT_EQ(rc, (RECT{-700, 33, -379, 156}));
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)), WS_POPUP | WS_VISIBLE);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)),
+              WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS);  // the system's addition
     ASSERT_TRUE(GetClientRect(h, &rc));
     EXPECT_EQ(rc, (RECT{0, 0, 321, 123}));  // a popup without frame
 }

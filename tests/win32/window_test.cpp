@@ -36,7 +36,8 @@ TEST_F(WindowTest, TopLevelWindowKeepsScreenRectangleAndTitle) {
     EXPECT_TRUE(IsWindow(h));
     EXPECT_TRUE(IsWindowVisible(h));
     EXPECT_EQ(WindowRect(h), (RECT{100, 50, 900, 650}));
-    EXPECT_EQ(GetWindowLongW(h, GWL_STYLE), static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    EXPECT_EQ(GetWindowLongW(h, GWL_STYLE),
+              static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS));
     EXPECT_EQ(GetParent(h), nullptr);
 
     WCHAR buf[16];

@@ -1,6 +1,8 @@
 // The desk on the simulated desktop of the Linux build.
 #include "tools/desk.h"
 
+#include <map>
+
 #include "platform/win32/desktop.h"
 
 namespace lkptool {
@@ -8,6 +10,11 @@ namespace lkptool {
 namespace {
 constexpr LONG kTaskbarThickness = 40;
 HMONITOR g_leftMonitor = nullptr;
+// The columns of each list the demo made, as the list would show them.
+std::map<HWND, std::vector<ListColumn>>& Lists() {
+    static std::map<HWND, std::vector<ListColumn>> lists;
+    return lists;
+}
 }  // namespace
 
 std::vector<DeskMonitor> DeskMonitors() {
@@ -36,14 +43,19 @@ void PrepareDemoDesk() {
     win32sim::DockTaskbar(ABE_BOTTOM, kTaskbarThickness);
 }
 
-bool UnplugLeftMonitor() {
-    const bool bDone = g_leftMonitor != nullptr && win32sim::RemoveMonitor(g_leftMonitor);
+std::optional<DeskMonitor> UnplugLeftMonitor() {
+    std::optional<DeskMonitor> unplugged;
+    for (const win32sim::MonitorState& m : win32sim::Monitors()) {
+        if (m.handle == g_leftMonitor) unplugged = DeskMonitor{m.rect, m.work, m.primary, m.dpi};
+    }
+    if (!unplugged || !win32sim::RemoveMonitor(g_leftMonitor)) unplugged.reset();
     g_leftMonitor = nullptr;
-    return bDone;
+    return unplugged;
 }
 
 void FinishDemoDesk() {
     g_leftMonitor = nullptr;
+    Lists().clear();
     win32sim::Reset();
 }
 
@@ -51,5 +63,23 @@ void FinishDemoDesk() {
 void RegisterDemoWindowClasses() {}
 
 std::string PathForUser(const std::filesystem::path& path) { return path.string(); }
+
+HWND CreateColumnList(HWND parent, const RECT& rect) {
+    const HWND list = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                      rect.left, rect.top, rect.right - rect.left,
+                                      rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+    if (list != nullptr) Lists()[list] = {};
+    return list;
+}
+
+void ShowColumns(HWND list, const std::vector<ListColumn>& columns,
+                 const std::vector<std::vector<std::string>>& /*rows*/) {
+    Lists()[list] = columns;
+}
+
+std::vector<ListColumn> ReadColumns(HWND list) {
+    const auto found = Lists().find(list);
+    return found == Lists().end() ? std::vector<ListColumn>{} : found->second;
+}
 
 }  // namespace lkptool

@@ -9,6 +9,7 @@
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
 #include "tools/desk.h"
+#include "tools/desktop_picture.h"
 #include "tools/placement_report.h"
 #include "tools/text_table.h"
 

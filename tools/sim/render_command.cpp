@@ -9,6 +9,7 @@
 #include "platform/gen/utf.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/win32/desktop.h"
+#include "tools/desktop_picture.h"
 #include "tools/output_target.h"
 #include "tools/placement_report.h"
 #include "tools/screen_setup.h"
@@ -129,10 +130,7 @@ int RunRender(const RenderOptions& options, Console& console) {
     report << "Picture written to "
            << (toStandardOutput ? std::string("standard output") : options.output.string()) << '\n';
     if (source.Damaged()) {
-        return ReportFileError(
-            console.err, options.file,
-            source.DamageText() + (source.legacy ? "; the windows read before it are drawn"
-                                                 : "; the windows read are drawn"));
+        return ReportFileError(console.err, options.file, source.DamageText("drawn"));
     }
     return kExitOk;
 }

@@ -6,10 +6,16 @@
 
 #include <cerrno>
 
+#include "platform/gen/file_retry.h"
+
 namespace Gen {
 
 FileLock::FileLock(const std::filesystem::path& file) {
-    const int fd = ::open(LockPathFor(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Through the file seam, so that its tests can hold the lock file.
+    const std::filesystem::path lock = LockPathFor(file);
+    FileOps& ops = FileOps::Current();
+    const int fd =
+        RetryWhileInUse(ops, [&] { return ops.Open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
     if (fd < 0) return;
     int rc = 0;
     do {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/gen/file_retry.h"
 #include "platform/gen/temp_file.h"
 
 namespace Gen {
@@ -99,6 +100,10 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& target, int* err
 
 }  // namespace
 
+// No other program holds a POSIX file against us: only EBUSY, which the file
+// seam's tests give for a Windows sharing violation, is retried.
+bool IsInUse(int error) noexcept { return error == EBUSY; }
+
 namespace detail {
 
 int CreateTempFile(FileOps& ops, const std::filesystem::path& destination,
@@ -135,6 +140,9 @@ bool FileOps::Fstat(int fd, FileInfo* info) {
     info->type = TypeOf(st.st_mode);
     info->mode = st.st_mode & 07777;
     info->size = static_cast<std::uint64_t>(st.st_size);
+    info->device = static_cast<std::uint64_t>(st.st_dev);
+    info->index = static_cast<std::uint64_t>(st.st_ino);
+    info->modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 

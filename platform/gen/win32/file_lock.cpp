@@ -4,15 +4,27 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
+
 #include "platform/gen/file_lock.h"
+#include "platform/gen/file_retry.h"
+#include "platform/gen/win_error.h"
 #include "platform/wintypes.h"
 
 namespace Gen {
 
 FileLock::FileLock(const std::filesystem::path& file) {
-    HANDLE h = CreateFileW(LockPathFor(file).c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A backup tool or virus scanner may hold the lock file for a moment.
+    const std::filesystem::path lock = LockPathFor(file);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    RetryWhileInUse(FileOps::Current(), [&] {
+        h = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return true;
+        errno = ErrnoOfWin32Error(GetLastError());
+        return false;
+    });
     if (h == INVALID_HANDLE_VALUE) return;
     OVERLAPPED whole{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {

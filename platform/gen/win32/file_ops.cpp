@@ -2,10 +2,14 @@
 // so that names with any letters work. A descriptor is a C runtime one that
 // wraps the file's handle, so that the seam keeps one shape on both platforms.
 // Where Windows differs from POSIX (see AtomicFileWriter in file_ops.h):
-// - the replace is MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-//   after FlushFileBuffers; it fails, leaving the file as it was, while another
-//   handle holds the file open (even one that allows deletion) or when the
-//   file is read-only;
+// - the replace is SetFileInformationByHandle(FileRenameInfoEx) with POSIX
+//   semantics, which succeeds while other handles that allow deletion hold
+//   the file (they keep reading the old one), then FlushFileBuffers; where
+//   the system or the file system has no such rename, MoveFileExW(
+//   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), which fails while
+//   any other handle holds the file. Either fails, leaving the file as it
+//   was, while a handle without delete sharing holds it (retried: see
+//   file_retry.h) or when the file is read-only;
 // - read-only is the file's read-only attribute, and the only permission a
 //   replaced file keeps; permission bits read back as 0444 or 0666;
 // - symbolic links are not followed (the link itself would be replaced);
@@ -24,7 +28,9 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <vector>
 
+#include "platform/gen/file_retry.h"
 #include "platform/gen/path_units.h"
 #include "platform/gen/temp_file.h"
 #include "platform/gen/utf.h"
@@ -66,7 +72,69 @@ bool ProcessIsAlive(DWORD pid) {
     return alive;
 }
 
+// FileRenameInfoEx, which mingw-w64 declares only for newer targets than ours
+// although the value is the same on every version that has it.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kRenamePosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
+
+bool IsHeldError(DWORD code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+           code == ERROR_ACCESS_DENIED || code == ERROR_USER_MAPPED_FILE;
+}
+
+// The rename that replaces `to` while other handles that allow deletion hold
+// it (Windows 10 1709 and later, on NTFS). Sets *pCode and returns false when
+// it failed; ERROR_INVALID_PARAMETER or ERROR_NOT_SUPPORTED (and anything
+// else that is no hold) mean that this system or file system has no such
+// rename, and the caller falls back to MoveFileExW.
+bool RenameWithPosixSemantics(const std::filesystem::path& from, const std::filesystem::path& to,
+                              DWORD* pCode) {
+    // Write access, for the flush, unless the file was made read-only.
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    bool bFlush = true;
+    HANDLE h = CreateFileW(from.c_str(), DELETE | GENERIC_WRITE | SYNCHRONIZE, kShare, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        bFlush = false;
+        h = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShare, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        // Our own temporary file: MoveFileExW says what is wrong with it.
+        *pCode = ERROR_NOT_SUPPORTED;
+        return false;
+    }
+    std::error_code ec;
+    const std::wstring name = std::filesystem::absolute(to, ec).wstring();
+    const std::size_t nBytes = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(WCHAR);
+    std::vector<unsigned char> buffer(nBytes, 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    if (info == nullptr) {  // never: nBytes > 0; tells the optimiser so
+        CloseHandle(h);
+        *pCode = ERROR_NOT_ENOUGH_MEMORY;
+        return false;
+    }
+    info->Flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
+    std::memcpy(info->FileName, name.c_str(), name.size() * sizeof(WCHAR));
+    bool bDone = !ec && SetFileInformationByHandle(h, kFileRenameInfoEx, info,
+                                                   static_cast<DWORD>(nBytes)) != FALSE;
+    *pCode = bDone ? ERROR_SUCCESS : (ec ? ERROR_INVALID_PARAMETER : GetLastError());
+    // The rename is metadata of the file: flushing the file makes it durable,
+    // as MOVEFILE_WRITE_THROUGH does for MoveFileExW.
+    if (bDone && bFlush) FlushFileBuffers(h);
+    CloseHandle(h);
+    return bDone;
+}
+
 }  // namespace
+
+// Another program's handle: a sharing or lock violation (EBUSY), and "access
+// denied", which a file being deleted or replaced gives besides a missing
+// permission.
+bool IsInUse(int error) noexcept { return error == EBUSY || error == EACCES; }
 
 namespace detail {
 
@@ -153,6 +221,11 @@ bool FileOps::Fstat(int fd, FileInfo* info) {
                      : FileInfo::Type::eRegular;
     info->mode = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444u : 0666u;
     info->size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    info->device = data.dwVolumeSerialNumber;
+    info->index = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
+    info->modified =
+        static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  data.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 
@@ -190,10 +263,23 @@ bool FileOps::Sync(int fd) {
 bool FileOps::Close(int fd) { return _close(fd) == 0; }
 
 bool FileOps::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
+    DWORD code = ERROR_SUCCESS;
+    if (RenameWithPosixSemantics(from, to, &code)) return true;
+    if (!IsHeldError(code)) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        code = GetLastError();
     }
-    errno = LastErrno();
+    // Replacing a file that another handle holds gives "access denied" as
+    // well as a sharing violation; a file we could not replace for want of
+    // permission was refused before (read-only), so here it is in use.
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    const bool bHeldTarget =
+        code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+    errno = bHeldTarget ? EBUSY : ErrnoOfWin32Error(code);
     return false;
 }
 

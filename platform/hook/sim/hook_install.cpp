@@ -1,5 +1,6 @@
 // The simulated desktop: one WH_CBT hook for every thread of the process,
-// installed with the first client and removed with the last.
+// installed with the first client and removed with the last. The platform's
+// members of KCHookRegistry (hook_registry.h).
 #include "platform/hook/hook_registry.h"
 
 void KCHookRegistry::InstallHook() {

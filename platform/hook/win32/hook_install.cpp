@@ -5,6 +5,7 @@
 // go when the last client goes. A client that hears every thread therefore
 // hears the threads on which clients were added (the handler's: the user
 // interface thread); the simulated desktop has one hook for all threads.
+// The platform's members of KCHookRegistry (hook_registry.h).
 //
 // Windows creates a window from the CREATESTRUCTW as the CBT hooks left it.
 // Wine does not: it hands the hooks a copy and creates the window from the

@@ -13,14 +13,15 @@ using detail::State;
 
 namespace {
 
-// The windows whose parent or owner is not a window: destroying them takes
+// The top-level windows whose owner is not a window: destroying them takes
 // every other window with it.
 std::vector<HWND> RootWindows() {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     std::vector<HWND> roots;
     for (const auto& [h, w] : d.windows) {
-        if (w.life == detail::Life::alive && detail::FindLive(d, w.parent) == nullptr) {
+        if (w.life == detail::Life::alive && w.parent == nullptr &&
+            detail::FindLive(d, w.owner) == nullptr) {
             roots.push_back(h);
         }
     }
@@ -48,6 +49,7 @@ WindowState Describe(Desktop& d, HWND h, const detail::WindowRec& w) {
     WindowState s;
     s.handle = h;
     s.parent = w.parent;
+    s.owner = w.owner;
     s.style = w.style;
     s.exStyle = w.exStyle;
     s.rect = detail::ScreenRect(d, w);
@@ -78,7 +80,9 @@ void Reset() {
     std::lock_guard lock(d.mutex);
     d.queue.clear();
     d.log.clear();
+    d.stacks.clear();
     d.notifyChildDestruction = false;
+    d.newWindowsOnTop = true;
     detail::SetDefaultMonitors(d);
 }
 
@@ -92,6 +96,18 @@ bool NotifiesChildDestruction() {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     return d.notifyChildDestruction;
+}
+
+void SetNewWindowsOnTop(bool bOnTop) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    d.newWindowsOnTop = bOnTop;
+}
+
+bool NewWindowsOnTop() {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    return d.newWindowsOnTop;
 }
 
 ScopedDesktop::ScopedDesktop() { Reset(); }

@@ -9,9 +9,8 @@ namespace win32sim::detail {
 
 namespace {
 
-// Where Windows parks a minimised top-level window, and the icon's size.
+// Where Windows parks a minimised window that has no place of its own yet.
 constexpr LONG kMinimizedPos = -32000;
-constexpr SIZE kMinimizedSize = {160, 28};
 
 std::int64_t IntersectionArea(const RECT& a, const RECT& b) {
     const std::int64_t w = std::int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
@@ -58,16 +57,98 @@ Desktop& State() {
 
 WindowRec* FindLive(Desktop& d, HWND hWnd) { return FindAny(d, hWnd); }
 
+HWND DesktopHandle() {
+    // Below the window handles (0x20000 up), so never one of them.
+    return reinterpret_cast<HWND>(std::uintptr_t{0x1FFFE});
+}
+
+const WindowRec* FindReadable(Desktop& d, HWND hWnd) {
+    if (hWnd != DesktopHandle()) return FindLive(d, hWnd);
+    WindowRec& w = d.desktopWindow;
+    const MonitorRec* pPrimary = PrimaryMonitor(d);
+    w.rect = pPrimary ? pPrimary->rect : RECT{};
+    w.normal = w.rect;
+    w.style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    w.life = Life::alive;
+    return &w;
+}
+
 HWND TopLevelOf(Desktop& d, HWND hWnd) {
     const WindowRec* p = FindAny(d, hWnd);
-    // Parents are older than their children, so the walk ends.
-    while (p != nullptr && p->child) {
+    // SetParent refuses a parent below the window, so the walk ends.
+    while (p != nullptr && p->parent != nullptr) {
         const WindowRec* pParent = FindAny(d, p->parent);
         if (pParent == nullptr) break;
         hWnd = p->parent;
         p = pParent;
     }
     return p ? hWnd : nullptr;
+}
+
+bool IsBelow(Desktop& d, HWND hWnd, HWND hAncestor) {
+    for (const WindowRec* p = FindAny(d, hWnd); p != nullptr && p->parent != nullptr;
+         p = FindAny(d, p->parent)) {
+        if (p->parent == hAncestor) return true;
+    }
+    return false;
+}
+
+std::vector<HWND>& StackOf(Desktop& d, HWND parent) { return d.stacks[parent]; }
+
+void Unlink(Desktop& d, HWND hWnd) {
+    const WindowRec* p = FindAny(d, hWnd);
+    if (p == nullptr) return;
+    auto found = d.stacks.find(p->parent);
+    if (found == d.stacks.end()) return;
+    std::vector<HWND>& stack = found->second;
+    stack.erase(std::remove(stack.begin(), stack.end(), hWnd), stack.end());
+    if (stack.empty()) d.stacks.erase(found);
+}
+
+namespace {
+
+// Whether the top-level window h is owned by hOwner, directly or through the
+// windows that own it.
+bool IsOwnedBy(Desktop& d, HWND h, HWND hOwner) {
+    for (const WindowRec* q = FindAny(d, h); q != nullptr && q->owner != nullptr;
+         q = FindAny(d, q->owner)) {
+        if (q->owner == hOwner) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PlaceInStack(Desktop& d, HWND hWnd, HWND hAfter) {
+    const WindowRec* p = FindAny(d, hWnd);
+    if (p == nullptr || hAfter == hWnd) return;
+    std::vector<HWND>& stack = StackOf(d, p->parent);
+    const bool bTop = hAfter == HWND_TOP || hAfter == HWND_TOPMOST || hAfter == HWND_NOTOPMOST;
+    const bool bBottom = hAfter == HWND_BOTTOM;
+    if (!bTop && !bBottom && std::find(stack.begin(), stack.end(), hAfter) == stack.end()) {
+        return;  // no sibling: nothing to place it below
+    }
+    stack.erase(std::remove(stack.begin(), stack.end(), hWnd), stack.end());
+    // Where it goes: the index of the window it is to be above.
+    const std::size_t at =
+        bTop      ? 0
+        : bBottom ? stack.size()
+                  : static_cast<std::size_t>(std::find(stack.begin(), stack.end(), hAfter) -
+                                             stack.begin()) +
+                        1;
+    stack.push_back(hWnd);
+    std::rotate(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end() - 1, stack.end());
+    if (!bTop || p->parent != nullptr) return;
+    // An owned window stays above its owner: the windows hWnd owns (and
+    // theirs) go back above it, keeping their order.
+    std::vector<HWND> reordered;
+    reordered.reserve(stack.size());
+    for (const bool bOwned : {true, false}) {
+        for (HWND h : stack) {
+            if (IsOwnedBy(d, h, hWnd) == bOwned) reordered.push_back(h);
+        }
+    }
+    stack.swap(reordered);
 }
 
 WindowRec* FindAny(Desktop& d, HWND hWnd) {
@@ -95,7 +176,7 @@ POINT ClientOrigin(Desktop& d, const WindowRec& w) {
 }
 
 RECT ScreenRect(Desktop& d, const WindowRec& w) {
-    if (!w.child) return w.rect;
+    if (w.parent == nullptr) return w.rect;
     const WindowRec* pParent = FindAny(d, w.parent);
     if (pParent == nullptr) return w.rect;
     const POINT origin = ClientOrigin(d, *pParent);
@@ -135,8 +216,10 @@ void Minimize(WindowRec& w) {
     w.restoreToMaximized = (w.style & WS_MAXIMIZE) != 0;
     if (!(w.style & WS_MAXIMIZE)) w.normal = w.rect;
     w.style = (w.style & ~WS_MAXIMIZE) | WS_MINIMIZE;
-    w.rect = {kMinimizedPos, kMinimizedPos, kMinimizedPos + kMinimizedSize.cx,
-              kMinimizedPos + kMinimizedSize.cy};
+    // Where it was minimised before (or its icon was moved to), as on Windows.
+    const POINT at = w.minPos.value_or(POINT{kMinimizedPos, kMinimizedPos});
+    w.rect = RectAt(at.x, at.y, win32sim::kMinimizedSize.cx, win32sim::kMinimizedSize.cy);
+    w.minPos = at;
 }
 
 void Normalize(WindowRec& w) {
@@ -162,7 +245,7 @@ MINMAXINFO DefaultMinMax(Desktop& d, const WindowRec& w) {
     // The frame lies outside the maximised area; the caption does not.
     const LONG frame = NonClientInsets(w.style).left;
     RECT area = w.rect;
-    if (w.child) {
+    if (w.parent != nullptr) {
         if (const WindowRec* pParent = FindAny(d, w.parent)) area = ClientRect(*pParent);
     } else if (const MonitorRec* pMon =
                    MonitorForRect(d, NormalRect(w), MONITOR_DEFAULTTONEAREST)) {

@@ -69,7 +69,11 @@ DWORD GetCurrentThreadId() {
 }
 
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE /*hmod*/, DWORD dwThreadId) {
-    if (idHook != WH_CBT || lpfn == nullptr) return nullptr;
+    if (lpfn == nullptr) {
+        SetError(ERROR_INVALID_FILTER_PROC);
+        return nullptr;
+    }
+    if (idHook != WH_CBT) return nullptr;
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     HookRec rec;
@@ -87,7 +91,10 @@ BOOL UnhookWindowsHookEx(HHOOK hhk) {
     std::lock_guard lock(d.mutex);
     auto it = std::find_if(d.hooks.begin(), d.hooks.end(),
                            [hhk](const HookRec& h) { return h.handle == hhk; });
-    if (hhk == nullptr || it == d.hooks.end()) return FALSE;
+    if (hhk == nullptr || it == d.hooks.end()) {
+        SetError(hhk == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HOOK_HANDLE);
+        return FALSE;
+    }
     d.hooks.erase(it);
     return TRUE;
 }

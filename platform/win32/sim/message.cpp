@@ -29,7 +29,10 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     // A window whose creation hooks are running takes posted messages, as on
     // Windows, where its handle is valid during HCBT_CREATEWND: a hook may ask
     // for the new window to be maximised once it exists.
-    if (FindAny(d, hWnd) == nullptr) return FALSE;
+    if (FindAny(d, hWnd) == nullptr) {
+        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
     const win32sim::Message m{hWnd, Msg, wParam, lParam, true};
     d.log.push_back(m);
     d.queue.push_back(m);
@@ -42,7 +45,10 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         Desktop& d = State();
         std::lock_guard lock(d.mutex);
         const WindowRec* pWnd = FindLive(d, hWnd);
-        if (pWnd == nullptr) return 0;
+        if (pWnd == nullptr) {
+            SetError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
         d.log.push_back({hWnd, Msg, wParam, lParam, false});
         proc = pWnd->proc;
     }

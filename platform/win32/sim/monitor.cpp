@@ -20,7 +20,7 @@ HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags) {
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
-    const WindowRec* pWnd = FindLive(d, hwnd);
+    const WindowRec* pWnd = FindReadable(d, hwnd);
     if (pWnd == nullptr) {
         const MonitorRec* p =
             dwFlags == MONITOR_DEFAULTTONULL ? nullptr : MonitorForPoint(d, POINT{0, 0}, dwFlags);
@@ -50,7 +50,10 @@ BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     const MonitorRec* p = FindMonitor(d, hMonitor);
-    if (p == nullptr) return FALSE;
+    if (p == nullptr) {
+        SetError(ERROR_INVALID_MONITOR_HANDLE);
+        return FALSE;
+    }
     lpmi->rcMonitor = p->rect;
     lpmi->rcWork = p->work;
     lpmi->dwFlags = p->primary ? MONITORINFOF_PRIMARY : 0;
@@ -81,6 +84,10 @@ int GetSystemMetrics(int nIndex) {
             return win32sim::kMinTrackSize.cx;
         case SM_CYMINTRACK:
             return win32sim::kMinTrackSize.cy;
+        case SM_CXMINIMIZED:
+            return win32sim::kMinimizedSize.cx;
+        case SM_CYMINIMIZED:
+            return win32sim::kMinimizedSize.cy;
         default:
             break;
     }
@@ -126,4 +133,14 @@ UINT_PTR SHAppBarMessage(DWORD dwMessage, PAPPBARDATA pData) {
     pData->rc = *d.taskbar;
     pData->uEdge = TaskbarEdge(*d.taskbar, pMon ? pMon->rect : *d.taskbar);
     return 1;
+}
+
+BOOL SystemParametersInfoW(UINT uiAction, UINT /*uiParam*/, LPVOID pvParam, UINT /*fWinIni*/) {
+    if (uiAction != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    const MonitorRec* pPrimary = PrimaryMonitor(d);
+    if (pPrimary == nullptr) return FALSE;
+    *static_cast<RECT*>(pvParam) = pPrimary->work;
+    return TRUE;
 }

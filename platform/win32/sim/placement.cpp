@@ -18,6 +18,28 @@ POINT WorkspaceOffset(const Desktop& d) {
             Sub(pPrimary->work.top, pPrimary->rect.top)};
 }
 
+// A restored rectangle brought onto the monitors, where Windows'
+// documentation says only that the system adjusts a place that would be off
+// the screen; the rule is Wine's: in each direction in which it lies wholly
+// outside the nearest monitor's work area, it moves until its far edge is on
+// that work area's edge. A rectangle that is partly on it stays.
+RECT OntoTheMonitors(const Desktop& d, RECT rc) {
+    const MonitorRec* pMon = MonitorForRect(d, rc, MONITOR_DEFAULTTONEAREST);
+    if (pMon == nullptr) return rc;
+    const RECT& work = pMon->work;
+    if (rc.right <= work.left) {
+        rc = Offset(rc, Sub(work.left, rc.left), 0);
+    } else if (rc.left >= work.right) {
+        rc = Offset(rc, Sub(work.right, rc.right), 0);
+    }
+    if (rc.bottom <= work.top) {
+        rc = Offset(rc, 0, Sub(work.top, rc.top));
+    } else if (rc.top >= work.bottom) {
+        rc = Offset(rc, 0, Sub(work.bottom, rc.bottom));
+    }
+    return rc;
+}
+
 }  // namespace
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
@@ -25,33 +47,63 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     const WindowRec* pWnd = FindLive(d, hWnd);
-    if (pWnd == nullptr) return FALSE;
+    if (pWnd == nullptr) {
+        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
     RECT normal = NormalRect(*pWnd);
-    if (!pWnd->child) {
+    POINT minPos = pWnd->minPos.value_or(POINT{-1, -1});
+    if (pWnd->parent == nullptr) {
         const POINT off = WorkspaceOffset(d);
         normal = Offset(normal, -off.x, -off.y);
+        if (pWnd->minPos) minPos = {Sub(minPos.x, off.x), Sub(minPos.y, off.y)};
     }
     lpwndpl->flags =
         (pWnd->style & WS_MINIMIZE) && pWnd->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
     lpwndpl->showCmd = (pWnd->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                        : (pWnd->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                      : SW_SHOWNORMAL;
-    lpwndpl->ptMinPosition = {-1, -1};
+    lpwndpl->ptMinPosition = minPos;
     lpwndpl->ptMaxPosition = {-1, -1};
     lpwndpl->rcNormalPosition = normal;
     return TRUE;
 }
 
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
-    if (lpwndpl == nullptr || lpwndpl->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+    if (lpwndpl == nullptr || lpwndpl->length != sizeof(WINDOWPLACEMENT)) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     Desktop& d = State();
+    RECT normal = lpwndpl->rcNormalPosition;
+    POINT minPos = lpwndpl->ptMinPosition;
+    {
+        std::lock_guard lock(d.mutex);
+        const WindowRec* pWnd = FindLive(d, hWnd);
+        if (pWnd == nullptr) {
+            SetError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (pWnd->parent == nullptr) {
+            const POINT off = WorkspaceOffset(d);
+            normal = OntoTheMonitors(d, Offset(normal, off.x, off.y));
+            minPos = {Add(minPos.x, off.x), Add(minPos.y, off.y)};
+        }
+    }
+    // The restored size is held to the track sizes, as a move or a creation is.
+    const SIZE size = ClampToTrackSize(hWnd, Width(normal), Height(normal), true);
     std::lock_guard lock(d.mutex);
     WindowRec* pWnd = FindLive(d, hWnd);
-    if (pWnd == nullptr) return FALSE;
-    RECT normal = lpwndpl->rcNormalPosition;
-    if (!pWnd->child) {
-        const POINT off = WorkspaceOffset(d);
-        normal = Offset(normal, off.x, off.y);
+    if (pWnd == nullptr) {
+        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    normal = RectAt(normal.left, normal.top, size.cx, size.cy);
+    if (lpwndpl->flags & WPF_SETMINPOSITION) {
+        pWnd->minPos = minPos;
+        if (pWnd->style & WS_MINIMIZE) {
+            pWnd->rect = RectAt(minPos.x, minPos.y, Width(pWnd->rect), Height(pWnd->rect));
+        }
     }
     if (pWnd->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
         pWnd->normal = normal;
@@ -72,7 +124,7 @@ BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum, LP
     }
     // The callback may call back into the desktop: it runs without the lock.
     for (auto& [hMonitor, rc] : monitors) {
-        if (lpfnEnum(hMonitor, nullptr, &rc, dwData) == FALSE) break;
+        if (lpfnEnum(hMonitor, nullptr, &rc, dwData) == FALSE) return FALSE;
     }
     return TRUE;
 }
@@ -106,7 +158,7 @@ void RehomeWindows(Desktop& d, const RECT& rcRemoved) {
     if (pPrimary == nullptr) return;
     const RECT work = pPrimary->work;
     for (auto& [hWnd, w] : d.windows) {
-        if (w.child || w.life != Life::alive) continue;
+        if (w.parent != nullptr || w.life != Life::alive) continue;
         const RECT normal = NormalRect(w);
         if (MonitorForRect(d, normal, MONITOR_DEFAULTTONULL) != nullptr) continue;
         RECT moved = Offset(normal, Sub(work.left, rcRemoved.left), Sub(work.top, rcRemoved.top));

@@ -9,39 +9,51 @@ using namespace win32sim::detail;
 
 namespace {
 
-// Runs f on the window under the lock; `fail` when hWnd is not a window.
+// Runs f on the window under the lock; `fail` (and the last error) when hWnd
+// is not a window. WithWindow changes the window, WithReadable only reads
+// and also finds the desktop window.
 template <typename F, typename R>
 R WithWindow(HWND hWnd, R fail, F f) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     WindowRec* pWnd = FindLive(d, hWnd);
+    if (pWnd == nullptr) SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return pWnd ? f(d, *pWnd) : fail;
+}
+
+template <typename F, typename R>
+R WithReadable(HWND hWnd, R fail, F f) {
+    Desktop& d = State();
+    std::lock_guard lock(d.mutex);
+    const WindowRec* pWnd = FindReadable(d, hWnd);
+    if (pWnd == nullptr) SetError(ERROR_INVALID_WINDOW_HANDLE);
     return pWnd ? f(d, *pWnd) : fail;
 }
 
 void SetPlace(WindowRec& w, int x, int y, int cx, int cy) {
-    const RECT rc = RectAt(x, y, cx, cy);
-    // A minimised window keeps its icon place and moves its restored
-    // rectangle; a normal or maximised one moves itself.
+    // A minimised window moves its icon, which keeps its size, and keeps its
+    // restored rectangle; a normal or maximised one moves itself.
     if (w.style & WS_MINIMIZE) {
-        w.normal = rc;
+        w.rect = RectAt(x, y, Width(w.rect), Height(w.rect));
+        w.minPos = POINT{x, y};
     } else {
-        w.rect = rc;
+        w.rect = RectAt(x, y, cx, cy);
     }
 }
 
 }  // namespace
 
 BOOL IsWindow(HWND hWnd) {
-    return WithWindow(hWnd, FALSE, [](Desktop&, WindowRec&) { return TRUE; });
+    return WithReadable(hWnd, FALSE, [](Desktop&, const WindowRec&) { return TRUE; });
 }
 
 BOOL IsWindowVisible(HWND hWnd) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
-    for (const WindowRec* p = FindLive(d, hWnd); p != nullptr;
-         p = p->child ? FindLive(d, p->parent) : nullptr) {
+    for (const WindowRec* p = FindReadable(d, hWnd); p != nullptr;
+         p = p->parent != nullptr ? FindLive(d, p->parent) : nullptr) {
         if (!(p->style & WS_VISIBLE)) return FALSE;
-        if (!p->child) return TRUE;
+        if (p->parent == nullptr) return TRUE;
     }
     return FALSE;
 }
@@ -56,68 +68,9 @@ BOOL IsIconic(HWND hWnd) {
         hWnd, FALSE, [](Desktop&, WindowRec& w) { return (w.style & WS_MINIMIZE) ? TRUE : FALSE; });
 }
 
-HWND GetParent(HWND hWnd) {
-    return WithWindow(hWnd, static_cast<HWND>(nullptr), [](Desktop&, WindowRec& w) {
-        return (w.child || (w.style & WS_POPUP)) ? w.parent : nullptr;
-    });
-}
-
-HWND GetWindow(HWND hWnd, UINT uCmd) {
-    return WithWindow(hWnd, static_cast<HWND>(nullptr), [uCmd](Desktop&, WindowRec& w) {
-        return (uCmd == GW_OWNER && !w.child) ? w.parent : nullptr;
-    });
-}
-
-namespace {
-
-// Whether w lies below hAncestor through its chain of parents.
-bool IsBelow(Desktop& d, const WindowRec& w, HWND hAncestor) {
-    for (const WindowRec* p = &w; p != nullptr && p->child; p = FindAny(d, p->parent)) {
-        if (p->parent == hAncestor) return true;
-    }
-    return false;
-}
-
-// Walks the windows after `after` in creation order, one lookup under the
-// lock per step and the callback without it, so that it may call back.
-template <typename Match>
-void Enumerate(WNDENUMPROC lpEnumFunc, LPARAM lParam, Match match) {
-    Desktop& d = State();
-    HWND h = nullptr;
-    for (;;) {
-        {
-            std::lock_guard lock(d.mutex);
-            auto it = h == nullptr ? d.windows.begin() : d.windows.upper_bound(h);
-            while (it != d.windows.end() &&
-                   (it->second.life == Life::creating || !match(d, it->second))) {
-                ++it;
-            }
-            if (it == d.windows.end()) return;
-            h = it->first;
-        }
-        if (!lpEnumFunc(h, lParam)) return;
-    }
-}
-
-}  // namespace
-
-BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
-    if (lpEnumFunc == nullptr) return FALSE;
-    Enumerate(lpEnumFunc, lParam, [](Desktop&, const WindowRec& w) { return !w.child; });
-    return TRUE;
-}
-
-BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
-    if (hWndParent == nullptr) return EnumWindows(lpEnumFunc, lParam);
-    if (lpEnumFunc == nullptr) return FALSE;
-    Enumerate(lpEnumFunc, lParam,
-              [hWndParent](Desktop& d, const WindowRec& w) { return IsBelow(d, w, hWndParent); });
-    return TRUE;
-}
-
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
     if (lpRect == nullptr) return FALSE;
-    return WithWindow(hWnd, FALSE, [lpRect](Desktop& d, WindowRec& w) {
+    return WithReadable(hWnd, FALSE, [lpRect](Desktop& d, const WindowRec& w) {
         *lpRect = ScreenRect(d, w);
         return TRUE;
     });
@@ -125,7 +78,7 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
     if (lpRect == nullptr) return FALSE;
-    return WithWindow(hWnd, FALSE, [lpRect](Desktop&, WindowRec& w) {
+    return WithReadable(hWnd, FALSE, [lpRect](Desktop&, const WindowRec& w) {
         *lpRect = ClientRect(w);
         return TRUE;
     });
@@ -133,7 +86,7 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
     if (lpPoint == nullptr) return FALSE;
-    return WithWindow(hWnd, FALSE, [lpPoint](Desktop& d, WindowRec& w) {
+    return WithReadable(hWnd, FALSE, [lpPoint](Desktop& d, const WindowRec& w) {
         const POINT o = ClientOrigin(d, w);
         lpPoint->x = Sub(lpPoint->x, o.x);
         lpPoint->y = Sub(lpPoint->y, o.y);
@@ -143,7 +96,7 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
     if (lpPoint == nullptr) return FALSE;
-    return WithWindow(hWnd, FALSE, [lpPoint](Desktop& d, WindowRec& w) {
+    return WithReadable(hWnd, FALSE, [lpPoint](Desktop& d, const WindowRec& w) {
         const POINT o = ClientOrigin(d, w);
         lpPoint->x = Add(lpPoint->x, o.x);
         lpPoint->y = Add(lpPoint->y, o.y);
@@ -157,8 +110,11 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
     POINT from{}, to{};
     for (auto [h, pOrigin] : {std::pair{hWndFrom, &from}, std::pair{hWndTo, &to}}) {
         if (h == nullptr) continue;
-        const WindowRec* pWnd = FindLive(d, h);
-        if (pWnd == nullptr) return 0;
+        const WindowRec* pWnd = FindReadable(d, h);
+        if (pWnd == nullptr) {
+            SetError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
         *pOrigin = ClientOrigin(d, *pWnd);
     }
     const LONG dx = Sub(from.x, to.x), dy = Sub(from.y, to.y);
@@ -178,11 +134,11 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepain
     });
 }
 
-BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int cy, UINT uFlags) {
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
     if (!IsWindow(hWnd)) return FALSE;
     const bool bSize = !(uFlags & SWP_NOSIZE);
     const SIZE size = bSize ? ClampToTrackSize(hWnd, cx, cy) : SIZE{cx, cy};
-    return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
+    return WithWindow(hWnd, FALSE, [=](Desktop& d, WindowRec& w) {
         const RECT cur = NormalRect(w);
         const bool bMove = !(uFlags & SWP_NOMOVE);
         const RECT& at = (w.style & WS_MINIMIZE) ? cur : w.rect;
@@ -192,6 +148,7 @@ BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int
         }
         if (uFlags & SWP_SHOWWINDOW) w.style |= WS_VISIBLE;
         if (uFlags & SWP_HIDEWINDOW) w.style &= ~WS_VISIBLE;
+        if (!(uFlags & SWP_NOZORDER)) PlaceInStack(d, hWnd, hWndInsertAfter);
         return TRUE;
     });
 }
@@ -213,8 +170,11 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
-    const WindowRec* pWnd = nIndex == GWLP_WNDPROC ? FindAny(d, hWnd) : FindLive(d, hWnd);
-    if (pWnd == nullptr) return 0;
+    const WindowRec* pWnd = FindReadable(d, hWnd);
+    if (pWnd == nullptr) {
+        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     switch (nIndex) {
         case GWL_STYLE:
             return static_cast<LONG>(pWnd->style);
@@ -225,7 +185,7 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
         case GWLP_HINSTANCE:
             return reinterpret_cast<LONG_PTR>(pWnd->hInstance);
         case GWLP_HWNDPARENT:
-            return reinterpret_cast<LONG_PTR>(pWnd->parent);
+            return reinterpret_cast<LONG_PTR>(pWnd->parent != nullptr ? pWnd->parent : pWnd->owner);
         case GWLP_ID:
             return pWnd->id;
         case GWLP_USERDATA:
@@ -235,13 +195,27 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
     }
 }
 
-// Style changes do not re-parent or move the window: whether it is a child
-// window is settled at its creation.
+// Style changes do not move the window: where it lies is changed only by
+// SetParent (or GWLP_HWNDPARENT of a window that lies in another).
 LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     Desktop& d = State();
+    if (nIndex == GWLP_HWNDPARENT) {
+        bool bInParent = false;
+        {
+            std::lock_guard lock(d.mutex);
+            const WindowRec* p = FindLive(d, hWnd);
+            bInParent = p != nullptr && p->parent != nullptr;
+        }
+        if (bInParent) {
+            return reinterpret_cast<LONG_PTR>(SetParent(hWnd, reinterpret_cast<HWND>(dwNewLong)));
+        }
+    }
     std::lock_guard lock(d.mutex);
-    WindowRec* pWnd = nIndex == GWLP_WNDPROC ? FindAny(d, hWnd) : FindLive(d, hWnd);
-    if (pWnd == nullptr) return 0;
+    WindowRec* pWnd = FindLive(d, hWnd);
+    if (pWnd == nullptr) {
+        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     LONG_PTR old = 0;
     switch (nIndex) {
         case GWL_STYLE:
@@ -265,6 +239,22 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
             old = pWnd->userData;
             pWnd->userData = dwNewLong;
             break;
+        case GWLP_HWNDPARENT: {
+            // A top-level window's owner: the top-level window of the one
+            // given, or none; never itself or a window it owns.
+            const HWND hOwner = TopLevelOf(d, reinterpret_cast<HWND>(dwNewLong));
+            for (HWND h = hOwner; h != nullptr;) {
+                if (h == hWnd) {
+                    SetError(ERROR_INVALID_PARAMETER);
+                    return 0;
+                }
+                const WindowRec* p = FindLive(d, h);
+                h = p != nullptr ? p->owner : nullptr;
+            }
+            old = reinterpret_cast<LONG_PTR>(pWnd->owner);
+            pWnd->owner = hOwner;
+            break;
+        }
         default:
             return 0;
     }
@@ -274,7 +264,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     if (lpString == nullptr || nMaxCount <= 0) return 0;
     lpString[0] = u'\0';  // also when hWnd is no window
-    return WithWindow(hWnd, 0, [=](Desktop&, WindowRec& w) {
+    return WithReadable(hWnd, 0, [=](Desktop&, const WindowRec& w) {
         const std::size_t n = std::min(w.title.size(), static_cast<std::size_t>(nMaxCount) - 1);
         std::copy_n(w.title.begin(), n, lpString);
         lpString[n] = u'\0';
@@ -283,8 +273,8 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
 }
 
 int GetWindowTextLengthW(HWND hWnd) {
-    return WithWindow(hWnd, 0,
-                      [](Desktop&, WindowRec& w) { return static_cast<int>(w.title.size()); });
+    return WithReadable(
+        hWnd, 0, [](Desktop&, const WindowRec& w) { return static_cast<int>(w.title.size()); });
 }
 
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {

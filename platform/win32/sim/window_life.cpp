@@ -2,6 +2,7 @@
 // them (see winuser.h for the order of events).
 // Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/desktop_state.h"
@@ -10,11 +11,38 @@ using namespace win32sim::detail;
 
 namespace {
 
+// WS_EX_WINDOWEDGE as the system derives it from the other styles, first
+// from the application's before the creation hooks run (a dialog or sizing
+// frame without WS_EX_STATICEDGE, or WS_EX_DLGMODALFRAME)...
+DWORD HookWindowEdge(DWORD style, DWORD exStyle) {
+    if ((exStyle & WS_EX_DLGMODALFRAME) ||
+        (!(exStyle & WS_EX_STATICEDGE) && (style & (WS_DLGFRAME | WS_THICKFRAME)))) {
+        return exStyle | WS_EX_WINDOWEDGE;
+    }
+    return exStyle & ~WS_EX_WINDOWEDGE;
+}
+
+// ...then from the window's own once they have: a dialog frame or a sizing
+// frame has the raised edge (not a child's or a popup's with
+// WS_EX_STATICEDGE), WS_EX_DLGMODALFRAME always, any other window none.
+DWORD WithWindowEdge(DWORD style, DWORD exStyle) {
+    if (exStyle & WS_EX_DLGMODALFRAME) return exStyle | WS_EX_WINDOWEDGE;
+    if (style & (WS_DLGFRAME | WS_THICKFRAME)) {
+        if ((exStyle & WS_EX_STATICEDGE) && (style & (WS_CHILD | WS_POPUP))) return exStyle;
+        return exStyle | WS_EX_WINDOWEDGE;
+    }
+    return exStyle & ~WS_EX_WINDOWEDGE;
+}
+
+bool IsOverlapped(DWORD style) { return (style & (WS_POPUP | WS_CHILD)) == 0; }
+
 // Fills in CW_USEDEFAULT and turns negative sizes into 0, as the system
-// does once the hooks have had their say.
-void ResolveDefaults(Desktop& d, bool bChild, CREATESTRUCTW& cs) {
+// does once the hooks have had their say. CW_USEDEFAULT is for overlapped
+// windows: a popup's or a child's x and y (cx and cy) become 0.
+void ResolveDefaults(Desktop& d, DWORD style, CREATESTRUCTW& cs) {
+    const bool bOverlapped = IsOverlapped(style);
     if (cs.x == CW_USEDEFAULT) {
-        if (bChild) {
+        if (!bOverlapped) {
             cs.x = cs.y = 0;
         } else {
             const MonitorRec* p = PrimaryMonitor(d);
@@ -24,17 +52,20 @@ void ResolveDefaults(Desktop& d, bool bChild, CREATESTRUCTW& cs) {
         }
     }
     if (cs.cx == CW_USEDEFAULT) {
-        cs.cx = bChild ? 0 : win32sim::kDefaultSize.cx;
-        cs.cy = bChild ? 0 : win32sim::kDefaultSize.cy;
+        cs.cx = bOverlapped ? win32sim::kDefaultSize.cx : 0;
+        cs.cy = bOverlapped ? win32sim::kDefaultSize.cy : 0;
     }
     cs.cx = std::max(cs.cx, 0);
     cs.cy = std::max(cs.cy, 0);
 }
 
+// Takes a window that is gone out of the desktop.
 void Forget(HWND hWnd) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     d.byHandle.erase(hWnd);
+    Unlink(d, hWnd);
+    d.stacks.erase(hWnd);
     d.windows.erase(hWnd);
 }
 
@@ -43,14 +74,21 @@ void Forget(HWND hWnd) {
 HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle,
                      int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                      HINSTANCE hInstance, LPVOID lpParam) {
-    // A child window needs a parent.
-    if ((dwStyle & WS_CHILD) && hWndParent == nullptr) return nullptr;
+    // A child window needs a parent; WS_CHILD | WS_POPUP is a popup.
+    if ((dwStyle & (WS_CHILD | WS_POPUP)) == WS_CHILD && hWndParent == nullptr) {
+        SetError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
     Desktop& d = State();
     HWND hWnd = nullptr;
+    const DWORD exStyle = HookWindowEdge(dwStyle, dwExStyle);
     {
         std::lock_guard lock(d.mutex);
-        const WindowRec* pParent = FindLive(d, hWndParent);
-        if (hWndParent != nullptr && (pParent == nullptr || pParent->life != Life::alive)) {
+        const bool bDesktop = hWndParent == DesktopHandle();
+        const WindowRec* pParent = bDesktop ? nullptr : FindLive(d, hWndParent);
+        if (hWndParent != nullptr && !bDesktop &&
+            (pParent == nullptr || pParent->life != Life::alive)) {
+            SetError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
         hWnd = reinterpret_cast<HWND>(d.nextWindow);
@@ -64,12 +102,22 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
             throw;
         }
         WindowRec& w = *indexed->second;
-        w.child = (dwStyle & WS_CHILD) != 0;
-        // Only a top-level window owns others: given a child window, the
-        // owner is that child's top-level window.
-        w.parent = w.child ? hWndParent : TopLevelOf(d, hWndParent);
-        w.style = dwStyle & ~(WS_MAXIMIZE | WS_MINIMIZE);
-        w.exStyle = dwExStyle;
+        // A child window lies in its parent; any other window given one is a
+        // top-level window owned by it, or rather by its top-level window,
+        // since only top-level windows own others. A window given the desktop
+        // window lies in the desktop and has no owner.
+        if (pParent != nullptr) {
+            if ((dwStyle & (WS_CHILD | WS_POPUP)) == WS_CHILD) {
+                w.parent = hWndParent;
+            } else {
+                w.owner = TopLevelOf(d, hWndParent);
+            }
+        }
+        // While the hooks run, the style is the application's without
+        // WS_VISIBLE (WS_MAXIMIZE and WS_MINIMIZE still there) and the
+        // rectangle is empty at (0, 0).
+        w.style = dwStyle & ~WS_VISIBLE;
+        w.exStyle = exStyle;
         w.proc = DefWindowProcW;
         w.id = reinterpret_cast<LONG_PTR>(hMenu);
         w.hInstance = hInstance;
@@ -89,7 +137,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                      static_cast<LONG>(dwStyle),
                      lpWindowName,
                      lpClassName,
-                     dwExStyle};
+                     exStyle};
     CBT_CREATEWNDW cbt{&cs, nullptr};
     if (RunHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hWnd),
                  reinterpret_cast<LPARAM>(&cbt)) != 0) {
@@ -99,21 +147,30 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     }
 
     DWORD dwShow = 0;
+    // An overlapped window made visible with x = CW_USEDEFAULT is shown with y
+    // as the show command (SW_SHOW when y is CW_USEDEFAULT too).
+    std::optional<int> showFromY;
     bool bClamped = false;
     {
         std::lock_guard lock(d.mutex);
         WindowRec* pWnd = FindAny(d, hWnd);
         if (pWnd == nullptr) return nullptr;
-        const DWORD style = static_cast<DWORD>(cs.style);
-        pWnd->child = (style & WS_CHILD) != 0 && pWnd->parent != nullptr;
-        ResolveDefaults(d, pWnd->child, cs);
+        DWORD style = static_cast<DWORD>(cs.style);
+        if (IsOverlapped(style) && (style & WS_VISIBLE) && cs.x == CW_USEDEFAULT) {
+            showFromY = cs.y == CW_USEDEFAULT ? SW_SHOW : cs.y;
+        }
+        ResolveDefaults(d, style, cs);
+        // Windows adds WS_CLIPSIBLINGS to every window that is not a child
+        // window and WS_CAPTION to overlapped ones, then derives the edge again.
+        if ((style & (WS_CHILD | WS_POPUP)) != WS_CHILD) style |= WS_CLIPSIBLINGS;
+        if (IsOverlapped(style)) style |= WS_CAPTION;
         dwShow = style & (WS_MAXIMIZE | WS_MINIMIZE);
         pWnd->style = style & ~(WS_MAXIMIZE | WS_MINIMIZE);
-        pWnd->exStyle = cs.dwExStyle;
-        pWnd->rect = RectAt(cs.x, cs.y, 0, 0);
+        pWnd->exStyle = WithWindowEdge(style, cs.dwExStyle);
         bClamped = IsSizeClamped(pWnd->style);
     }
-    // The size is held to the track sizes the window procedure agrees to.
+    // The size is held to the track sizes the window procedure agrees to;
+    // meanwhile the window is still empty at (0, 0).
     const SIZE size = bClamped ? ClampToTrackSize(hWnd, cs.cx, cs.cy) : SIZE{cs.cx, cs.cy};
     {
         std::lock_guard lock(d.mutex);
@@ -124,17 +181,28 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         pWnd->title = cs.lpszName ? cs.lpszName : u"";
         pWnd->className = cs.lpszClass ? cs.lpszClass : u"";
         pWnd->life = Life::alive;
+        // A top-level window goes above its siblings, a child window below
+        // them unless it is created maximised.
+        const bool bTop = pWnd->parent == nullptr ? d.newWindowsOnTop : (dwShow & WS_MAXIMIZE) != 0;
+        StackOf(d, pWnd->parent).push_back(hWnd);
+        if (bTop) PlaceInStack(d, hWnd, HWND_TOP);
     }
 
     if (Deliver(hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindowTree(hWnd, false);
         return nullptr;
     }
-    if (dwShow != 0) {
+    if (dwShow != 0 || showFromY) {
         std::lock_guard lock(d.mutex);
         if (WindowRec* pWnd = FindLive(d, hWnd)) {
-            ApplyShow(d, *pWnd, (dwShow & WS_MINIMIZE) ? SW_MINIMIZE : SW_MAXIMIZE);
-            if (!(cs.style & static_cast<LONG>(WS_VISIBLE))) pWnd->style &= ~WS_VISIBLE;
+            if (dwShow != 0) {
+                ApplyShow(d, *pWnd, (dwShow & WS_MINIMIZE) ? SW_MINIMIZE : SW_MAXIMIZE);
+                if (!(cs.style & static_cast<LONG>(WS_VISIBLE))) pWnd->style &= ~WS_VISIBLE;
+            }
+            if (showFromY) {
+                pWnd->style &= ~WS_VISIBLE;
+                ApplyShow(d, *pWnd, *showFromY);
+            }
         }
     }
     return hWnd;
@@ -142,14 +210,15 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
 
 namespace {
 
-// The windows whose parent (children: bChildren) or owner (!bChildren) is
-// hWnd and that are not being destroyed yet, oldest first.
-std::vector<HWND> Dependants(HWND hWnd, bool bChildren) {
+// The top-level windows hWnd owns that are not being destroyed yet, in
+// Z-order, topmost first (on Windows the newest first, unless reordered).
+std::vector<HWND> OwnedWindows(HWND hWnd) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     std::vector<HWND> out;
-    for (const auto& [h, w] : d.windows) {
-        if (w.parent == hWnd && w.child == bChildren && w.life == Life::alive) out.push_back(h);
+    for (HWND h : StackOf(d, nullptr)) {
+        const WindowRec* p = FindAny(d, h);
+        if (p != nullptr && p->owner == hWnd && p->life == Life::alive) out.push_back(h);
     }
     return out;
 }
@@ -158,19 +227,17 @@ std::vector<HWND> Dependants(HWND hWnd, bool bChildren) {
 void MarkDestroying(Desktop& d, HWND hWnd) {
     if (WindowRec* p = FindAny(d, hWnd)) p->life = Life::destroying;
     for (auto& [h, w] : d.windows) {
-        if (w.child && w.parent == hWnd && w.life == Life::alive) MarkDestroying(d, h);
+        if (w.parent == hWnd && w.life == Life::alive) MarkDestroying(d, h);
     }
 }
 
-// The children of hWnd that are still there, oldest first.
+// The children of hWnd that are still there, in Z-order (for windows that
+// were not reordered, the oldest first).
 std::vector<HWND> Children(HWND hWnd) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
-    std::vector<HWND> out;
-    for (const auto& [h, w] : d.windows) {
-        if (w.child && w.parent == hWnd) out.push_back(h);
-    }
-    return out;
+    const auto found = d.stacks.find(hWnd);
+    return found == d.stacks.end() ? std::vector<HWND>{} : found->second;
 }
 
 // WM_DESTROY to the window, then to its children, parents before children.
@@ -212,7 +279,7 @@ bool DestroyWindowTree(HWND hWnd, bool bHonourVeto) {
         if (WindowRec* pWnd = FindLive(d, hWnd)) pWnd->life = Life::alive;
         return false;
     }
-    for (HWND hOwned : Dependants(hWnd, false)) DestroyWindowTree(hOwned, false);
+    for (HWND hOwned : OwnedWindows(hWnd)) DestroyWindowTree(hOwned, false);
     {
         std::lock_guard lock(d.mutex);
         MarkDestroying(d, hWnd);
@@ -223,7 +290,7 @@ bool DestroyWindowTree(HWND hWnd, bool bHonourVeto) {
     return true;
 }
 
-SIZE ClampToTrackSize(HWND hWnd, int cx, int cy) {
+SIZE ClampToTrackSize(HWND hWnd, int cx, int cy, bool bRestored) {
     MINMAXINFO mmi{};
     bool bMinimized = false;
     {
@@ -232,7 +299,7 @@ SIZE ClampToTrackSize(HWND hWnd, int cx, int cy) {
         const WindowRec* pWnd = FindAny(d, hWnd);
         if (pWnd == nullptr || !IsSizeClamped(pWnd->style)) return {cx, cy};
         mmi = DefaultMinMax(d, *pWnd);
-        bMinimized = (pWnd->style & WS_MINIMIZE) != 0;
+        bMinimized = (pWnd->style & WS_MINIMIZE) != 0 && !bRestored;
     }
     Deliver(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     cx = std::min(cx, static_cast<int>(mmi.ptMaxTrackSize.x));
@@ -246,4 +313,11 @@ SIZE ClampToTrackSize(HWND hWnd, int cx, int cy) {
 
 }  // namespace win32sim::detail
 
-BOOL DestroyWindow(HWND hWnd) { return DestroyWindowTree(hWnd, true) ? TRUE : FALSE; }
+BOOL DestroyWindow(HWND hWnd) {
+    if (hWnd == DesktopHandle()) {
+        SetError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!IsWindow(hWnd)) return FALSE;  // ERROR_INVALID_WINDOW_HANDLE
+    return DestroyWindowTree(hWnd, true) ? TRUE : FALSE;
+}

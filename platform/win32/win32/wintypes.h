@@ -7,24 +7,7 @@
 //   SetWindowTextW(hWnd, LkpAsWide(str.c_str()));
 #pragma once
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef _UNICODE
-#define _UNICODE
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
-
-constexpr bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-constexpr bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
 inline const char16_t* LkpAsUtf16(const WCHAR* p) { return reinterpret_cast<const char16_t*>(p); }
 inline char16_t* LkpAsUtf16(WCHAR* p) { return reinterpret_cast<char16_t*>(p); }
