@@ -321,7 +321,6 @@ struct KCDiAccess {
     static void* FindRead(const KCDiElement* parent, const std::string* name, int index,
                           bool fromLast) {
         const DI::detail::TreeSteps& steps = parent->m_pContext->m_steps;
-        const char* utf8 = name->c_str();
         const void* node = nullptr;
         int pos = 0;
         if (fromLast) {
@@ -330,6 +329,7 @@ struct KCDiAccess {
         } else {
             node = FindFirst(parent, name);
         }
+        const char* utf8 = name->c_str();
         for (; node != nullptr && pos < index; ++pos) node = steps.NextSiblingNamed(node, utf8);
         return const_cast<void*>(node);
     }
@@ -340,7 +340,6 @@ struct KCDiAccess {
     // sibling, with one comparison.
     static const void* FindFirst(const KCDiElement* parent, const std::string* name) {
         const DI::detail::TreeSteps& steps = parent->m_pContext->m_steps;
-        const char* utf8 = name->c_str();
         const int nKnown = parent->m_nKnown;
         for (int i = 0; i < nKnown; ++i) {
             if (parent->m_aKnownName[i] == name) return parent->m_aKnownNode[i];
@@ -348,6 +347,7 @@ struct KCDiAccess {
         // None of the known children has the name, so the first one after
         // them is the first of all.
         const void* last = parent->m_pKnownLast;
+        const char* utf8 = name->c_str();
         const void* found = last != nullptr ? steps.NextSiblingNamed(last, utf8)
                                             : steps.ChildNamed(parent->m_pNode, utf8);
         // Known when it follows the last known one (or is the first child):
@@ -436,19 +436,25 @@ struct KCDiAccess {
         return Child(*element, utf8, index, element, false);
     }
 
+    // OddAttributes and, when values is given, the first value of each known
+    // name (a null view for none), in one pass.
     static int OddAttributes(const KCDiElement& e, const KCDiName* known, int count,
-                             KCDiOddAttribute* out, int max) {
+                             KCDiOddAttribute* out, int max, std::string_view* values = nullptr) {
+        if (values != nullptr) {
+            for (int i = 0; i < count; ++i) values[i] = {};
+        }
         if (!IsBound(e) || !e.m_bReading || count > 32) return 0;
         const auto is = [&](int i, const char* name) {
             const std::string* utf8 = NameIn(e, known[i]);
             return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
         };
+        const DI::detail::TreeSteps& steps = e.m_pContext->m_steps;
         std::uint32_t seen = 0;
         int nOdd = 0;
         int next = 0;  // the name the next attribute most likely has
-        for (pugi::xml_attribute a = NodeOf(e.m_pNode).first_attribute(); a;
-             a = a.next_attribute()) {
-            const char* name = a.name();
+        for (const void* a = steps.FirstAttribute(e.m_pNode); a != nullptr;
+             a = steps.NextAttribute(a)) {
+            const char* name = steps.AttributeName(a);
             int k = next < count && is(next, name) ? next : -1;
             for (int i = 0; k < 0 && i < count; ++i) {
                 if (is(i, name)) k = i;
@@ -457,12 +463,12 @@ struct KCDiAccess {
                 next = k + 1;
                 if ((seen & (std::uint32_t{1} << k)) == 0) {
                     seen |= std::uint32_t{1} << k;
+                    if (values != nullptr) values[k] = steps.AttributeText(a);
                     continue;
                 }
             }
             if (nOdd < max) {
-                out[nOdd] = KCDiOddAttribute{name, a.value(), k >= 0,
-                                             std::bit_cast<pugi::xml_attribute_struct*>(a)};
+                out[nOdd] = KCDiOddAttribute{name, steps.AttributeText(a), k >= 0, a};
             }
             ++nOdd;
         }
@@ -580,6 +586,11 @@ Gen::FileIssue* KCDiElement::Report(Gen::FileProblem what, std::string detail,
 int KCDiElement::OddAttributes(const KCDiName* known, int count, KCDiOddAttribute* out,
                                int max) const {
     return KCDiAccess::OddAttributes(*this, known, count, out, max);
+}
+
+int KCDiElement::AttributesUtf8(const KCDiName* known, int count, std::string_view* values,
+                                KCDiOddAttribute* odd, int max) const {
+    return KCDiAccess::OddAttributes(*this, known, count, odd, max, values);
 }
 
 Gen::FileIssue* KCDiElement::ReportAttribute(Gen::FileProblem what, std::string detail,

@@ -85,6 +85,27 @@ class TreeSteps {
         return nullptr;
     }
 
+    // The attributes of an element, in file order; null after the last.
+    const void* FirstAttribute(const void* node) const {
+        if (m_bRecords) return Node(node)->firstAttribute;
+        return Api(node).first_attribute().internal_object();
+    }
+    const void* NextAttribute(const void* attribute) const {
+        if (m_bRecords) return static_cast<const AttributeRecord*>(attribute)->next;
+        return ApiAttribute(attribute).next_attribute().internal_object();
+    }
+    // An attribute's name and value; "" for none.
+    const char* AttributeName(const void* attribute) const {
+        if (!m_bRecords) return ApiAttribute(attribute).name();
+        const char* name = static_cast<const AttributeRecord*>(attribute)->name;
+        return name != nullptr ? name : "";
+    }
+    const char* AttributeText(const void* attribute) const {
+        if (!m_bRecords) return ApiAttribute(attribute).value();
+        const char* value = static_cast<const AttributeRecord*>(attribute)->value;
+        return value != nullptr ? value : "";
+    }
+
     // For each of `count` names (null: a name that matches nothing),
     // texts[i] becomes the ChildValue of the first child of `node` so named,
     // and stays a null view when there is none. One pass over the children,
@@ -137,6 +158,10 @@ class TreeSteps {
     static const NodeRecord* Node(const void* node) { return static_cast<const NodeRecord*>(node); }
     static pugi::xml_node Api(const void* node) {
         return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node)));
+    }
+    static pugi::xml_attribute ApiAttribute(const void* attribute) {
+        return pugi::xml_attribute(
+            static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(attribute)));
     }
     // Whether pugixml's records are laid out as mirrored; found once.
     static bool RecordsMatch();
