@@ -1,18 +1,17 @@
-// The character rules of the platform's regular expressions, for a match that
-// gives the answers Boost.Regex gave with its default traits and the
-// case-insensitive flag: on Linux those of the C++ classic locale (the global
-// locale when the library is loaded), on Windows those of the user's default
-// locale through the Win32 calls the traits make (LCMapStringW,
-// GetStringTypeExW). The product key is matched this way
-// (store/product_key.cpp); nothing else needs it.
+// The character rules of the regular expressions the library used, for a
+// match that gives the answers Boost.Regex gave with its default traits and
+// the case-insensitive flag: those of the C++ classic locale (the global
+// locale when the library is loaded), as the runtime of each build has them.
+// The product key is matched this way (store/product_key.cpp); nothing else
+// needs it.
 //
 //   const Gen::RegexChars& chars = Gen::RegexChars::Get();
 //   if (chars.Lower(unit) == chars.Lower(u'S')) { ... }
 //
 // A unit is looked at on its own, also a surrogate, as the Windows build's
-// expression saw them. On Linux it saw code points, but there no unit and no
-// code point from 0x80 on lowers to another or is a blank or a digit, so
-// units give the same answers.
+// expression saw them (wchar_t is a UTF-16 unit there). On Linux it saw code
+// points, but there no unit and no code point from 0x80 on lowers to another
+// or is a blank or a digit, so units give the same answers.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +20,7 @@ namespace Gen {
 
 class RegexChars {
   public:
-    // Made on first use (the Windows answers take a few hundred calls).
+    // Made on first use.
     static const RegexChars& Get();
 
     // The unit as it is compared when case is ignored.
@@ -39,7 +38,7 @@ class RegexChars {
 
   private:
     RegexChars();
-    // The platform's answers (posix/regex_chars.cpp, win32/regex_chars.cpp).
+    // The locale's answers for the units the table does not hold.
     static char16_t LowerBeyondAscii(char16_t unit);
     static bool IsBlankBeyondAscii(char16_t unit);
     static bool IsDigitBeyondAscii(char16_t unit);

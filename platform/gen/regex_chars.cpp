@@ -1,8 +1,12 @@
-// POSIX: the C++ classic locale's wide-character rules, which Boost.Regex's
-// C++-locale traits used (its [[:blank:]] is a space that does not end a
-// line: space, tab and vertical tab).
+// The C++ classic locale's wide-character rules, which Boost.Regex's default
+// traits used on both builds (its C++-locale traits, also with mingw-w64):
+// case by ctype<wchar_t>::tolower, [[:digit:]] by its digit class and
+// [[:blank:]] as a space that does not end a line. The classic locale of
+// glibc knows ASCII only (space, tab and vertical tab are the blanks); that
+// of the Windows runtime knows Unicode's spaces and digits.
 #include "platform/gen/regex_chars.h"
 
+#include <cstdint>
 #include <locale>
 
 namespace Gen {
@@ -17,8 +21,8 @@ bool EndsALine(wchar_t c) {
 }
 
 char16_t LowerOf(char16_t unit) {
-    const wchar_t lower = Classic().tolower(static_cast<wchar_t>(unit));
-    return lower >= 0 && lower < 0x10000 ? static_cast<char16_t>(lower) : unit;
+    const auto lower = static_cast<std::uint32_t>(Classic().tolower(static_cast<wchar_t>(unit)));
+    return lower < 0x10000 ? static_cast<char16_t>(lower) : unit;
 }
 
 bool BlankOf(char16_t unit) {
