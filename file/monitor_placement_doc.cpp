@@ -8,17 +8,26 @@
 
 namespace {
 
-constexpr std::u16string_view kPlacements = u"LKP_PLACEMENTS";
+constexpr std::u16string_view kPlacements = Lkp::kPlacementsElement;
 constexpr std::u16string_view kPlace = u"LKP_PLACE";
 constexpr std::u16string_view kNormal = u"LKP_NORMAL";
 constexpr std::u16string_view kMaximized = u"LKP_MAXIMIZED";
 constexpr std::u16string_view kMonitor = u"LKP_MONITOR";
 constexpr std::u16string_view kDesk = u"LKP_DESK";
+constexpr std::u16string_view kRect = u"LKP_RECT";
 constexpr std::u16string_view kLeft = u"LKP_LEFT";
 constexpr std::u16string_view kTop = u"LKP_TOP";
 constexpr std::u16string_view kRight = u"LKP_RIGHT";
 constexpr std::u16string_view kBottom = u"LKP_BOTTOM";
 constexpr std::u16string_view kDpi = u"LKP_DPI";
+// Attributes.
+constexpr const char16_t* kSpace = Lkp::kRectSpace;
+constexpr const char16_t* kInset = Lkp::kRectInset;
+constexpr char16_t kArranged[] = u"arranged";
+constexpr char16_t kFullscreen[] = u"fullscreen";
+constexpr char16_t kDesktop[] = u"desktop";
+// The one space rectangles are written in: the screen's coordinates.
+constexpr std::u16string_view kScreen = u"screen";
 // More monitors than any desk has: a longer list is not read.
 constexpr int kMaxMonitors = 64;
 
@@ -50,6 +59,41 @@ bool GetRect(KCDiElement* p, RECT* pRc) {
            Get(p, kBottom, &pRc->bottom);
 }
 
+void PutAttribute(KCDiElement* p, const char16_t* name, const std::u16string& value) {
+    p->AddAttribute({KCDiSharedString(name), KCDiSharedString(value)});
+}
+
+// A rectangle in one attribute: its four sides in decimal, one space apart.
+std::u16string RectText(const RECT& rc) {
+    return Gen::convert2str(rc.left) + u' ' + Gen::convert2str(rc.top) + u' ' +
+           Gen::convert2str(rc.right) + u' ' + Gen::convert2str(rc.bottom);
+}
+
+bool ParseRect(std::u16string_view text, RECT* pRc) {
+    LONG* sides[] = {&pRc->left, &pRc->top, &pRc->right, &pRc->bottom};
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(u' ') : text.size();
+        if (end == std::u16string_view::npos || end == 0) return false;
+        if (!Gen::convert(std::u16string(text.substr(0, end)), sides[i])) return false;
+        text.remove_prefix(i < 3 ? end + 1 : end);
+    }
+    return true;
+}
+
+// Whether the element's space and inset read: an absent space is the
+// screen's (files written before the attribute), an absent inset 0.
+bool GetSpaceAndInset(const KCDiElement* p, RECT* pInset) {
+    std::u16string text;
+    if (p->GetAttribute(kSpace, &text) && text != kScreen) return false;
+    *pInset = {0, 0, 0, 0};
+    return !p->GetAttribute(kInset, &text) || ParseRect(text, pInset);
+}
+
+void PutSpaceAndInset(KCDiElement* p, const RECT& rcInset) {
+    PutAttribute(p, kSpace, std::u16string(kScreen));
+    PutAttribute(p, kInset, RectText(rcInset));
+}
+
 void PutMonitor(KCDiElement* p, const Lkp::MonitorRef& m) {
     PutRect(p, m.m_rcMonitor);
     Put(p, kDpi, Gen::convert2str(static_cast<LONG>(m.m_uDpi)));
@@ -64,10 +108,23 @@ bool GetMonitor(KCDiElement* p, Lkp::MonitorRef* pMonitor) {
     return true;
 }
 
+// The place's own attributes: snapped, fullscreen.
+bool GetPlaceAttributes(const KCDiElement* pPlace, Lkp::Placement* pOut) {
+    std::u16string text;
+    if (pPlace->GetAttribute(kArranged, &text)) {
+        RECT rc{};
+        if (!ParseRect(text, &rc)) return false;
+        pOut->m_rcArranged = rc;
+    }
+    return !pPlace->GetAttribute(kFullscreen, &text) || Gen::convert(text, &pOut->m_bFullscreen);
+}
+
 bool GetPlace(KCDiElement* pPlace, Lkp::ArrangementPlace* pOut) {
     Lkp::Placement& place = pOut->m_place;
-    if (!GetRect(Child(pPlace, kNormal), &place.m_rcNormal) ||
-        !Get(pPlace, kMaximized, &place.m_bMaximized) ||
+    if (!GetPlaceAttributes(pPlace, &place)) return false;
+    KCDiElement* pNormal = Child(pPlace, kNormal);
+    if (pNormal == nullptr || !GetSpaceAndInset(pNormal, &place.m_rcInset) ||
+        !GetRect(pNormal, &place.m_rcNormal) || !Get(pPlace, kMaximized, &place.m_bMaximized) ||
         !GetMonitor(Child(pPlace, kMonitor), &place.m_monitor)) {
         return false;
     }
@@ -89,15 +146,22 @@ bool GetPlace(KCDiElement* pPlace, Lkp::ArrangementPlace* pOut) {
 
 namespace Lkp {
 
-void WritePlacements(KCDiElement* pSetting, const std::vector<ArrangementPlace>& places) {
-    if (pSetting == nullptr || places.empty()) return;
+void WritePlacements(KCDiElement* pSetting, const KCLkpMonitorPlacedSettings& record) {
+    if (pSetting == nullptr || record.m_vecPlaces.empty()) return;
+    PutSpaceAndInset(Child(pSetting, kRect), record.m_rcWindowInset);
     KCDiElement* pPlacements = Child(pSetting, kPlacements);
+    if (record.m_desktopId) PutAttribute(pPlacements, kDesktop, DesktopIdText(*record.m_desktopId));
     int n = 0;
-    for (const ArrangementPlace& entry : places) {
+    for (const ArrangementPlace& entry : record.m_vecPlaces) {
+        const Placement& place = entry.m_place;
         KCDiElement* pPlace = Child(pPlacements, kPlace, n++);
-        PutRect(Child(pPlace, kNormal), entry.m_place.m_rcNormal);
-        Put(pPlace, kMaximized, Gen::convert2str(entry.m_place.m_bMaximized));
-        PutMonitor(Child(pPlace, kMonitor), entry.m_place.m_monitor);
+        if (place.m_rcArranged) PutAttribute(pPlace, kArranged, RectText(*place.m_rcArranged));
+        if (place.m_bFullscreen) PutAttribute(pPlace, kFullscreen, Gen::convert2str(true));
+        KCDiElement* pNormal = Child(pPlace, kNormal);
+        PutSpaceAndInset(pNormal, place.m_rcInset);
+        PutRect(pNormal, place.m_rcNormal);
+        Put(pPlace, kMaximized, Gen::convert2str(place.m_bMaximized));
+        PutMonitor(Child(pPlace, kMonitor), place.m_monitor);
         KCDiElement* pDesk = Child(pPlace, kDesk);
         int m = 0;
         for (const MonitorRef& monitor : entry.m_arrangement) {
@@ -106,14 +170,21 @@ void WritePlacements(KCDiElement* pSetting, const std::vector<ArrangementPlace>&
     }
 }
 
-bool ReadPlacements(KCDiElement* pSetting, std::vector<ArrangementPlace>* pPlaces) {
+bool ReadPlacements(KCDiElement* pSetting, KCLkpMonitorPlacedSettings* pRecord) {
+    if (KCDiElement* pRect = Child(pSetting, kRect);
+        pRect == nullptr || !GetSpaceAndInset(pRect, &pRecord->m_rcWindowInset)) {
+        pRecord->m_rcWindowInset = {0, 0, 0, 0};
+    }
     KCDiElement* pPlacements = Child(pSetting, kPlacements);
     if (pPlacements == nullptr) return false;
-    for (int n = 0; pPlaces->size() < kMaxArrangements; ++n) {
+    std::u16string text;
+    if (pPlacements->GetAttribute(kDesktop, &text)) pRecord->m_desktopId = ParseDesktopId(text);
+    std::vector<ArrangementPlace>& places = pRecord->m_vecPlaces;
+    for (int n = 0; places.size() < kMaxArrangements; ++n) {
         KCDiElement* pPlace = Child(pPlacements, kPlace, n);
         if (pPlace == nullptr) break;
         ArrangementPlace entry;
-        if (GetPlace(pPlace, &entry)) pPlaces->push_back(std::move(entry));
+        if (GetPlace(pPlace, &entry)) places.push_back(std::move(entry));
     }
     return true;
 }

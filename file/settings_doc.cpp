@@ -350,9 +350,10 @@ struct KCLkpDiDoc::Names {
     // format has them.
     enum { eLeft, eTop, eRight, eBottom, eMaximized };
     enum { eDocked = eMaximized, eDockType, ePos1, ePos2, eSize1, eSize2, eDockedValues };
-    KCDiName setting, rect, table;
+    KCDiName setting, rect, table, placements;
     KCDiName windowIdName, windowTypeName, windowNameName, tableIdName;
-    KCDiName settingAttributes[3];  // windowid, windowtype, windowname
+    KCDiName settingAttributes[3];     // windowid, windowtype, windowname
+    KCDiName windowRectAttributes[2];  // space, inset (a window record's placements)
     KCDiName window[eMaximized + 1];
     KCDiName docked[eDockedValues];
     KCDiName column[5];  // LKP_COLUMN, columnid, LKP_WIDTH, LKP_COLPOSITION, LKP_VISIBLE
@@ -362,6 +363,7 @@ struct KCLkpDiDoc::Names {
         setting = e.Resolve(kSetting);
         rect = e.Resolve(kRect);
         table = e.Resolve(kTable);
+        placements = e.Resolve(Lkp::kPlacementsElement);
         windowIdName = e.Resolve(windowId);
         windowTypeName = e.Resolve(windowType);
         windowNameName = e.Resolve(windowName);
@@ -369,6 +371,8 @@ struct KCLkpDiDoc::Names {
         settingAttributes[0] = windowIdName;
         settingAttributes[1] = windowTypeName;
         settingAttributes[2] = windowNameName;
+        windowRectAttributes[0] = e.Resolve(Lkp::kRectSpace);
+        windowRectAttributes[1] = e.Resolve(Lkp::kRectInset);
         const std::u16string_view sides[] = {kLeft, kTop, kRight, kBottom};
         for (int i = 0; i < 4; ++i) window[i] = docked[i] = e.Resolve(sides[i]);
         window[eMaximized] = e.Resolve(kMaximized);
@@ -438,16 +442,18 @@ namespace {
 
 // A window record whose setting carries placements (written for a
 // monitor-aware window) becomes a KCLkpMonitorPlacedSettings; any other stays
-// as it is.
+// as it is. The record is copied only when the setting has placements.
 std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
-    KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
-    std::vector<Lkp::ArrangementPlace> places;
-    if (!Lkp::ReadPlacements(pSetting, &places) || places.empty()) {
+    KCDiElement* pSetting, const KCDiName& placements,
+    std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    if (Container(pSetting, placements) == nullptr) {
         return pRecord;
     }
     auto pPlaced =
         std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
-    pPlaced->m_vecPlaces = std::move(places);
+    if (!Lkp::ReadPlacements(pSetting, pPlaced.get()) || pPlaced->m_vecPlaces.empty()) {
+        return pRecord;
+    }
     return pPlaced;
 }
 
@@ -562,7 +568,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
         auto pWnd = std::make_unique<PersWndSetting>();
         ReadAttribute(attributes.values[2], &pWnd->m_strWindowName);
         KCDiElement* pRect = Container(pSetting, names.rect);
-        ReportOddAttributes(pRect, "LKP_RECT", Attributes(pRect, nullptr, 0), &state);
+        ReportOddAttributes(pRect, "LKP_RECT", Attributes(pRect, names.windowRectAttributes, 2),
+                            &state);
         ReadWindow(pRect, pWnd.get(), names);
         pRecord = std::move(pWnd);
     } else {
@@ -575,7 +582,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     }
     ReadTables(pSetting, names, pRecord.get());
     if (bWindow) {
-        pRecord = WithPlacements(pSetting, std::move(pRecord));
+        pRecord = WithPlacements(pSetting, names.placements, std::move(pRecord));
     }
     // The first setting of an id stays.
     if (m_pSettingMap->GetWndSettings(m_lWindowId) == nullptr &&
@@ -719,7 +726,7 @@ void KCLkpDiDoc::WriteSetting(KCDiElement* pSetting, Names& names, LONG lId,
     }
     WriteTables(pSetting, names, record);
     if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&record)) {
-        Lkp::WritePlacements(pSetting, pPlaced->m_vecPlaces);
+        Lkp::WritePlacements(pSetting, *pPlaced);
     }
 }
 

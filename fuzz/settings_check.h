@@ -19,7 +19,8 @@
 //   32-bit number (its own monitor's or one of the first 64 of its desk's), or
 //   with no monitor in its desk, is left out, a desk keeps its first 64
 //   monitors sorted, and at most 8 places are read; a window none of whose
-//   places is read is a plain window record.
+//   places is read is a plain window record (its rectangle's inset and its
+//   desktop id go with the places).
 #pragma once
 
 #include <cstddef>
@@ -139,8 +140,9 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         pOut = std::move(pDock);
     } else {
         std::vector<Lkp::ArrangementPlace> places;
-        if (const auto* pPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&rec)) {
-            places = PlacesRead(pPlaced->m_vecPlaces);
+        const auto* pSrcPlaced = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&rec);
+        if (pSrcPlaced != nullptr) {
+            places = PlacesRead(pSrcPlaced->m_vecPlaces);
         }
         std::unique_ptr<PersWndSetting> pWnd;
         if (places.empty()) {
@@ -148,6 +150,9 @@ inline std::unique_ptr<KCLkpBaseSavedSettings> AfterRoundTrip(
         } else {
             auto pPlaced = std::make_unique<KCLkpMonitorPlacedSettings>();
             pPlaced->m_vecPlaces = std::move(places);
+            for (const auto& field : Lkp::kMonitorPlacedFields) {
+                field.Copy(*pSrcPlaced, pPlaced.get());
+            }
             pWnd = std::move(pPlaced);
         }
         if (rec.GetType() == Lkp::eWindow) {
@@ -229,6 +234,7 @@ inline void CheckSameMaps(const KCLkpSettingMap& want, const KCLkpSettingMap& go
         if (const auto* pa = dynamic_cast<const KCLkpMonitorPlacedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpMonitorPlacedSettings&>(b);
             Check(pa->m_vecPlaces == pb.m_vecPlaces, "placements", lId);
+            CheckSameFields(Lkp::kMonitorPlacedFields, *pa, pb, lId);
         }
         if (const auto* pa = dynamic_cast<const KCLkpDockedSavedSettings*>(&a)) {
             const auto& pb = dynamic_cast<const KCLkpDockedSavedSettings&>(b);

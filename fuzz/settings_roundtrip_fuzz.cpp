@@ -46,6 +46,15 @@ void ReadTables(fuzzinput::Reader& in, KCLkpBaseSavedSettings* pRecord) {
     }
 }
 
+RECT ReadRect(fuzzinput::Reader& in) {
+    RECT rc;
+    rc.left = in.I32();
+    rc.top = in.I32();
+    rc.right = in.I32();
+    rc.bottom = in.I32();
+    return rc;
+}
+
 Lkp::MonitorRef ReadMonitor(fuzzinput::Reader& in) {
     Lkp::MonitorRef monitor;
     RECT& rc = monitor.m_rcMonitor;
@@ -60,7 +69,8 @@ Lkp::MonitorRef ReadMonitor(fuzzinput::Reader& in) {
 }
 
 // Up to 10 places (reading keeps 8), each with a desk of up to 3 monitors (a
-// desk of none is not read back).
+// desk of none is not read back), an inset, perhaps a snapped rectangle and a
+// fullscreen flag; then the record's own inset and perhaps a desktop id.
 void ReadPlaces(fuzzinput::Reader& in, KCLkpMonitorPlacedSettings* pRecord) {
     const int nPlaces = in.Byte() % 11;
     for (int n = 0; n < nPlaces; ++n) {
@@ -76,7 +86,19 @@ void ReadPlaces(fuzzinput::Reader& in, KCLkpMonitorPlacedSettings* pRecord) {
         for (int m = 0; m < nMonitors; ++m) {
             entry.m_arrangement.push_back(ReadMonitor(in));
         }
+        entry.m_place.m_rcInset = ReadRect(in);
+        if (in.Flag()) entry.m_place.m_rcArranged = ReadRect(in);
+        entry.m_place.m_bFullscreen = in.Flag();
         pRecord->m_vecPlaces.push_back(std::move(entry));
+    }
+    pRecord->m_rcWindowInset = ReadRect(in);
+    if (in.Flag()) {
+        Lkp::DesktopId id;
+        id.m_dwData1 = in.U32();
+        id.m_wData2 = in.U16();
+        id.m_wData3 = in.U16();
+        for (BYTE& b : id.m_abData4) b = in.Byte();
+        pRecord->m_desktopId = id;
     }
 }
 

@@ -6,9 +6,25 @@
 
 namespace Lkp {
 
+std::string RectText(const RECT& rc) {
+    return std::to_string(rc.left) + ' ' + std::to_string(rc.top) + ' ' + std::to_string(rc.right) +
+           ' ' + std::to_string(rc.bottom);
+}
+
 bool SameFieldValue(const FieldValue& a, const FieldValue& b) {
     if (a.kind != b.kind) return false;
-    if (a.kind != EFieldKind::eReal) return a.number == b.number;
+    switch (a.kind) {
+        case EFieldKind::eRect:
+            return SameRect(a.rect, b.rect);
+        case EFieldKind::eOptionalRect:
+            return a.present == b.present && (!a.present || SameRect(a.rect, b.rect));
+        case EFieldKind::eDesktopId:
+            return a.present == b.present && (!a.present || a.id == b.id);
+        case EFieldKind::eReal:
+            break;
+        default:
+            return a.number == b.number;
+    }
     if (std::isnan(a.real) || std::isnan(b.real)) {
         return std::isnan(a.real) && std::isnan(b.real) &&
                std::signbit(a.real) == std::signbit(b.real);
@@ -30,6 +46,17 @@ std::string FieldValueText(const FieldValue& value, const char* const flagTexts[
             char buffer[32];
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.real);
             return std::string(buffer, result.ptr);
+        }
+        case EFieldKind::eOptionalRect:
+            if (!value.present) return flagTexts[0];
+            [[fallthrough]];
+        case EFieldKind::eRect:
+            return RectText(value.rect);
+        case EFieldKind::eDesktopId: {
+            if (!value.present) return flagTexts[0];
+            std::string out;
+            for (const char16_t c : DesktopIdText(value.id)) out.push_back(static_cast<char>(c));
+            return out;
         }
     }
     return {};

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -39,24 +40,45 @@ enum class EFieldKind {
     eNumber,  // a whole number (LONG, std::int32_t, UINT): compared by value, printed in decimal
     eFlag,    // bool: compared by value, printed as one of two words
     eReal,    // float: compared bit for bit (0.0 is not -0.0), printed shortest
+    eRect,    // RECT in one attribute: compared side by side, printed "left top right bottom"
+    eOptionalRect,  // std::optional<RECT>: as eRect when there, else the first flag word
+    eDesktopId,     // std::optional<DesktopId>: its GUID text when there, else the first flag word
 };
 
 // One field's value, whatever its kind.
 struct FieldValue {
     EFieldKind kind = EFieldKind::eNumber;
-    std::int64_t number = 0;  // eNumber; eFlag as 0 or 1
-    float real = 0.0f;        // eReal
+    std::int64_t number = 0;   // eNumber; eFlag as 0 or 1
+    float real = 0.0f;         // eReal
+    RECT rect = {0, 0, 0, 0};  // eRect, eOptionalRect
+    DesktopId id = {};         // eDesktopId
+    bool present = true;       // eOptionalRect, eDesktopId: whether there is a value
 
     template <class T>
     static constexpr FieldValue Of(T value) {
+        FieldValue v;
         if constexpr (std::is_same_v<T, bool>) {
-            return {EFieldKind::eFlag, value ? 1 : 0, 0.0f};
+            v.kind = EFieldKind::eFlag;
+            v.number = value ? 1 : 0;
         } else if constexpr (std::is_floating_point_v<T>) {
-            return {EFieldKind::eReal, 0, value};
+            v.kind = EFieldKind::eReal;
+            v.real = value;
+        } else if constexpr (std::is_same_v<T, RECT>) {
+            v.kind = EFieldKind::eRect;
+            v.rect = value;
+        } else if constexpr (std::is_same_v<T, std::optional<RECT>>) {
+            v.kind = EFieldKind::eOptionalRect;
+            v.present = value.has_value();
+            if (value) v.rect = *value;
+        } else if constexpr (std::is_same_v<T, std::optional<DesktopId>>) {
+            v.kind = EFieldKind::eDesktopId;
+            v.present = value.has_value();
+            if (value) v.id = *value;
         } else {
             static_assert(std::is_integral_v<T>);
-            return {EFieldKind::eNumber, static_cast<std::int64_t>(value), 0.0f};
+            v.number = static_cast<std::int64_t>(value);
         }
+        return v;
     }
     template <class T>
     constexpr T As() const {
@@ -64,6 +86,12 @@ struct FieldValue {
             return number != 0;
         } else if constexpr (std::is_floating_point_v<T>) {
             return real;
+        } else if constexpr (std::is_same_v<T, RECT>) {
+            return rect;
+        } else if constexpr (std::is_same_v<T, std::optional<RECT>>) {
+            return present ? std::optional<RECT>(rect) : std::nullopt;
+        } else if constexpr (std::is_same_v<T, std::optional<DesktopId>>) {
+            return present ? std::optional<DesktopId>(id) : std::nullopt;
         } else {
             return static_cast<T>(number);
         }
@@ -74,13 +102,19 @@ struct FieldValue {
 // bit except that two NaNs of one sign are alike (a file keeps no payload).
 bool SameFieldValue(const FieldValue& a, const FieldValue& b);
 // A value as `layoutkeep show` prints it: a number in decimal, a flag as
-// flagTexts[0] or [1], a real in its shortest form ("0.25").
+// flagTexts[0] or [1], a real in its shortest form ("0.25"), a rectangle as
+// the file holds it in an attribute ("7 0 7 7"), a desktop id as its GUID,
+// a missing one as flagTexts[0].
 std::string FieldValueText(const FieldValue& value, const char* const flagTexts[2]);
+// A rectangle's four sides in decimal, one space apart, as attributes hold them.
+std::string RectText(const RECT& rc);
 
 template <class Record>
 struct RecordField {
     // The field's element, from the record's own element (LKP_SETTING,
-    // LKP_COLUMN, LKP_ROW, LKP_PLACE or LKP_MONITOR), parts joined by '/'.
+    // LKP_COLUMN, LKP_ROW, LKP_PLACE or LKP_MONITOR), parts joined by '/';
+    // a field held in an attribute ends in '@' and the attribute's name
+    // ("LKP_NORMAL@inset"; "@fullscreen" is one of the record's own element).
     std::u16string_view element;
     const char* label;         // in `layoutkeep show`'s text ("dock type"); empty: the value alone
     const char* key;           // in its JSON ("dockType")
@@ -200,6 +234,18 @@ inline constexpr RecordField<Placement> kPlacementFields[] = {
         u"LKP_MONITOR/LKP_BOTTOM", "monitor bottom", "monitorBottom"),
     detail::Field<Placement, &Placement::m_monitor, &MonitorRef::m_uDpi>(
         u"LKP_MONITOR/LKP_DPI", "monitor scale", "monitorDpi"),
+    detail::Field<Placement, &Placement::m_rcInset>(u"LKP_NORMAL@inset", "inset", "inset"),
+    detail::Field<Placement, &Placement::m_rcArranged>(u"@arranged", "snapped to", "arranged"),
+    detail::Field<Placement, &Placement::m_bFullscreen>(u"@fullscreen", "fullscreen", "fullscreen"),
+};
+
+// What a monitor-aware window's record keeps beside its places.
+using MonitorPlacedRecord = KCLkpMonitorPlacedSettings;
+inline constexpr RecordField<MonitorPlacedRecord> kMonitorPlacedFields[] = {
+    detail::Field<MonitorPlacedRecord, &MonitorPlacedRecord::m_rcWindowInset>(
+        u"LKP_RECT@inset", "rectangle's inset", "rectInset"),
+    detail::Field<MonitorPlacedRecord, &MonitorPlacedRecord::m_desktopId>(
+        u"LKP_PLACEMENTS@desktop", "virtual desktop", "desktop", "none"),
 };
 
 }  // namespace Lkp

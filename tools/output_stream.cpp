@@ -1,11 +1,10 @@
 #include "tools/output_stream.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ostream>
 
+#include "platform/gen/file_utils.h"
 #include "tools/diagnostics.h"
 
 namespace lkptool {
@@ -16,21 +15,9 @@ FdOutputBuffer::~FdOutputBuffer() { Flush(); }
 
 bool FdOutputBuffer::WriteAll(const char* data, std::size_t size) {
     if (m_error != 0) return false;
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            m_error = errno;
-            return false;
-        }
-        if (n == 0) {
-            m_error = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    if (Gen::WriteAll(m_fd, data, size)) return true;
+    m_error = errno;
+    return false;
 }
 
 bool FdOutputBuffer::Flush() {

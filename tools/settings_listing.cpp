@@ -7,6 +7,7 @@
 #include "model/monitor_placement.h"
 #include "model/record_fields.h"
 #include "platform/gen/utf.h"
+#include "platform/rect_equality.h"
 #include "tools/diagnostics.h"
 #include "tools/json_writer.h"
 #include "tools/number_text.h"
@@ -48,11 +49,26 @@ void PrintFieldLine(const Lkp::RecordField<Record> (&fields)[N], const Record& r
 }
 
 // Each field under its JSON key, in the object being written.
+// An inset or a rectangle kept as four sides: {left, top, right, bottom}.
+void WriteSidesJson(const RECT& rc, JsonWriter& json) {
+    json.BeginObject()
+        .Key("left")
+        .Int(rc.left)
+        .Key("top")
+        .Int(rc.top)
+        .Key("right")
+        .Int(rc.right)
+        .Key("bottom")
+        .Int(rc.bottom)
+        .EndObject();
+}
+
 template <class Record, std::size_t N>
 void WriteFieldsJson(const Lkp::RecordField<Record> (&fields)[N], const Record& record,
                      JsonWriter& json) {
     for (const auto& field : fields) {
         const Lkp::FieldValue value = field.get(record);
+        if (!value.present) continue;  // a field that does not apply is left out
         json.Key(field.key);
         switch (value.kind) {
             case Lkp::EFieldKind::eNumber:
@@ -63,6 +79,13 @@ void WriteFieldsJson(const Lkp::RecordField<Record> (&fields)[N], const Record& 
                 break;
             case Lkp::EFieldKind::eReal:
                 json.Float(value.real);
+                break;
+            case Lkp::EFieldKind::eOptionalRect:
+            case Lkp::EFieldKind::eRect:
+                WriteSidesJson(value.rect, json);
+                break;
+            case Lkp::EFieldKind::eDesktopId:
+                json.String(Lkp::DesktopIdText(value.id));
                 break;
         }
     }
@@ -97,9 +120,22 @@ std::string DeskText(const Lkp::Arrangement& desk) {
 
 // Where a window of the monitor-aware class was on each desk it has been
 // open on, the most recent first.
+// How far the visible frame lies inside a rectangle, side by side.
+std::string InsetText(const RECT& inset) {
+    return "left " + std::to_string(inset.left) + ", top " + std::to_string(inset.top) +
+           ", right " + std::to_string(inset.right) + ", bottom " + std::to_string(inset.bottom);
+}
+
 void PrintPlacesText(const KCLkpMonitorPlacedSettings& record, std::size_t width,
                      std::ostream& out) {
     const std::size_t count = record.m_vecPlaces.size();
+    if (!(record.m_rcWindowInset == RECT{0, 0, 0, 0})) {
+        out << "  rectangle's visible frame inset: " << InsetText(record.m_rcWindowInset) << '\n';
+    }
+    if (record.m_desktopId) {
+        out << "  virtual desktop: " << Gen::Utf16ToUtf8(Lkp::DesktopIdText(*record.m_desktopId))
+            << '\n';
+    }
     out << "  places: " << CountText(count, "desk", "desks")
         << (count > 1 ? ", the most recent first\n" : "\n");
     for (std::size_t i = 0; i < count; ++i) {
@@ -110,8 +146,18 @@ void PrintPlacesText(const KCLkpMonitorPlacedSettings& record, std::size_t width
                          CountText(entry.m_arrangement.size(), "monitor", "monitors") + ": " +
                          DeskText(entry.m_arrangement),
                      width, "    ", "      ");
-        out << "      normal rectangle: " << RectText(place.m_rcNormal) << '\n';
+        out << "      normal rectangle: " << RectText(place.m_rcNormal)
+            << (place.m_rcArranged    ? ", from before the snap"
+                : place.m_bFullscreen ? ", from before fullscreen"
+                                      : "")
+            << '\n';
+        if (place.m_rcArranged)
+            out << "      snapped to: " << RectText(*place.m_rcArranged) << '\n';
         out << "      maximised: " << (place.m_bMaximized ? "yes" : "no") << '\n';
+        if (place.m_bFullscreen) out << "      fullscreen: yes\n";
+        if (!(place.m_rcInset == RECT{0, 0, 0, 0})) {
+            out << "      visible frame inset: " << InsetText(place.m_rcInset) << '\n';
+        }
         PrintWrapped(
             out,
             "monitor: " + MonitorText(place.m_monitor.m_rcMonitor, place.m_monitor.m_uDpi) + " (" +
@@ -172,6 +218,9 @@ void WriteMonitorJson(const Lkp::MonitorRef& monitor, JsonWriter& json) {
 }
 
 void WritePlacesJson(const KCLkpMonitorPlacedSettings& record, JsonWriter& json) {
+    json.Key("rectInset");
+    WriteSidesJson(record.m_rcWindowInset, json);
+    if (record.m_desktopId) json.Key("desktop").String(Lkp::DesktopIdText(*record.m_desktopId));
     json.Key("places").BeginArray();
     for (const Lkp::ArrangementPlace& entry : record.m_vecPlaces) {
         json.BeginObject();
@@ -183,6 +232,13 @@ void WritePlacesJson(const KCLkpMonitorPlacedSettings& record, JsonWriter& json)
         json.Key("maximized").Bool(entry.m_place.m_bMaximized);
         json.Key("monitor");
         WriteMonitorJson(entry.m_place.m_monitor, json);
+        if (entry.m_place.m_rcArranged) {
+            json.Key("arranged");
+            WritePlainRectJson(*entry.m_place.m_rcArranged, json);
+        }
+        json.Key("fullscreen").Bool(entry.m_place.m_bFullscreen);
+        json.Key("inset");
+        WriteSidesJson(entry.m_place.m_rcInset, json);
         json.EndObject();
     }
     json.EndArray();

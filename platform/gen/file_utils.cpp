@@ -1,6 +1,7 @@
 #include "platform/gen/file_utils.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -145,6 +146,24 @@ FileResult ReadRegularFileResult(const std::filesystem::path& path, std::string*
         result.Add(FileProblem::eNotReadable, "cannot read").reason = ReasonText(error);
     }
     return result;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const auto n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace Gen

@@ -61,6 +61,12 @@ LKP_API bool IsReadOnlyFile(const std::filesystem::path& path);
 // process may open it for writing.
 LKP_API bool MayWriteFile(const std::filesystem::path& path);
 
+// Writes every byte to an open descriptor with the C library's write(),
+// retrying short writes and EINTR. False on failure with errno set (EIO for a
+// write that took nothing). The seam's real write on POSIX and the tool's
+// standard output go through it.
+LKP_API bool WriteAll(int fd, const void* data, std::size_t size);
+
 }  // namespace Gen
 
 class LKP_API KCGenFileUtils {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/win32/desktop.h"
+#include "platform/win32/desktop_shell.h"
+#include "platform/win32/shobjidl.h"
 #include "platform/win32/winuser.h"
 #include "platform/wintypes.h"
 
@@ -53,6 +55,10 @@ struct WindowRec {
     HINSTANCE hInstance = nullptr;
     DWORD threadId = 0;
     Life life = Life::creating;
+    // Snapped (arrange.cpp): a normal window at its arranged rectangle, `normal`
+    // holding the rectangle from before; moving, sizing or a show command ends it.
+    bool arranged = false;
+    UINT dpi = 0;  // a top-level window's scale, as last announced (dpi_change.cpp); 0 for a child
 };
 
 struct MonitorRec {
@@ -76,6 +82,23 @@ struct HookRec {
 struct TaskbarDock {
     UINT edge = ABE_BOTTOM;
     LONG thickness = 0;
+};
+
+// What the shell, DWM and kernel32 add to the desktop (desktop_shell.h);
+// Reset() puts it back to ResetShell's state, except the clock, which only
+// goes forward.
+struct VirtualDesktopRec {
+    GUID id{};
+    std::vector<HWND> windows;  // the top-level windows on it (each on one desktop)
+};
+struct Shell {
+    LONG invisibleBorder = 0;                                           // at 96 dpi
+    std::vector<std::pair<std::u16string, std::string>> hiddenExports;  // module (lower case), name
+    std::vector<VirtualDesktopRec> virtualDesktops;  // the first is where new windows go
+    std::size_t currentDesktop = 0;
+    win32sim::VirtualDesktopService desktopService = win32sim::VirtualDesktopService::available;
+    std::uint32_t nextDesktop = 1;
+    ULONGLONG tickCount = 0;
 };
 
 struct Desktop {
@@ -102,6 +125,7 @@ struct Desktop {
     std::uint64_t nextHookSeq = 1;
     int nextMonitorOrdinal = 1;
     bool notifyChildDestruction = false;  // HCBT_DESTROYWND also for destroyed child windows
+    Shell shell;  // the DWM frame, the virtual desktops, hidden exports, the clock
 };
 
 // The one desktop of the process. It is never destroyed, so clients and
@@ -184,7 +208,48 @@ void SetDefaultMonitors(Desktop& d);
 // that is left on no monitor onto the primary one, as Windows does.
 void RehomeWindows(Desktop& d, const RECT& rcRemoved);
 
+// --- The shell's part (caller holds the mutex) ---------------------------
+
+// The state after Reset(): no invisible border, every export present, one
+// virtual desktop with the service available.
+void ResetShell(Desktop& d);
+// The invisible border of a window at its scale: left, top, right, bottom
+// (0 for a window without WS_THICKFRAME, a child, or none set).
+RECT InvisibleBorderOf(const Desktop& d, const WindowRec& w);
+// Ends a snapped state: the window keeps the rectangle it has.
+inline void EndArrangement(WindowRec& w) { w.arranged = false; }
+// A new top-level window takes the scale of the monitor its rectangle is on
+// and goes on the current virtual desktop.
+void NoteNewWindow(Desktop& d, HWND hWnd, WindowRec& w);
+void JoinCurrentDesktop(Desktop& d, HWND hWnd);
+
+// Top-level windows' rectangles before a change of the monitors.
+struct PlaceSnapshot {
+    HWND hWnd;
+    RECT rect;
+    RECT normal;
+};
+std::vector<PlaceSnapshot> TopLevelPlaces(Desktop& d);
+
 // --- Calls made without the mutex ---------------------------------------
+
+// After the monitors changed: WM_WINDOWPOSCHANGED to every top-level window
+// that the change moved (its rectangle or restored rectangle differs from
+// `before`), WM_DPICHANGED to every one whose monitor's scale differs from
+// its own, then WM_DISPLAYCHANGE to every top-level window.
+void AnnounceDisplayChange(const std::vector<PlaceSnapshot>& before);
+// WM_DPICHANGED, with a suggested rectangle, to a top-level window whose
+// monitor's scale differs from the one it last heard of; nothing otherwise,
+// and nothing while the window is still handling one.
+void AnnounceDpi(HWND hWnd);
+// AnnounceDpi when it goes out of scope: declared before a lock_guard, it
+// runs once that lock is released.
+struct AnnounceDpiOnExit {
+    HWND hWnd;
+    ~AnnounceDpiOnExit() { AnnounceDpi(hWnd); }
+};
+// Runs the WH_CALLWNDPROC hooks of the calling thread for a sent message.
+void RunCallWndProcHooks(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Runs the hook chain of idHook for the calling thread, newest hook first.
 LRESULT RunHooks(int idHook, int nCode, WPARAM wParam, LPARAM lParam);

@@ -66,7 +66,9 @@
 //
 // The bodies, in sim/, are split by area: window_life.cpp, window.cpp,
 // window_tree.cpp, message.cpp, hook.cpp, last_error.cpp, monitor.cpp,
-// placement.cpp, rect.cpp (desktop.cpp sets the desktop up).
+// placement.cpp, rect.cpp, arrange.cpp (snapping), dpi_change.cpp,
+// display_change.cpp, kernel.cpp (modules, the clock, MulDiv) (desktop.cpp
+// sets the desktop up; dwmapi.h and shobjidl.h say the rest).
 #pragma once
 
 #if defined(_WIN32)
@@ -552,5 +554,70 @@ LKP_API BOOL UnhookWindowsHookEx(HHOOK hhk);
 // Runs the next older hook of the chain for the current notification and
 // returns its result (0 at the end of the chain or outside a hook).
 LKP_API LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// Frames, arrangement, display and scale changes, modules and the clock
+
+#ifndef WINAPI
+#define WINAPI
+#endif
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+
+inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+inline constexpr UINT WM_DPICHANGED = 0x02E0;
+
+// lParam of WM_WINDOWPOSCHANGED: where the window now is (screen coordinates
+// for a top-level window).
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+using LPWINDOWPOS = WINDOWPOS*;
+
+// WH_CALLWNDPROC hooks hear every message sent to a window of their thread
+// (SendMessageW and the desktop's own messages; not posted ones) before its
+// window procedure does; lParam is a CWPSTRUCT. The result is ignored.
+inline constexpr int WH_CALLWNDPROC = 4;
+struct CWPSTRUCT {
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+};
+
+// Whether a window is arranged (snapped to a part of its monitor's work area
+// by the shell): a normal window whose rectangle is not its restored one.
+// user32 on Windows 10 1903 and later only: load it with GetProcAddress.
+LKP_API BOOL IsWindowArranged(HWND hwnd);
+
+// Modules: user32.dll, kernel32.dll, shcore.dll and dwmapi.dll, named in any
+// case, with ".dll" or without. GetProcAddress gives their calls by name,
+// null for one the desk hides (win32sim::SetExportPresent) or does not have.
+using HMODULE = HINSTANCE;
+using FARPROC = LONG_PTR (*)();
+LKP_API HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
+LKP_API HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
+// Only from the system folder, as LOAD_LIBRARY_SEARCH_SYSTEM32 asks on
+// Windows (so that no file beside the application stands in for it); the
+// desk has no other folder. hFile must be null.
+inline constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
+LKP_API HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, void* hFile, DWORD dwFlags);
+LKP_API FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName);
+LKP_API BOOL FreeLibrary(HMODULE hLibModule);
+
+// Milliseconds since the desk started; goes forward only when a test says
+// so (win32sim::AdvanceTickCount).
+LKP_API ULONGLONG GetTickCount64();
+// nNumber * nNumerator / nDenominator in 64 bits, rounded half away from
+// zero; -1 for a zero denominator or a result beyond 32 bits.
+LKP_API int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 #endif

@@ -50,6 +50,17 @@ Lkp::FieldValue Changed(Lkp::FieldValue value) {
         case Lkp::EFieldKind::eReal:
             value.real += 0.5f;
             break;
+        case Lkp::EFieldKind::eRect:
+        case Lkp::EFieldKind::eOptionalRect:
+            value.present = true;
+            value.rect = {value.rect.left + 17, value.rect.top + 18, value.rect.right + 19,
+                          value.rect.bottom - 20};
+            break;
+        case Lkp::EFieldKind::eDesktopId:
+            value.present = true;
+            value.id.m_dwData1 += 0x1234ABCD;
+            value.id.m_abData4[7] = 0x5A;
+            break;
     }
     return value;
 }
@@ -63,17 +74,35 @@ std::string WrittenText(const Lkp::FieldValue& value) {
             return Gen::Utf16ToUtf8(Gen::convert2str(value.number != 0));
         case Lkp::EFieldKind::eReal:
             return Gen::Utf16ToUtf8(Gen::convert2str(static_cast<double>(value.real)));
+        case Lkp::EFieldKind::eRect:
+        case Lkp::EFieldKind::eOptionalRect:
+            return Lkp::RectText(value.rect);
+        case Lkp::EFieldKind::eDesktopId:
+            return Gen::Utf16ToUtf8(Lkp::DesktopIdText(value.id));
     }
     return {};
 }
 
 // The text of the element that `path` ('/' between the names) leads to in
-// `xml`, each name looked for after the one before; nullopt when one is not
+// `xml`, each name looked for after the one before, or of the attribute that
+// a last part "@name" (or "element@name") names; nullopt when one is not
 // found. The records written here hold one of each element on the way, so
 // the first one met is the one meant.
 std::optional<std::string> TextAt(std::string_view xml, std::string_view path) {
     std::size_t at = 0;
+    std::string attribute;
+    if (const std::size_t sign = path.find('@'); sign != std::string_view::npos) {
+        attribute = std::string(path.substr(sign + 1));
+        path = path.substr(0, sign);
+        if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    }
     while (!path.empty()) {
+        if (!attribute.empty() && path.find('/') == std::string_view::npos) {
+            // The last element: stay in its start tag for the attribute.
+            at = xml.find("<" + std::string(path) + " ", at);
+            if (at == std::string_view::npos) return std::nullopt;
+            break;
+        }
         const std::size_t slash = path.find('/');
         const std::string name(path.substr(0, slash));
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
@@ -84,6 +113,14 @@ std::optional<std::string> TextAt(std::string_view xml, std::string_view path) {
             if (xml[at] == '>' || xml[at] == ' ') break;
         }
         at = xml.find('>', at) + 1;
+    }
+    if (!attribute.empty()) {
+        const std::size_t tagEnd = xml.find('>', at);
+        const std::string key = " " + attribute + "=\"";
+        const std::size_t found = xml.find(key, at);
+        if (found == std::string_view::npos || found > tagEnd) return std::nullopt;
+        const std::size_t begin = found + key.size();
+        return std::string(xml.substr(begin, xml.find('"', begin) - begin));
     }
     const std::size_t end = xml.find('<', at);
     return std::string(xml.substr(at, end - at));
@@ -192,6 +229,9 @@ TEST(RecordFields, EachIsWrittenUnderItsElementAndReadBack) {
     const std::string place = setting + "LKP_PLACEMENTS/LKP_PLACE/";
     CheckEveryField("placement", Lkp::kPlacementFields,
                     Host<Lkp::Placement>{PlacedWindow, FirstPlace, place});
+    CheckEveryField(
+        "monitor-aware window", Lkp::kMonitorPlacedFields,
+        Host<KCLkpMonitorPlacedSettings>{PlacedWindow, Cast<KCLkpMonitorPlacedSettings>, setting});
     CheckEveryField("monitor of a desk", Lkp::kMonitorFields,
                     Host<Lkp::MonitorRef>{PlacedWindow,
                                           [](KCLkpBaseSavedSettings& r) -> Lkp::MonitorRef* {
@@ -211,10 +251,10 @@ void CheckNamed(const std::string& page, const Lkp::RecordField<Record> (&fields
         const std::string element = Gen::Utf16ToUtf8(std::u16string(field.element));
         std::size_t begin = 0;
         while (begin <= element.size()) {
-            std::size_t end = element.find('/', begin);
+            std::size_t end = element.find_first_of("/@", begin);
             if (end == std::string::npos) end = element.size();
             const std::string name = element.substr(begin, end - begin);
-            if (page.find(name) == std::string::npos) pMissing->push_back(name);
+            if (!name.empty() && page.find(name) == std::string::npos) pMissing->push_back(name);
             begin = end + 1;
         }
     }
@@ -231,6 +271,7 @@ TEST(RecordFields, EachElementIsOnTheSettingsPage) {
     CheckNamed(page, Lkp::kColumnFields, &missing);
     CheckNamed(page, Lkp::kRowFields, &missing);
     CheckNamed(page, Lkp::kPlacementFields, &missing);
+    CheckNamed(page, Lkp::kMonitorPlacedFields, &missing);
     CheckNamed(page, Lkp::kMonitorFields, &missing);
     EXPECT_EQ(missing, std::vector<std::string>{});
 }

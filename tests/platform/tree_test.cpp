@@ -176,6 +176,16 @@ std::vector<std::string> Met(const std::vector<HWND>& mine, Walk walk) {
 
 using Titles = std::vector<std::string>;
 
+// The next window of `mine` that GetWindow(cmd) meets from h, passing over
+// the windows of other programs (under Wine, other tests' windows lie in the
+// same Z-order).
+HWND NextOfMine(const std::vector<HWND>& mine, HWND h, UINT cmd) {
+    for (HWND next = GetWindow(h, cmd); next != nullptr; next = GetWindow(next, cmd)) {
+        if (std::find(mine.begin(), mine.end(), next) != mine.end()) return next;
+    }
+    return nullptr;
+}
+
 // New top-level windows go above the others; SetWindowPos reorders; EnumWindows
 // and GetWindow follow the Z-order. Other windows of the system may lie in
 // between: only the tests' own are compared.
@@ -189,8 +199,8 @@ TEST_F(TreePromises, TopLevelWindowsInZOrderNewestFirst) {
         return Met(mine, [](WNDENUMPROC f, LPARAM p) { EnumWindows(f, p); });
     };
     EXPECT_EQ(enumerated(), (Titles{"C", "B", "A"}));
-    EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), b);
-    EXPECT_EQ(GetWindow(a, GW_HWNDPREV), b);
+    EXPECT_EQ(NextOfMine(mine, c, GW_HWNDNEXT), b);
+    EXPECT_EQ(NextOfMine(mine, a, GW_HWNDPREV), b);
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
     ASSERT_TRUE(SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, keep));
     EXPECT_EQ(enumerated(), (Titles{"A", "C", "B"}));

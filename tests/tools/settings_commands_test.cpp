@@ -160,6 +160,66 @@ TEST_F(SettingsCommands, ShowListsEveryPlaceOfAMonitorAwareWindow) {
     for (const auto& item : plain.get_child("windows")) EXPECT_EQ(item.second.count("places"), 0u);
 }
 
+// A snapped place, a fullscreen one, the visible-frame insets and the
+// virtual desktop of a monitor-aware window, in text and JSON.
+TEST_F(SettingsCommands, ShowListsSnappedAndFullscreenPlacesAndTheDesktop) {
+    const Lkp::MonitorRef primary{{0, 0, 1920, 1080}, 96};
+    const Lkp::MonitorRef right{{1920, 0, 3840, 1080}, 96};
+    KCLkpMonitorPlacedSettings rec;
+    rec.m_strWindowName = u"Editor";
+    rec.m_rcWindow = {-7, 0, 967, 1047};
+    rec.m_rcWindowInset = {7, 0, 7, 7};
+    rec.m_desktopId = Lkp::DesktopId{0x4C4B5001, 0x5644, 0x4553, {0x4B, 0, 0, 0, 0, 0, 0, 1}};
+    Lkp::Placement full{.m_rcNormal = {2100, 100, 2900, 700}, .m_monitor = right};
+    full.m_bFullscreen = true;
+    rec.Remember({primary, right}, full);
+    Lkp::Placement snapped{.m_rcNormal = {200, 150, 900, 650}, .m_monitor = primary};
+    snapped.m_rcInset = {7, 0, 7, 7};
+    snapped.m_rcArranged = RECT{-7, 0, 967, 1047};
+    rec.Remember({primary}, snapped);
+    KCLkpSettingMap map;
+    map.AddWndSettings(5, &rec);
+    const auto file = m_dir / "exact.xml";
+    map.WriteSettingsFile(file, {});
+
+    const auto text = RunTool({"show", "--wide", file.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out,
+                         "  rectangle's visible frame inset: left 7, top 0, right 7, bottom 7\n"
+                         "  virtual desktop: {4C4B5001-5644-4553-4B00-000000000001}\n"
+                         "  places: 2 desks, the most recent first\n"
+                         "    desk 1, 1 monitor: 1920 x 1080 at (0, 0), 100 %\n"
+                         "      normal rectangle: (200, 150)-(900, 650), 700 x 500, from before "
+                         "the snap\n"
+                         "      snapped to: (-7, 0)-(967, 1047), 974 x 1047\n"
+                         "      maximised: no\n"
+                         "      visible frame inset: left 7, top 0, right 7, bottom 7\n"))
+        << text.out;
+    EXPECT_TRUE(Contains(text.out,
+                         "      normal rectangle: (2100, 100)-(2900, 700), 800 x 600, from before "
+                         "fullscreen\n"
+                         "      maximised: no\n"
+                         "      fullscreen: yes\n"))
+        << text.out;
+
+    const auto json = RunTool({"show", "--json", file.string()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto tree = ParseJson(json.out);
+    const auto& window = tree.get_child("windows").front().second;
+    EXPECT_EQ(window.get<std::string>("desktop"), "{4C4B5001-5644-4553-4B00-000000000001}");
+    EXPECT_EQ(window.get<int>("rectInset.right"), 7);
+    const auto& places = window.get_child("places");
+    ASSERT_EQ(places.size(), 2u);
+    const auto& first = places.front().second;
+    EXPECT_EQ(first.get<int>("arranged.left"), -7);
+    EXPECT_EQ(first.get<int>("arranged.width"), 974);
+    EXPECT_EQ(first.get<int>("inset.bottom"), 7);
+    EXPECT_EQ(first.get<bool>("fullscreen"), false);
+    const auto& second = std::next(places.begin())->second;
+    EXPECT_EQ(second.count("arranged"), 0u);
+    EXPECT_EQ(second.get<bool>("fullscreen"), true);
+}
+
 // JSON has no infinity and no NaN: a docked pane's size1 that reads as one is
 // null (docs/tool.md). 1e99 is beyond a float and reads as inf; 1e999 is
 // beyond a double, does not parse, and reads as 0.

@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "platform/gen/file_retry.h"
+#include "platform/gen/file_utils.h"
 #include "platform/gen/temp_file.h"
 
 namespace Gen {
@@ -146,23 +147,7 @@ bool FileOps::Fstat(int fd, FileInfo* info) {
     return true;
 }
 
-bool FileOps::Write(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+bool FileOps::Write(int fd, const void* data, std::size_t size) { return WriteAll(fd, data, size); }
 
 bool FileOps::Sync(int fd) { return ::fsync(fd) == 0; }
 

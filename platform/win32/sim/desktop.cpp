@@ -84,6 +84,7 @@ void Reset() {
     d.notifyChildDestruction = false;
     d.newWindowsOnTop = true;
     detail::SetDefaultMonitors(d);
+    detail::ResetShell(d);
 }
 
 void SetNotifyChildDestruction(bool bNotify) {
@@ -115,17 +116,23 @@ ScopedDesktop::~ScopedDesktop() { Reset(); }
 
 void RemoveAllMonitors() {
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    d.monitors.clear();
-    d.taskbar.reset();
-    d.dock.reset();
+    std::vector<detail::PlaceSnapshot> before;
+    {
+        std::lock_guard lock(d.mutex);
+        before = detail::TopLevelPlaces(d);
+        d.monitors.clear();
+        d.taskbar.reset();
+        d.dock.reset();
+    }
+    detail::AnnounceDisplayChange(before);
 }
 
 namespace {
 
 HMONITOR Add(const RECT& rect, std::optional<RECT> work, bool primary) {
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
+    std::unique_lock lock(d.mutex);
+    const std::vector<detail::PlaceSnapshot> before = detail::TopLevelPlaces(d);
     MonitorRec m;
     m.handle = reinterpret_cast<HMONITOR>(d.nextMonitor++);
     m.ordinal = d.nextMonitorOrdinal++;
@@ -137,6 +144,8 @@ HMONITOR Add(const RECT& rect, std::optional<RECT> work, bool primary) {
     }
     d.monitors.push_back(m);
     Redock(d);
+    lock.unlock();
+    detail::AnnounceDisplayChange(before);
     return m.handle;
 }
 
@@ -150,7 +159,8 @@ HMONITOR AddMonitor(const RECT& rect, const RECT& work, bool primary) {
 
 bool RemoveMonitor(HMONITOR hMonitor) {
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
+    std::unique_lock lock(d.mutex);
+    const std::vector<detail::PlaceSnapshot> before = detail::TopLevelPlaces(d);
     auto it = std::find_if(d.monitors.begin(), d.monitors.end(),
                            [hMonitor](const MonitorRec& m) { return m.handle == hMonitor; });
     if (it == d.monitors.end()) return false;
@@ -160,28 +170,36 @@ bool RemoveMonitor(HMONITOR hMonitor) {
     if (bWasPrimary && !d.monitors.empty()) d.monitors.front().primary = true;
     Redock(d);
     detail::RehomeWindows(d, rcRemoved);
+    lock.unlock();
+    detail::AnnounceDisplayChange(before);
     return true;
 }
 
 bool SetMonitorRect(HMONITOR hMonitor, const RECT& rect, std::optional<RECT> work) {
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
+    std::unique_lock lock(d.mutex);
+    const std::vector<detail::PlaceSnapshot> before = detail::TopLevelPlaces(d);
     MonitorRec* p = FindMonitorMutable(d, hMonitor);
     if (p == nullptr) return false;
     p->rect = rect;
     p->baseWork = work;
     Redock(d);
+    lock.unlock();
+    detail::AnnounceDisplayChange(before);
     return true;
 }
 
 bool SetPrimaryResolution(LONG cx, LONG cy) {
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
+    std::unique_lock lock(d.mutex);
+    const std::vector<detail::PlaceSnapshot> before = detail::TopLevelPlaces(d);
     auto* p = const_cast<MonitorRec*>(detail::PrimaryMonitor(d));
     if (p == nullptr) return false;
     p->rect = detail::RectAt(p->rect.left, p->rect.top, cx, cy);
     p->baseWork.reset();
     Redock(d);
+    lock.unlock();
+    detail::AnnounceDisplayChange(before);
     return true;
 }
 

@@ -194,7 +194,7 @@ RECT ClientRect(const WindowRec& w) {
 }
 
 RECT NormalRect(const WindowRec& w) {
-    return (w.style & (WS_MAXIMIZE | WS_MINIMIZE)) ? w.normal : w.rect;
+    return ((w.style & (WS_MAXIMIZE | WS_MINIMIZE)) || w.arranged) ? w.normal : w.rect;
 }
 
 namespace {
@@ -206,7 +206,8 @@ RECT MaximizedRect(Desktop& d, const WindowRec& w) {
 
 void Maximize(Desktop& d, WindowRec& w) {
     if (w.style & WS_MAXIMIZE) return;
-    if (!(w.style & WS_MINIMIZE)) w.normal = w.rect;
+    if (!(w.style & WS_MINIMIZE) && !w.arranged) w.normal = w.rect;
+    EndArrangement(w);
     w.style = (w.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
     w.rect = MaximizedRect(d, w);
 }
@@ -214,7 +215,8 @@ void Maximize(Desktop& d, WindowRec& w) {
 void Minimize(WindowRec& w) {
     if (w.style & WS_MINIMIZE) return;
     w.restoreToMaximized = (w.style & WS_MAXIMIZE) != 0;
-    if (!(w.style & WS_MAXIMIZE)) w.normal = w.rect;
+    if (!(w.style & WS_MAXIMIZE) && !w.arranged) w.normal = w.rect;
+    EndArrangement(w);
     w.style = (w.style & ~WS_MAXIMIZE) | WS_MINIMIZE;
     // Where it was minimised before (or its icon was moved to), as on Windows.
     const POINT at = w.minPos.value_or(POINT{kMinimizedPos, kMinimizedPos});
@@ -223,7 +225,8 @@ void Minimize(WindowRec& w) {
 }
 
 void Normalize(WindowRec& w) {
-    if (w.style & (WS_MAXIMIZE | WS_MINIMIZE)) w.rect = w.normal;
+    if ((w.style & (WS_MAXIMIZE | WS_MINIMIZE)) || w.arranged) w.rect = w.normal;
+    EndArrangement(w);
     w.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
     w.restoreToMaximized = false;
 }

@@ -58,6 +58,12 @@ LRESULT RunHooks(int idHook, int nCode, WPARAM wParam, LPARAM lParam) {
     return RunBelow(idHook, std::numeric_limits<std::uint64_t>::max(), nCode, wParam, lParam);
 }
 
+void RunCallWndProcHooks(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CWPSTRUCT cwp{lParam, wParam, msg, hWnd};
+    // wParam: non-zero, the message comes from the calling thread.
+    RunHooks(WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&cwp));
+}
+
 }  // namespace win32sim::detail
 
 using namespace win32sim::detail;
@@ -73,7 +79,7 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE /*hmod*/, DWORD dwT
         SetError(ERROR_INVALID_FILTER_PROC);
         return nullptr;
     }
-    if (idHook != WH_CBT) return nullptr;
+    if (idHook != WH_CBT && idHook != WH_CALLWNDPROC) return nullptr;
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
     HookRec rec;

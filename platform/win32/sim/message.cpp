@@ -18,6 +18,7 @@ LRESULT Deliver(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (pWnd == nullptr) return 0;
         proc = pWnd->proc;
     }
+    RunCallWndProcHooks(hWnd, msg, wParam, lParam);
     return CallWindowProcW(proc, hWnd, msg, wParam, lParam);
 }
 
@@ -52,6 +53,7 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         d.log.push_back({hWnd, Msg, wParam, lParam, false});
         proc = pWnd->proc;
     }
+    RunCallWndProcHooks(hWnd, Msg, wParam, lParam);
     return CallWindowProcW(proc, hWnd, Msg, wParam, lParam);
 }
 

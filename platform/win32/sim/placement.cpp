@@ -1,6 +1,7 @@
 // Window placement, monitor enumeration and per-monitor scale of the
 // simulated desktop.
 // Declared in winuser.h, which holds the whole Win32 surface; its bodies are split by area.
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/desktop_state.h"
@@ -16,6 +17,12 @@ POINT WorkspaceOffset(const Desktop& d) {
     if (pPrimary == nullptr) return {0, 0};
     return {Sub(pPrimary->work.left, pPrimary->rect.left),
             Sub(pPrimary->work.top, pPrimary->rect.top)};
+}
+
+// Workspace coordinates are for top-level windows other than tool windows,
+// which get screen coordinates, as on Windows.
+bool UsesWorkspace(const WindowRec& w) {
+    return w.parent == nullptr && !(w.exStyle & WS_EX_TOOLWINDOW);
 }
 
 // A restored rectangle brought onto the monitors, where Windows'
@@ -53,7 +60,7 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
     }
     RECT normal = NormalRect(*pWnd);
     POINT minPos = pWnd->minPos.value_or(POINT{-1, -1});
-    if (pWnd->parent == nullptr) {
+    if (UsesWorkspace(*pWnd)) {
         const POINT off = WorkspaceOffset(d);
         normal = Offset(normal, -off.x, -off.y);
         if (pWnd->minPos) minPos = {Sub(minPos.x, off.x), Sub(minPos.y, off.y)};
@@ -74,6 +81,7 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
         SetError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    const AnnounceDpiOnExit announce{hWnd};
     Desktop& d = State();
     RECT normal = lpwndpl->rcNormalPosition;
     POINT minPos = lpwndpl->ptMinPosition;
@@ -84,11 +92,12 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
             SetError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        if (pWnd->parent == nullptr) {
+        if (UsesWorkspace(*pWnd)) {
             const POINT off = WorkspaceOffset(d);
-            normal = OntoTheMonitors(d, Offset(normal, off.x, off.y));
+            normal = Offset(normal, off.x, off.y);
             minPos = {Add(minPos.x, off.x), Add(minPos.y, off.y)};
         }
+        if (pWnd->parent == nullptr) normal = OntoTheMonitors(d, normal);
     }
     // The restored size is held to the track sizes, as a move or a creation is.
     const SIZE size = ClampToTrackSize(hWnd, Width(normal), Height(normal), true);
@@ -105,6 +114,7 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
             pWnd->rect = RectAt(minPos.x, minPos.y, Width(pWnd->rect), Height(pWnd->rect));
         }
     }
+    EndArrangement(*pWnd);
     if (pWnd->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
         pWnd->normal = normal;
     } else {
@@ -177,6 +187,7 @@ void RehomeWindows(Desktop& d, const RECT& rcRemoved) {
         } else if (w.style & WS_MINIMIZE) {
             w.normal = moved;
         } else {
+            EndArrangement(w);
             w.rect = moved;
         }
     }
@@ -189,14 +200,18 @@ namespace win32sim {
 bool SetMonitorDpi(HMONITOR hMonitor, UINT dpi) {
     if (dpi == 0) return false;
     Desktop& d = State();
-    std::lock_guard lock(d.mutex);
-    for (MonitorRec& m : d.monitors) {
-        if (m.handle == hMonitor) {
-            m.dpi = dpi;
-            return true;
-        }
+    std::vector<HWND> windows;
+    {
+        std::lock_guard lock(d.mutex);
+        auto it = std::find_if(d.monitors.begin(), d.monitors.end(),
+                               [hMonitor](const MonitorRec& m) { return m.handle == hMonitor; });
+        if (it == d.monitors.end()) return false;
+        it->dpi = dpi;
+        for (const PlaceSnapshot& s : TopLevelPlaces(d)) windows.push_back(s.hWnd);
     }
-    return false;
+    // The windows on it hear of their new scale.
+    for (HWND h : windows) AnnounceDpi(h);
+    return true;
 }
 
 }  // namespace win32sim

@@ -37,6 +37,7 @@ void SetPlace(WindowRec& w, int x, int y, int cx, int cy) {
         w.rect = RectAt(x, y, Width(w.rect), Height(w.rect));
         w.minPos = POINT{x, y};
     } else {
+        EndArrangement(w);
         w.rect = RectAt(x, y, cx, cy);
     }
 }
@@ -127,6 +128,7 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
 
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
     if (!IsWindow(hWnd)) return FALSE;
+    const AnnounceDpiOnExit announce{hWnd};
     const SIZE size = ClampToTrackSize(hWnd, nWidth, nHeight);
     return WithWindow(hWnd, FALSE, [=](Desktop&, WindowRec& w) {
         SetPlace(w, X, Y, size.cx, size.cy);
@@ -136,6 +138,7 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepain
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
     if (!IsWindow(hWnd)) return FALSE;
+    const AnnounceDpiOnExit announce{hWnd};
     const bool bSize = !(uFlags & SWP_NOSIZE);
     const SIZE size = bSize ? ClampToTrackSize(hWnd, cx, cy) : SIZE{cx, cy};
     return WithWindow(hWnd, FALSE, [=](Desktop& d, WindowRec& w) {
@@ -154,6 +157,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+    const AnnounceDpiOnExit announce{hWnd};
     return WithWindow(hWnd, FALSE, [nCmdShow](Desktop& d, WindowRec& w) {
         return ApplyShow(d, w, nCmdShow) ? TRUE : FALSE;
     });

@@ -178,6 +178,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         if (pWnd == nullptr) return nullptr;
         pWnd->rect = RectAt(cs.x, cs.y, size.cx, size.cy);
         pWnd->normal = pWnd->rect;
+        NoteNewWindow(d, hWnd, *pWnd);
         pWnd->title = cs.lpszName ? cs.lpszName : u"";
         pWnd->className = cs.lpszClass ? cs.lpszClass : u"";
         pWnd->life = Life::alive;

@@ -85,6 +85,12 @@ HWND SetParent(HWND hWnd, HWND hWndNewParent) {
     // area it lies in, now the new parent's (the screen for the desktop).
     Unlink(d, hWnd);
     pWnd->parent = newParent;
+    // Only top-level windows have a scale and a virtual desktop of their own.
+    if (newParent != nullptr) {
+        pWnd->dpi = 0;
+    } else if (pWnd->dpi == 0) {
+        NoteNewWindow(d, hWnd, *pWnd);
+    }
     StackOf(d, newParent).push_back(hWnd);
     PlaceInStack(d, hWnd, HWND_TOP);
     return old;
