@@ -9,22 +9,20 @@
 // blocks), so neither side is timed for glibc returning pages to the system and
 // faulting them back, which depends on the order of frees, not on the work.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 
+#include "bench/platform.h"
 #include "platform/di/di_manager.h"
 #include "platform/gen/convert.h"
 
 namespace {
 
 const bool g_bHeapKept = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    lkp_bench::KeepFreedMemory();
     return true;
 }();
 
@@ -186,9 +184,9 @@ void Visit(pugi::xml_node node, long long* sum) {
 }
 
 std::filesystem::path FileFor(int windows) {
-    const auto path =
-        std::filesystem::temp_directory_path() /
-        ("lkp-di-bench-" + std::to_string(::getpid()) + "-" + std::to_string(windows) + ".xml");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lkp-di-bench-" + std::to_string(lkp_bench::ProcessId()) + "-" +
+                       std::to_string(windows) + ".xml");
     if (!std::filesystem::exists(path)) {
         ShapeManager manager(windows);
         manager.ExportComponents(path, {1}, false, DI::eTransformEncodingUTF8, u"", u"");

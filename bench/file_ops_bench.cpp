@@ -6,14 +6,15 @@
 //                  for stale temporary files and the lock, then write, fsync,
 //                  close, rename and the folder's fsync. The baseline does
 //                  only the last five, on one fixed temporary name, as a
-//                  writer that cannot run twice at once would.
-#include <fcntl.h>
-#include <unistd.h>
-
+//                  writer that cannot run twice at once would
+//                  (lkp_bench::PlainReplace; on Windows the same steps with
+//                  the Windows file API).
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/paired.h"
+#include "bench/platform.h"
 #include "platform/gen/file_ops.h"
 
 namespace fs = std::filesystem;
@@ -22,30 +23,16 @@ namespace {
 
 fs::path Folder(int others) {
     const fs::path p =
-        fs::temp_directory_path() /
-        ("lkp-bench-fileops-" + std::to_string(::getpid()) + "-" + std::to_string(others));
+        fs::temp_directory_path() / ("lkp-bench-fileops-" + std::to_string(lkp_bench::ProcessId()) +
+                                     "-" + std::to_string(others));
     fs::create_directories(p);
     for (int i = 0; i < others; ++i) {
         const fs::path other = p / ("other-" + std::to_string(i) + ".txt");
         if (!fs::exists(other)) {
-            const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            if (fd >= 0) ::close(fd);
+            std::ofstream{other};
         }
     }
     return p;
-}
-
-bool PlainReplace(const fs::path& target, const fs::path& temp, const std::string& bytes) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = ok && dir >= 0 && ::fsync(dir) == 0;
-    if (dir >= 0) ::close(dir);
-    return ok;
 }
 
 void AtomicWrite(benchmark::State& state) {
@@ -61,7 +48,8 @@ void AtomicWrite(benchmark::State& state) {
             if (!Gen::WriteFileAtomically(ours, bytes)) state.SkipWithError("write failed");
         },
         [&] {
-            if (!PlainReplace(base, baseTemp, bytes)) state.SkipWithError("baseline failed");
+            if (!lkp_bench::PlainReplace(base, baseTemp, bytes))
+                state.SkipWithError("baseline failed");
         },
         "x_plain_replace");
     std::error_code ec;

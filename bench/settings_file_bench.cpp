@@ -1,20 +1,23 @@
-// Reading and writing settings files of 1,000 to 100,000 windows (one table of
-// 20 columns and 5 rows each), each beside its baseline in the same run
-// (alternating, see bench/paired.h):
-//   Read/N   KCLkpSettingMap::ReadSettingsFile, against pugixml loading the
-//            file and walking it into a std::map of the same records
-//            (x_pugixml; ns_per_window is ours per window)
-//   Write/N  KCLkpSettingMap::WriteSettingsFile, against pugixml building the
-//            same tree and saving it through Gen::WriteFileAtomically (fsync,
-//            rename) like our writer (x_pugixml_durable)
-// Run with --benchmark_repetitions=7 and read the medians. PeakRss/100000 reads
-// the largest file in a child process of its own, ours and pugixml's walk in
-// turn, and reports each child's peak resident set size and their ratio.
+// Reading and writing settings files of 1,000 to 100,000 windows, each beside
+// its baseline in the same run (alternating, see bench/paired.h):
+//   Read/N       KCLkpSettingMap::ReadSettingsFile of a file of top-level
+//                windows (one table of 20 columns and 5 rows each), against
+//                pugixml loading the file and walking it into a std::map of
+//                the same records (x_pugixml; ns_per_window is ours per window)
+//   ReadMixed/N  the same on a file of mixed records (bench/settings_files.h:
+//                frames with one or two tables of 8 columns and 3 rows, docked
+//                panes with all six values and a table), against pugixml's
+//                default parse and the walk of bench/pugixml_walk.h into a map
+//                of the same records
+//   Write/N      KCLkpSettingMap::WriteSettingsFile, against pugixml building
+//                the same tree and saving it through Gen::WriteFileAtomically
+//                (fsync, rename) like our writer (x_pugixml_durable)
+// Run with --benchmark_repetitions=7 and read the medians. PeakRss/100000 and
+// PeakRssMixed/100000 read the largest file of each kind in child processes
+// of their own, ours and pugixml's walk in turn, and report each child's peak
+// memory and their ratio, with two floors: a child that only starts (idle)
+// and one that holds the same map, made in memory (map).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -29,12 +32,13 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/platform.h"
+#include "bench/pugixml_walk.h"
+#include "bench/settings_files.h"
 #include "model/setting_map.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/utf.h"
 #include "platform/win32/winuser.h"
-
-extern char** environ;
 
 namespace {
 
@@ -42,7 +46,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Folder() {
     static const fs::path s_dir = [] {
-        fs::path p = fs::temp_directory_path() / ("lkp-bench-" + std::to_string(::getpid()));
+        fs::path p =
+            fs::temp_directory_path() / ("lkp-bench-" + std::to_string(lkp_bench::ProcessId()));
         fs::create_directories(p);
         std::atexit([] {
             std::error_code ec;
@@ -53,34 +58,25 @@ const fs::path& Folder() {
     return s_dir;
 }
 
-void FillMap(KCLkpSettingMap* pMap, int nWindows) {
-    for (int i = 0; i < nWindows; ++i) {
-        PersWndSetting rec;
-        rec.m_rcWindow = {i % 1500, i % 900, i % 1500 + 400, i % 900 + 300};
-        rec.m_bMaximized = i % 7 == 0;
-        rec.m_strWindowName = u"Window " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
-        Lkp::TableInfo& table = rec.m_mapTables[Lkp::g_strDefault];
-        for (ULONG c = 0; c < 20; ++c) {
-            table.m_mapColumns[c] = {static_cast<LONG>(50 + c * 3), static_cast<LONG>(19 - c),
-                                     c % 3 != 0};
-        }
-        for (ULONG r = 0; r < 5; ++r) {
-            table.m_mapRows[r] = {30, static_cast<LONG>(r), true};
-        }
-        table.m_nColumns = 20;
-        table.m_nRows = 5;
-        pMap->AddWndSettings(1000 + i, &rec);
+enum class Kind { eFrames, eMixed };
+
+void Fill(Kind kind, KCLkpSettingMap* pMap, int nWindows) {
+    if (kind == Kind::eFrames) {
+        lkp_bench::FillFrames(pMap, nWindows);
+    } else {
+        lkp_bench::FillMixed(pMap, nWindows);
     }
 }
 
-// The input file of each size, written once by the library.
-const fs::path& InputFile(int nWindows) {
-    static std::map<int, fs::path> s_files;
-    auto [it, bNew] = s_files.try_emplace(nWindows);
+// The input file of each kind and size, written once by the library.
+const fs::path& InputFile(int nWindows, Kind kind = Kind::eFrames) {
+    static std::map<std::pair<int, Kind>, fs::path> s_files;
+    auto [it, bNew] = s_files.try_emplace({nWindows, kind});
     if (bNew) {
-        it->second = Folder() / ("in-" + std::to_string(nWindows) + ".xml");
+        it->second = Folder() / (std::string(kind == Kind::eFrames ? "frames-" : "mixed-") +
+                                 std::to_string(nWindows) + ".xml");
         KCLkpSettingMap map;
-        FillMap(&map, nWindows);
+        Fill(kind, &map, nWindows);
         map.WriteSettingsFile(it->second, {});
     }
     return it->second;
@@ -155,8 +151,18 @@ std::map<LONG, PersWndSetting> PugiWalk(const pugi::xml_document& doc) {
     return out;
 }
 
-void Read(benchmark::State& state) {
-    const fs::path& file = InputFile(static_cast<int>(state.range(0)));
+using MixedRecords = std::map<std::int32_t, std::unique_ptr<KCLkpBaseSavedSettings>>;
+
+// The baseline's walk of a file of either kind.
+std::size_t PugiRecords(Kind kind, const pugi::xml_document& doc) {
+    if (kind == Kind::eFrames) return PugiWalk(doc).size();
+    const MixedRecords records =
+        lkp_bench::PugiWalk<KCLkpBaseSavedSettings, PersWndSetting, KCLkpDockedSavedSettings>(doc);
+    return records.size();
+}
+
+void ReadPair(benchmark::State& state, Kind kind) {
+    const fs::path& file = InputFile(static_cast<int>(state.range(0)), kind);
     const auto nWindows = static_cast<std::size_t>(state.range(0));
     const lkp_bench::PairedTimes t = lkp_bench::Paired(
         state, 1,
@@ -172,7 +178,7 @@ void Read(benchmark::State& state) {
             if (!doc.load_file(file.c_str())) {
                 state.SkipWithError("parse failed");
             }
-            if (PugiWalk(doc).size() != nWindows) {
+            if (PugiRecords(kind, doc) != nWindows) {
                 state.SkipWithError("wrong number of windows walked");
             }
         },
@@ -182,6 +188,9 @@ void Read(benchmark::State& state) {
             t.dOurs / static_cast<double>(state.iterations()) / static_cast<double>(nWindows) * 1e9;
     }
 }
+
+void Read(benchmark::State& state) { ReadPair(state, Kind::eFrames); }
+void ReadMixed(benchmark::State& state) { ReadPair(state, Kind::eMixed); }
 
 // Text of a number, as the library writes it (plain decimal).
 template <class T>
@@ -276,7 +285,7 @@ bool PugiWriteDurable(const KCLkpSettingMap& map, const fs::path& file) {
 
 void Write(benchmark::State& state) {
     KCLkpSettingMap map;
-    FillMap(&map, static_cast<int>(state.range(0)));
+    lkp_bench::FillFrames(&map, static_cast<int>(state.range(0)));
     const fs::path file = Folder() / "out-ours.xml";
     const fs::path pugiFile = Folder() / "out-pugi.xml";
     lkp_bench::Paired(
@@ -289,42 +298,34 @@ void Write(benchmark::State& state) {
         "x_pugixml_durable");
 }
 
-// The child of PeakRss: reads the file its environment names, writes its own
-// peak resident set (VmHWM, which starts afresh at exec) to the result file,
-// then exits. A posix_spawn child's ru_maxrss would include the parent's.
-const char kChildVariable[] = "LKP_BENCH_RSS_CHILD";    // "<mode>:<input path>"
+// The child of PeakRss: reads the file its environment names the way it
+// says, writes its own peak memory to the result file, then exits.
+const char kChildVariable[] = "LKP_BENCH_RSS_CHILD";    // "<mode>:<kind>:<input path>"
 const char kResultVariable[] = "LKP_BENCH_RSS_RESULT";  // result file
-
-long PeakRssKiB() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    long nKiB = -1;
-    char line[256];
-    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            nKiB = std::strtol(line + 6, nullptr, 10);
-        }
-    }
-    if (f != nullptr) {
-        std::fclose(f);
-    }
-    return nKiB;
-}
 
 void RssChild(benchmark::State& state) {
     const std::string spec = std::getenv(kChildVariable);
-    const std::string path = spec.substr(spec.find(':') + 1);
+    const std::string mode = spec.substr(0, spec.find(':'));
+    const std::string rest = spec.substr(mode.size() + 1);
+    const Kind kind = rest.rfind("mixed:", 0) == 0 ? Kind::eMixed : Kind::eFrames;
+    const std::string path = rest.substr(rest.find(':') + 1);
     for (auto _ : state) {
-        if (spec.rfind("ours:", 0) == 0) {
+        if (mode == "ours") {
             KCLkpSettingMap map;
             map.ReadSettingsFile(path);
             benchmark::DoNotOptimize(map.Size());
-        } else if (spec.rfind("pugixml:", 0) == 0) {
+        } else if (mode == "pugixml") {
             pugi::xml_document doc;
             doc.load_file(path.c_str());
-            benchmark::DoNotOptimize(PugiWalk(doc).size());
+            benchmark::DoNotOptimize(PugiRecords(kind, doc));
+        } else if (mode == "map") {
+            // The records alone, as reading leaves them: the floor.
+            KCLkpSettingMap map;
+            Fill(kind, &map, static_cast<int>(std::stol(std::getenv("LKP_BENCH_RSS_WINDOWS"))));
+            benchmark::DoNotOptimize(map.Size());
         }
         if (std::FILE* f = std::fopen(std::getenv(kResultVariable), "w")) {
-            std::fprintf(f, "%ld\n", PeakRssKiB());
+            std::fprintf(f, "%ld\n", lkp_bench::PeakMemoryKiB());
             std::fclose(f);
         }
         std::_Exit(0);
@@ -338,68 +339,57 @@ const bool g_bChildRegistered = [] {
     return true;
 }();
 
-// Peak RSS in MiB of a child that reads `file` in `mode`; -1 on failure.
-double ChildPeakRssMiB(const std::string& mode, const fs::path& file) {
+// Peak memory in MiB of a child that reads `file` in `mode`; -1 on failure.
+double ChildPeakMiB(const std::string& mode, Kind kind, const fs::path& file, int nWindows) {
     const fs::path result = Folder() / ("rss-" + mode + ".txt");
-    const std::string var = std::string(kChildVariable) + "=" + mode + ":" + file.string();
-    const std::string resultVar = std::string(kResultVariable) + "=" + result.string();
-    std::vector<char*> env;
-    for (char** p = environ; *p != nullptr; ++p) {
-        env.push_back(*p);
-    }
-    env.push_back(const_cast<char*>(var.c_str()));
-    env.push_back(const_cast<char*>(resultVar.c_str()));
-    env.push_back(nullptr);
-    std::string exe = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--benchmark_filter=^RssChild";
-    std::string out = "--benchmark_out=/dev/null";
-    char* argv[] = {exe.data(), filter.data(), out.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    std::FILE* f = std::fopen(result.c_str(), "r");
+    const lkp_bench::ChildRun run = lkp_bench::RunChild(
+        lkp_bench::ThisProgram(), {"--benchmark_filter=^RssChild", "--benchmark_out_format=json"},
+        {std::string(kChildVariable) + "=" + mode + ":" +
+             (kind == Kind::eMixed ? "mixed:" : "frames:") + file.string(),
+         std::string(kResultVariable) + "=" + result.string(),
+         "LKP_BENCH_RSS_WINDOWS=" + std::to_string(nWindows)});
+    if (!run.bOk) return -1;
+    std::FILE* f = std::fopen(result.string().c_str(), "r");
     long nKiB = -1;
-    if (f == nullptr || std::fscanf(f, "%ld", &nKiB) != 1) {
-        nKiB = -1;
-    }
-    if (f != nullptr) {
-        std::fclose(f);
-    }
+    if (f == nullptr || std::fscanf(f, "%ld", &nKiB) != 1) nKiB = -1;
+    if (f != nullptr) std::fclose(f);
     return nKiB < 0 ? -1 : static_cast<double>(nKiB) / 1024.0;
 }
 
-void PeakRss(benchmark::State& state) {
-    const fs::path& file = InputFile(static_cast<int>(state.range(0)));
-    double dOurs = 0, dPugi = 0, dIdle = 0;
+void PeakRssOf(benchmark::State& state, Kind kind) {
+    const int nWindows = static_cast<int>(state.range(0));
+    const fs::path& file = InputFile(nWindows, kind);
+    double dOurs = 0, dPugi = 0, dIdle = 0, dMap = 0;
     for (auto _ : state) {
-        dOurs = ChildPeakRssMiB("ours", file);
-        dPugi = ChildPeakRssMiB("pugixml", file);
-        dIdle = ChildPeakRssMiB("idle", file);
+        dOurs = ChildPeakMiB("ours", kind, file, nWindows);
+        dPugi = ChildPeakMiB("pugixml", kind, file, nWindows);
+        dIdle = ChildPeakMiB("idle", kind, file, nWindows);
+        dMap = ChildPeakMiB("map", kind, file, nWindows);
     }
-    if (dOurs < 0 || dPugi < 0 || dIdle < 0) {
+    if (dOurs < 0 || dPugi < 0 || dIdle < 0 || dMap < 0) {
         state.SkipWithError("child process failed");
         return;
     }
     state.counters["ours_MiB"] = dOurs;
     state.counters["pugixml_MiB"] = dPugi;
     state.counters["idle_MiB"] = dIdle;
+    state.counters["map_MiB"] = dMap;
     state.counters["x_pugixml"] = dOurs / dPugi;
     state.counters["file_MiB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
 }
 
+void PeakRss(benchmark::State& state) { PeakRssOf(state, Kind::eFrames); }
+void PeakRssMixed(benchmark::State& state) { PeakRssOf(state, Kind::eMixed); }
+
 }  // namespace
 
 BENCHMARK(Read)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(ReadMixed)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(Write)
     ->Arg(1000)
     ->Arg(10000)
@@ -407,3 +397,4 @@ BENCHMARK(Write)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(PeakRss)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakRssMixed)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,6 @@
 // StoreSaveSerialised pairs saving with a raw serialise of the same map into
 // one buffer plus the fwrite + fsync.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/platform.h"
 #include "store/settings_store.h"
 #include "store/store_file.h"
 
@@ -83,7 +83,7 @@ struct FullMap {
 
     FullMap() {
         file = std::filesystem::temp_directory_path() /
-               ("lkp-store-bench-" + std::to_string(::getpid()) + ".dat");
+               ("lkp-store-bench-" + std::to_string(lkp_bench::ProcessId()) + ".dat");
         KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");
         KCLkpSettingsStore::SetSettingsFile(file);
         std::mt19937 random(7);
@@ -94,7 +94,7 @@ struct FullMap {
             for (int key = 0; key < 1024; ++key) {
                 char path[48];
                 std::snprintf(path, sizeof path, "Workspace\\Pane-%04d", key);
-                store.CreateKey((kProduct + Utf16(path)).c_str());
+                store.CreateKey(LkpAsWide((kProduct + Utf16(path)).c_str()));
                 for (int value = 0; value < (key == 1023 ? 62 : 63); ++value) {
                     char name[16];
                     std::snprintf(name, sizeof name, "V%02d", value);
@@ -103,7 +103,8 @@ struct FullMap {
                         std::u16string(static_cast<std::size_t>(nameSize(random)), u'x');
                     std::vector<BYTE> bytes(static_cast<std::size_t>(valueSize(random)),
                                             static_cast<BYTE>(value));
-                    store.Write(fullName.c_str(), bytes.data(), static_cast<UINT>(bytes.size()));
+                    store.Write(LkpAsWide(fullName.c_str()), bytes.data(),
+                                static_cast<UINT>(bytes.size()));
                 }
             }
             if (!store.WriteToFile()) {
@@ -114,7 +115,7 @@ struct FullMap {
         for (const auto& entry : KCLkpSettingsStoreTestAccess::Map()) {
             entries.emplace_back(entry.first, entry.second);
         }
-        std::FILE* f = std::fopen(file.c_str(), "rb");
+        std::FILE* f = std::fopen(file.string().c_str(), "rb");
         image.resize(std::filesystem::file_size(file));
         if (std::fread(image.data(), 1, image.size(), f) != image.size()) {
             std::abort();
@@ -153,7 +154,7 @@ void WriteBytes(const std::string& target, const std::string& bytes, bool sync) 
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     if (sync) {
         std::fflush(f);
-        ::fsync(fileno(f));
+        lkp_bench::FlushToDisk(f);
     }
     std::fclose(f);
 }
@@ -172,7 +173,7 @@ KeyMap InsertAll(const FullMap& full) {
 // inserting its entries.
 void ReadAndInsert(const FullMap& full) {
     std::string bytes(full.image.size(), '\0');
-    std::FILE* f = std::fopen(full.file.c_str(), "rb");
+    std::FILE* f = std::fopen(full.file.string().c_str(), "rb");
     benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
     std::fclose(f);
     KeyMap map = InsertAll(full);
@@ -308,16 +309,16 @@ void DwordThroughRedirectedKey(benchmark::State& state, bool write) {
     KCLkpSettingsStore::AddRedirectedRegPath(u"Workspace");
     KCLkpSettingsStore::SetSettingsFile({});  // in memory only: nothing is saved
     BenchStore store;
-    store.CreateKey((kProduct + u"Workspace\\DockingManager-128").c_str());
+    store.CreateKey(LkpAsWide((kProduct + u"Workspace\\DockingManager-128").c_str()));
     for (int i = 0; i < 1000; ++i) {
-        store.Write((u"Value-" + Utf16(std::to_string(i))).c_str(), DWORD{1});
+        store.Write(LkpAsWide((u"Value-" + Utf16(std::to_string(i))).c_str()), DWORD{1});
     }
     DWORD value = 0;
     for (auto _ : state) {
         if (write) {
-            benchmark::DoNotOptimize(store.Write(u"Value-500", ++value));
+            benchmark::DoNotOptimize(store.Write(TEXT("Value-500"), ++value));
         } else {
-            benchmark::DoNotOptimize(store.Read(u"Value-500", value));
+            benchmark::DoNotOptimize(store.Read(TEXT("Value-500"), value));
         }
     }
 }

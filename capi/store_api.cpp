@@ -75,6 +75,15 @@ Store& NeedStore(lkp_store* pHandle) {
     return *pStore;
 }
 
+// Runs body(store) through Call with StoreMutex() held and the handle checked.
+template <class Body>
+lkp_status WithStore(const char* pszFunction, lkp_store* store, Body&& body) {
+    return Call(pszFunction, [&] {
+        std::lock_guard<std::mutex> lock(StoreMutex());
+        return body(NeedStore(store));
+    });
+}
+
 // A value path split at its last backslash; a key path ends in one.
 struct StorePath {
     std::u16string key;   // without the trailing backslash
@@ -162,6 +171,19 @@ lkp_status CopyOut(std::basic_string_view<Unit> units, Unit* buffer, std::size_t
     return LKP_OK;
 }
 
+// A text copied out in the caller's units: UTF-16 as kept, or UTF-8.
+lkp_status CopyText(const std::u16string& text, lkp_char16* buffer, std::size_t capacity,
+                    std::size_t* length) {
+    return CopyOut(std::basic_string_view<lkp_char16>(LkpAsWide(text.c_str()), text.size()), buffer,
+                   capacity, length, true);
+}
+
+lkp_status CopyText(const std::u16string& text, char* buffer, std::size_t capacity,
+                    std::size_t* length) {
+    const std::string utf8 = Gen::Utf16ToUtf8(text);
+    return CopyOut(std::string_view(utf8), buffer, capacity, length, true);
+}
+
 template <class Char>
 lkp_status Open(const char* pszFunction, const Char* path, lkp_file_result* result,
                 lkp_store** store) {
@@ -197,9 +219,7 @@ lkp_status Open(const char* pszFunction, const Char* path, lkp_file_result* resu
 
 template <class Char>
 lkp_status Redirect(const char* pszFunction, lkp_store* store, const Char* fragment) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store&) {
         const std::u16string text = NeedText(fragment, "fragment");
         if (text.empty()) Fail(LKP_ERR_RANGE, "the fragment is empty");
         KCLkpSettingsStore::AddRedirectedRegPath(text);
@@ -209,9 +229,7 @@ lkp_status Redirect(const char* pszFunction, lkp_store* store, const Char* fragm
 
 template <class Char>
 lkp_status GetNumber(const char* pszFunction, lkp_store* store, const Char* path, uint32_t* value) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store& s) {
         uint32_t& out = Need(value, "value");
         const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
         const std::optional<DWORD> n = Lkp::detail::ReadNumberValue(NeedRaw(s.Access(), split));
@@ -223,9 +241,7 @@ lkp_status GetNumber(const char* pszFunction, lkp_store* store, const Char* path
 
 template <class Char>
 lkp_status SetNumber(const char* pszFunction, lkp_store* store, const Char* path, uint32_t value) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store& s) {
         const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
         WriteValue(s, split, [value](StoreAccess& a, LPCWSTR pszName) {
             return a.Write(pszName, static_cast<DWORD>(value));
@@ -242,9 +258,7 @@ std::u16string NeedTextValue(Store& s, const StorePath& split) {
 
 template <class Char>
 lkp_status SetText(const char* pszFunction, lkp_store* store, const Char* path, const Char* text) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store& s) {
         const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
         const std::u16string value = NeedText(text, "text");
         WriteValue(s, split, [&value](StoreAccess& a, LPCWSTR pszName) {
@@ -257,9 +271,7 @@ lkp_status SetText(const char* pszFunction, lkp_store* store, const Char* path, 
 template <class Char>
 lkp_status GetBinary(const char* pszFunction, lkp_store* store, const Char* path, void* buffer,
                      size_t capacity, size_t* length) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store& s) {
         const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
         const std::string bytes = NeedRaw(s.Access(), split);
         return CopyOut(std::string_view(bytes), static_cast<char*>(buffer), capacity, length,
@@ -270,9 +282,7 @@ lkp_status GetBinary(const char* pszFunction, lkp_store* store, const Char* path
 template <class Char>
 lkp_status SetBinary(const char* pszFunction, lkp_store* store, const Char* path, const void* data,
                      size_t length) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store& s) {
         const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
         if (data == nullptr && length != 0) Fail(LKP_ERR_NULL, "data is null");
         if (length > Lkp::kStoreFileMaxValueBytes) {
@@ -290,9 +300,7 @@ lkp_status SetBinary(const char* pszFunction, lkp_store* store, const Char* path
 
 template <class Char>
 lkp_status Delete(const char* pszFunction, lkp_store* store, const Char* path) {
-    return Call(pszFunction, [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore(pszFunction, store, [&](Store& s) {
         const StorePath split = NeedStorePath(s, NeedText(path, "path"), true);
         StoreAccess& access = s.Access();
         access.Close();  // the current key cannot be deleted
@@ -320,6 +328,23 @@ const std::u16string& NeedKey(Store& s, std::size_t index) {
     return keys[index];
 }
 
+template <class Char>
+lkp_status GetText(const char* pszFunction, lkp_store* store, const Char* path, Char* buffer,
+                   size_t capacity, size_t* length) {
+    return WithStore(pszFunction, store, [&](Store& s) {
+        const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
+        return CopyText(NeedTextValue(s, split), buffer, capacity, length);
+    });
+}
+
+template <class Char>
+lkp_status KeyAt(const char* pszFunction, lkp_store* store, size_t index, Char* buffer,
+                 size_t capacity, size_t* length) {
+    return WithStore(pszFunction, store, [&](Store& s) {
+        return CopyText(NeedKey(s, index), buffer, capacity, length);
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -333,9 +358,7 @@ lkp_status lkp_store_open_utf8(const char* path, lkp_file_result* result, lkp_st
 }
 
 lkp_status lkp_store_close(lkp_store* store) {
-    return Call("lkp_store_close", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore("lkp_store_close", store, [&](Store& s) {
         // The map and the file name go first, so that the store object's
         // destruction has nothing to write.
         KCLkpSettingsStore::SetSettingsFile({});
@@ -346,9 +369,7 @@ lkp_status lkp_store_close(lkp_store* store) {
 }
 
 lkp_status lkp_store_save(lkp_store* store, lkp_file_result* result) {
-    return Call("lkp_store_save", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore("lkp_store_save", store, [&](Store& s) {
         CheckResult(result);
         return ReportWrite(s.Access().WriteToFileResult(), s.File(), result);
     });
@@ -380,25 +401,12 @@ lkp_status lkp_store_set_number_utf8(lkp_store* store, const char* path, uint32_
 
 lkp_status lkp_store_get_text(lkp_store* store, const lkp_char16* path, lkp_char16* buffer,
                               size_t capacity, size_t* length) {
-    return Call("lkp_store_get_text", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
-        const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
-        const std::u16string text = NeedTextValue(s, split);
-        return CopyOut(std::basic_string_view<lkp_char16>(LkpAsWide(text.c_str()), text.size()),
-                       buffer, capacity, length, true);
-    });
+    return GetText("lkp_store_get_text", store, path, buffer, capacity, length);
 }
 
 lkp_status lkp_store_get_text_utf8(lkp_store* store, const char* path, char* buffer,
                                    size_t capacity, size_t* length) {
-    return Call("lkp_store_get_text_utf8", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
-        const StorePath split = NeedStorePath(s, NeedText(path, "path"), false);
-        const std::string text = Gen::Utf16ToUtf8(NeedTextValue(s, split));
-        return CopyOut(std::string_view(text), buffer, capacity, length, true);
-    });
+    return GetText("lkp_store_get_text_utf8", store, path, buffer, capacity, length);
 }
 
 lkp_status lkp_store_set_text(lkp_store* store, const lkp_char16* path, const lkp_char16* text) {
@@ -438,9 +446,7 @@ lkp_status lkp_store_delete_utf8(lkp_store* store, const char* path) {
 }
 
 lkp_status lkp_store_key_count(lkp_store* store, size_t* count) {
-    return Call("lkp_store_key_count", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        Store& s = NeedStore(store);
+    return WithStore("lkp_store_key_count", store, [&](Store& s) {
         Need(count, "count") = s.Keys(true).size();
         return LKP_OK;
     });
@@ -448,21 +454,12 @@ lkp_status lkp_store_key_count(lkp_store* store, size_t* count) {
 
 lkp_status lkp_store_key_at(lkp_store* store, size_t index, lkp_char16* buffer, size_t capacity,
                             size_t* length) {
-    return Call("lkp_store_key_at", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        const std::u16string& key = NeedKey(NeedStore(store), index);
-        return CopyOut(std::basic_string_view<lkp_char16>(LkpAsWide(key.c_str()), key.size()),
-                       buffer, capacity, length, true);
-    });
+    return KeyAt("lkp_store_key_at", store, index, buffer, capacity, length);
 }
 
 lkp_status lkp_store_key_at_utf8(lkp_store* store, size_t index, char* buffer, size_t capacity,
                                  size_t* length) {
-    return Call("lkp_store_key_at_utf8", [&] {
-        std::lock_guard<std::mutex> lock(StoreMutex());
-        const std::string key = Gen::Utf16ToUtf8(NeedKey(NeedStore(store), index));
-        return CopyOut(std::string_view(key), buffer, capacity, length, true);
-    });
+    return KeyAt("lkp_store_key_at_utf8", store, index, buffer, capacity, length);
 }
 
 }  // extern "C"

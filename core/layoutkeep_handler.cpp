@@ -193,12 +193,12 @@ void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
 }
 
 void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
-    for (auto it = m_lstRegistered.begin(); it != m_lstRegistered.end();) {
-        if (*it == pSettings) {
-            EraseEntry(it++);
-        } else {
-            ++it;
-        }
+    // Each of its entries is found through the index, so closing an
+    // application with many registered windows costs the same per window
+    // however many there are.
+    RegisteredList::iterator it;
+    while (m_index.FirstOf(pSettings, &it)) {
+        EraseEntry(it);
     }
 }
 

@@ -30,7 +30,7 @@ void RegisteredWindows::Add(Entry it) {
             bucket.hForeign = pWnd->m_hWnd;
         }
         if (filed == m_mapFiled.end()) {
-            filed = m_mapFiled.emplace(pSettings, Filed{pWnd, 0}).first;
+            filed = m_mapFiled.emplace(pSettings, Filed{pWnd, 0, it}).first;
         }
     } catch (...) {
         DropIfEmpty(pWnd);
@@ -49,8 +49,14 @@ void RegisteredWindows::Erase(Entry it) {
     auto bucket = m_mapByWnd.find(pWnd);
     if (bucket != m_mapByWnd.end()) {
         auto& slots = bucket->second.slots;
-        slots.erase(std::find_if(slots.begin(), slots.end(),
-                                 [&](const Slot& slot) { return slot.it == it; }));
+        const auto erased = slots.erase(std::find_if(
+            slots.begin(), slots.end(), [&](const Slot& slot) { return slot.it == it; }));
+        if (filed->second.nEntries > 1 && filed->second.first == it) {
+            // The next of its entries is after this one in the bucket.
+            filed->second.first = std::find_if(erased, slots.end(), [&](const Slot& slot) {
+                                      return *slot.it == *it;
+                                  })->it;
+        }
     }
     if (--filed->second.nEntries == 0) {
         m_mapFiled.erase(filed);
@@ -84,13 +90,8 @@ bool RegisteredWindows::FirstOf(const KCLkpBaseWndSettings* pSettings, Entry* pF
     if (filed == m_mapFiled.end()) {
         return false;
     }
-    for (const Slot& slot : m_mapByWnd.at(filed->second.pWnd).slots) {
-        if (*slot.it == pSettings) {
-            *pFirst = slot.it;
-            return true;
-        }
-    }
-    return false;
+    *pFirst = filed->second.first;
+    return true;
 }
 
 void RegisteredWindows::Clear() {

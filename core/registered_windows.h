@@ -72,6 +72,7 @@ class RegisteredWindows {
     struct Filed {
         const CWnd* pWnd;  // the bucket its entries are in
         std::size_t nEntries;
+        Entry first;  // the first of them, found without the bucket
     };
 
     // Find past the handle map: pWnd is the CWnd bound to hWnd, or null.

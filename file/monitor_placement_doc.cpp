@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::u16string_view kPlacements = u"LKP_PLACEMENTS";
+constexpr std::u16string_view kPlacements = Lkp::kPlacementsElement;
 constexpr std::u16string_view kPlace = u"LKP_PLACE";
 constexpr std::u16string_view kNormal = u"LKP_NORMAL";
 constexpr std::u16string_view kMaximized = u"LKP_MAXIMIZED";

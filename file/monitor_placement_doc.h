@@ -17,6 +17,8 @@ class KCDiElement;
 
 namespace Lkp {
 
+// The setting's element that holds the places.
+inline constexpr char16_t kPlacementsElement[] = u"LKP_PLACEMENTS";
 // The attributes of the setting's LKP_RECT that the placements add.
 inline constexpr char16_t kRectSpace[] = u"space";
 inline constexpr char16_t kRectInset[] = u"inset";

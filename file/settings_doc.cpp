@@ -128,21 +128,47 @@ void Report(KCDiElement* pAt, const ReadState& state, Gen::FileProblem what, std
     }
 }
 
+// An element's attributes as one pass over them finds them: the values of
+// the `count` known names (a null view for one that is absent) and the first
+// of the attributes the format has no place for.
+struct Attributes {
+    static constexpr int kKnown = 3, kMost = 1;  // a sound file has no odd one
+    const KCDiName* known = nullptr;
+    int count = 0;
+    std::string_view values[kKnown];
+    KCDiOddAttribute odd[kMost];
+    int nOdd = 0;
+
+    Attributes(const KCDiElement* pElement, const KCDiName* pKnown, int nKnown)
+        : known(pKnown), count(nKnown) {
+        if (pElement != nullptr) {
+            nOdd = pElement->AttributesUtf8(known, count, values, odd, kMost);
+        }
+    }
+};
+
 // Reports each attribute of pElement (the element `element`) that the format
-// has no place for: a name that is none of the `count` known ones, whose
-// value is not read (a misspelt name), and a repeat of a known one, of which
-// the first is read. Within a record when pState is given.
-void ReportOddAttributes(KCDiElement* pElement, std::string_view element, const KCDiName* known,
-                         int count, const ReadState* pState) {
-    if (pElement == nullptr) return;
-    constexpr int kMost = 4;  // a sound file has none
-    KCDiOddAttribute first[kMost];
-    const int nOdd = pElement->OddAttributes(known, count, first, kMost);
-    if (nOdd == 0) return;
-    std::vector<KCDiOddAttribute> odd(first, first + std::min(nOdd, kMost));
-    if (nOdd > kMost) {
-        odd.resize(static_cast<std::size_t>(nOdd));
-        pElement->OddAttributes(known, count, odd.data(), nOdd);
+// has no place for: a name that is none of the known ones, whose value is not
+// read (a misspelt name), and a repeat of a known one, of which the first is
+// read. Within a record when pState is given.
+void ReportOdd(KCDiElement* pElement, std::string_view element, const Attributes& attributes,
+               const ReadState* pState);
+
+// Inline: a sound file has no odd attribute, and every element asks.
+inline void ReportOddAttributes(KCDiElement* pElement, std::string_view element,
+                                const Attributes& attributes, const ReadState* pState) {
+    if (pElement != nullptr && attributes.nOdd != 0) {
+        ReportOdd(pElement, element, attributes, pState);
+    }
+}
+
+void ReportOdd(KCDiElement* pElement, std::string_view element, const Attributes& attributes,
+               const ReadState* pState) {
+    std::vector<KCDiOddAttribute> odd(
+        attributes.odd, attributes.odd + std::min(attributes.nOdd, Attributes::kMost));
+    if (attributes.nOdd > Attributes::kMost) {
+        odd.resize(static_cast<std::size_t>(attributes.nOdd));
+        pElement->OddAttributes(attributes.known, attributes.count, odd.data(), attributes.nOdd);
     }
     for (const KCDiOddAttribute& attribute : odd) {
         const std::string name(attribute.name);
@@ -161,19 +187,19 @@ void ReportOddAttributes(KCDiElement* pElement, std::string_view element, const 
     }
 }
 
-// A numeric attribute: true when present and converted into *pField; else
-// *pField is unchanged, *pbPresent says whether it was there and *pText holds
-// its text.
-bool ReadAttribute(const KCDiElement* p, const KCDiName& name, LONG* pField, bool* pbPresent,
-                   std::string_view* pText) {
-    *pbPresent = p->GetAttributeUtf8(name, pText);
-    return *pbPresent && Gen::convert(*pText, pField);
+// A numeric attribute whose text `text` was found (a null view when absent):
+// true when present and converted into *pField; else *pField is unchanged
+// and *pbPresent says whether it was there.
+bool ReadAttribute(std::string_view text, LONG* pField, bool* pbPresent) {
+    *pbPresent = text.data() != nullptr;
+    return *pbPresent && Gen::convert(text, pField);
 }
 
-// An absent attribute reads as empty text.
-void ReadAttribute(const KCDiElement* p, const KCDiName& name, std::u16string* pField) {
-    if (p != nullptr) {
-        p->GetAttribute(name, pField);
+// A text attribute; an absent one reads as empty text.
+void ReadAttribute(std::string_view text, std::u16string* pField) {
+    pField->clear();
+    if (text.data() != nullptr) {
+        Gen::AppendUtf8AsUtf16(text, pField);
     }
 }
 
@@ -263,12 +289,13 @@ void ReadEntries(KCDiElement* pTable, const EntryNames<Info>& names, std::u16str
         if (pEntry == nullptr) {
             break;
         }
+        const Attributes attributes(pEntry, pResolved + 1, 1);
         ReportOddAttributes(pEntry,
                             std::is_same_v<Info, Lkp::ColumnInfo> ? "LKP_COLUMN" : "LKP_ROW",
-                            pResolved + 1, 1, &state);
+                            attributes, &state);
         bool bPresent = false;
-        std::string_view text;
-        if (!ReadAttribute(pEntry, pResolved[1], plId, &bPresent, &text)) {
+        const std::string_view text = attributes.values[0];
+        if (!ReadAttribute(text, plId, &bPresent)) {
             Report(pEntry, state, Gen::FileProblem::eBadValue,
                    bPresent ? WhyNot(text, plId) + ": the " + kind + " is skipped"
                             : "no " + Narrow(idName) + ": the " + kind + " is skipped",
@@ -323,7 +350,7 @@ struct KCLkpDiDoc::Names {
     // format has them.
     enum { eLeft, eTop, eRight, eBottom, eMaximized };
     enum { eDocked = eMaximized, eDockType, ePos1, ePos2, eSize1, eSize2, eDockedValues };
-    KCDiName setting, rect, table;
+    KCDiName setting, rect, table, placements;
     KCDiName windowIdName, windowTypeName, windowNameName, tableIdName;
     KCDiName settingAttributes[3];     // windowid, windowtype, windowname
     KCDiName windowRectAttributes[2];  // space, inset (a window record's placements)
@@ -336,6 +363,7 @@ struct KCLkpDiDoc::Names {
         setting = e.Resolve(kSetting);
         rect = e.Resolve(kRect);
         table = e.Resolve(kTable);
+        placements = e.Resolve(Lkp::kPlacementsElement);
         windowIdName = e.Resolve(windowId);
         windowTypeName = e.Resolve(windowType);
         windowNameName = e.Resolve(windowName);
@@ -366,6 +394,9 @@ KCLkpDiDoc::KCLkpDiDoc() {
     SetRootNodeName(u"LKP");
     SetNamespace(u"kxmllkp");
     SetSchemaLocation(u"kxmllkp.xsd");
+    // The read walks the settings once each, in file order, and keeps them
+    // aside until FinishedParsing.
+    SetRecords(std::u16string(kWindows), std::u16string(kSetting));
 }
 
 KCLkpDiDoc::~KCLkpDiDoc() = default;
@@ -411,9 +442,13 @@ namespace {
 
 // A window record whose setting carries placements (written for a
 // monitor-aware window) becomes a KCLkpMonitorPlacedSettings; any other stays
-// as it is.
+// as it is. The record is copied only when the setting has placements.
 std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
-    KCDiElement* pSetting, std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    KCDiElement* pSetting, const KCDiName& placements,
+    std::unique_ptr<KCLkpBaseSavedSettings> pRecord) {
+    if (Container(pSetting, placements) == nullptr) {
+        return pRecord;
+    }
     auto pPlaced =
         std::make_unique<KCLkpMonitorPlacedSettings>(static_cast<const PersWndSetting&>(*pRecord));
     if (!Lkp::ReadPlacements(pSetting, pPlaced.get()) || pPlaced->m_vecPlaces.empty()) {
@@ -424,12 +459,37 @@ std::unique_ptr<KCLkpBaseSavedSettings> WithPlacements(
 
 }  // namespace
 
+void KCLkpDiDoc::FinishedParsing(KCDiElement* pElement) {
+    if (pElement == nullptr || !pElement->m_bReading) {
+        return;
+    }
+    if (m_pResolution != nullptr) {
+        *m_pResolution = m_resolutionRead;
+    }
+    if (m_pSettingMap == nullptr) {
+        return;
+    }
+    if (m_pSettingMap->m_mapSettings.empty()) {
+        m_pSettingMap->m_mapSettings.swap(m_mapRead.m_mapSettings);
+        return;
+    }
+    // Ids already in the map were refused while reading: every record goes in.
+    for (auto& [lId, pRecord] : m_mapRead.m_mapSettings) {
+        std::unique_ptr<KCLkpBaseSavedSettings> pOwned(pRecord);
+        pRecord = nullptr;
+        m_pSettingMap->AdoptNewWndSettings(lId, std::move(pOwned));
+    }
+    m_mapRead.m_mapSettings.clear();
+}
+
 void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
     Names names;
+    m_mapRead.Clear();
     if (m_pResolution != nullptr) {
+        m_resolutionRead = *m_pResolution;
         KCDiElement* pResolution = Container(Container(pRoot, kGeneral), kResolution);
-        ReadValue(pResolution, kX, &m_pResolution->m_lX, names.read);
-        ReadValue(pResolution, kY, &m_pResolution->m_lY, names.read);
+        ReadValue(pResolution, kX, &m_resolutionRead.m_lX, names.read);
+        ReadValue(pResolution, kY, &m_resolutionRead.m_lY, names.read);
     }
     if (m_pSettingMap == nullptr) {
         return;
@@ -439,7 +499,7 @@ void KCLkpDiDoc::ReadTree(KCDiElement* pRoot) {
         return;
     }
     names.Resolve(*pWindows);
-    ReportOddAttributes(pWindows, "LKP_WINDOWS", nullptr, 0, nullptr);
+    ReportOddAttributes(pWindows, "LKP_WINDOWS", Attributes(pWindows, nullptr, 0), nullptr);
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         KCDiElement* pSetting = Container(pWindows, names.setting, n);
         names.read.nRecord = static_cast<std::size_t>(n);
@@ -453,10 +513,11 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     ReadState& state = names.read;
     // An id that is absent or no number skips the record: it cannot be told
     // which window it belongs to. The staging field keeps the last good id.
+    const Attributes attributes(pSetting, names.settingAttributes, 3);
     LONG lId = m_lWindowId;
     bool bIdPresent = false;
-    std::string_view idText;
-    const bool bId = ReadAttribute(pSetting, names.windowIdName, &lId, &bIdPresent, &idText);
+    const std::string_view idText = attributes.values[0];
+    const bool bId = ReadAttribute(idText, &lId, &bIdPresent);
     if (bId) {
         m_lWindowId = lId;
     }
@@ -466,9 +527,8 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     // it reads as a bare record: a top-level window.
     m_lWindowType = Lkp::eBase;
     bool bPresent = false;
-    std::string_view typeText;
-    if (!ReadAttribute(pSetting, names.windowTypeName, &m_lWindowType, &bPresent, &typeText) &&
-        bPresent) {
+    const std::string_view typeText = attributes.values[1];
+    if (!ReadAttribute(typeText, &m_lWindowType, &bPresent) && bPresent) {
         Report(pSetting, state, Gen::FileProblem::eBadValue,
                WhyNot(typeText, &m_lWindowType) + ", read as 0 (a top-level window)", u"windowtype",
                typeText, true);
@@ -476,7 +536,7 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     // After what decides the record, so that a record stopped at or skipped
     // says so first.
     const auto reportOdd = [&] {
-        ReportOddAttributes(pSetting, "LKP_SETTING", names.settingAttributes, 3, &state);
+        ReportOddAttributes(pSetting, "LKP_SETTING", attributes, &state);
     };
     if (m_lWindowType != Lkp::eBase && m_lWindowType != Lkp::eWindow &&
         m_lWindowType != Lkp::eDocked) {
@@ -506,25 +566,27 @@ bool KCLkpDiDoc::ReadSetting(KCDiElement* pSetting, Names& names) {
     if (bWindow) {
         m_lWindowType = Lkp::eWindow;
         auto pWnd = std::make_unique<PersWndSetting>();
-        ReadAttribute(pSetting, names.windowNameName, &pWnd->m_strWindowName);
+        ReadAttribute(attributes.values[2], &pWnd->m_strWindowName);
         KCDiElement* pRect = Container(pSetting, names.rect);
-        ReportOddAttributes(pRect, "LKP_RECT", names.windowRectAttributes, 2, &state);
+        ReportOddAttributes(pRect, "LKP_RECT", Attributes(pRect, names.windowRectAttributes, 2),
+                            &state);
         ReadWindow(pRect, pWnd.get(), names);
         pRecord = std::move(pWnd);
     } else {
         auto pDock = std::make_unique<KCLkpDockedSavedSettings>();
-        ReadAttribute(pSetting, names.windowNameName, &pDock->m_strWindowName);
+        ReadAttribute(attributes.values[2], &pDock->m_strWindowName);
         KCDiElement* pRect = Container(pSetting, names.rect);
-        ReportOddAttributes(pRect, "LKP_RECT", nullptr, 0, &state);
+        ReportOddAttributes(pRect, "LKP_RECT", Attributes(pRect, nullptr, 0), &state);
         ReadDocked(pRect, pDock.get(), names);
         pRecord = std::move(pDock);
     }
     ReadTables(pSetting, names, pRecord.get());
     if (bWindow) {
-        pRecord = WithPlacements(pSetting, std::move(pRecord));
+        pRecord = WithPlacements(pSetting, names.placements, std::move(pRecord));
     }
     // The first setting of an id stays.
-    if (m_pSettingMap->AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
+    if (m_pSettingMap->GetWndSettings(m_lWindowId) == nullptr &&
+        m_mapRead.AdoptNewWndSettings(m_lWindowId, std::move(pRecord))) {
         ++state.nKept;
     } else {
         Report(
@@ -595,8 +657,9 @@ void KCLkpDiDoc::ReadTables(KCDiElement* pSetting, Names& names, KCLkpBaseSavedS
             break;
         }
         Lkp::TableInfo fresh;
-        ReportOddAttributes(pTable, "LKP_TABLE", &names.tableIdName, 1, &names.read);
-        ReadAttribute(pTable, names.tableIdName, &m_strTableId);
+        const Attributes attributes(pTable, &names.tableIdName, 1);
+        ReportOddAttributes(pTable, "LKP_TABLE", attributes, &names.read);
+        ReadAttribute(attributes.values[0], &m_strTableId);
         ReadEntries(pTable, columns, u"columnid", &m_lColumnId, &fresh.m_mapColumns, names.read);
         ReadEntries(pTable, rows, u"rowid", &m_lRowId, &fresh.m_mapRows, names.read);
         fresh.m_nColumns = static_cast<ULONG>(fresh.m_mapColumns.size());

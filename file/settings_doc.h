@@ -8,7 +8,10 @@
 //   pDoc->Attach(&map, &resolution);            // either may be null
 //
 // Attach a map and no resolution to read settings, no map and a resolution to
-// read only the resolution, both to write. The document owns neither.
+// read only the resolution, both to write. The document owns neither. A read
+// changes them when it has finished (FinishedParsing): the settings records
+// are read in pieces (KCDiDoc::SetRecords), and a read the library gives up
+// partway leaves them as they were.
 #pragma once
 
 #include <string>
@@ -52,6 +55,8 @@ class LKP_API KCLkpDiDoc : public KCDiDoc {
   protected:
     // Reads or writes the whole tree below the element holding the document.
     void Serialize(KCDiElement* pElement) override;
+    // Reading: hands what was read to the attached map and resolution.
+    void FinishedParsing(KCDiElement* pElement) override;
 
   private:
     struct Names;
@@ -73,4 +78,7 @@ class LKP_API KCLkpDiDoc : public KCDiDoc {
     void WriteTables(KCDiElement* pSetting, Names& names, const KCLkpBaseSavedSettings& record);
 
     const KCLkpSettingMap* m_pSourceMap = nullptr;  // AttachSource's; not owned
+    // Reading: what was read, until FinishedParsing.
+    KCLkpSettingMap m_mapRead;
+    Lkp::ScreenResolution m_resolutionRead;
 };

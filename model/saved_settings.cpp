@@ -1,10 +1,11 @@
 #include "model/saved_settings.h"
 
+#include "platform/gen/string_defines.h"
 #include "platform/rect_equality.h"
 
 namespace Lkp {
 
-const std::u16string g_strDefault = u"default";
+LKP_CONSTINIT_STRING const std::u16string g_strDefault = u"default";
 
 }  // namespace Lkp
 

@@ -381,7 +381,7 @@ int RunStoreUpgrade(const StoreUpgradeOptions& options, Console& console) {
          << CountText(after.content.entries.size(), "entry", "entries");
     if (before.version == 0u) {
         text << ", " << CountText(moved, "key", "keys") << " moved onto "
-             << Gen::Utf16ToUtf8(Lkp::detail::g_strVirtualRoot);
+             << Gen::Utf16ToUtf8(Lkp::detail::kVirtualRoot);
         if (merged > 0) text << ", " << merged << " merged into a key of the same name";
     }
     PrintWrapped(console.out, text.str(), console.width);

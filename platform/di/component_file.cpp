@@ -29,6 +29,8 @@
 #include "platform/di/di_manager.h"
 #include "platform/di/line_index.h"
 #include "platform/di/name_cache.h"
+#include "platform/di/record_pieces.h"
+#include "platform/di/tree_steps.h"
 #include "platform/di/write_tree.h"
 #include "platform/gen/file_ops.h"
 #include "platform/gen/file_utils.h"
@@ -135,7 +137,7 @@ class KCDiContext {
         if (e->m_bTextLeftOut) {
             e->m_strText.clear();
         } else if (m_bReading) {
-            const char* text = NodeOf(e->m_pNode).child_value();
+            const char* text = m_steps.ChildValue(e->m_pNode);
             if (*text) {
                 AssignText(text, &e->m_strText);
             } else {
@@ -169,9 +171,15 @@ class KCDiContext {
         std::ptrdiff_t offset = -1;
         if (!attribute.empty()) {
             const char* value = xml.attribute(m_names.Get(attribute)->c_str()).value();
-            if (value >= m_pBuffer && value < m_pBuffer + m_nBuffer) offset = value - m_pBuffer;
+            if (m_pPieces) {
+                offset = m_pPieces->OffsetOf(value);
+            } else if (value >= m_pBuffer && value < m_pBuffer + m_nBuffer) {
+                offset = value - m_pBuffer;
+            }
         }
-        if (offset < 0) {
+        if (offset < 0 && m_pPieces) {
+            offset = m_pPieces->OffsetOf(xml);
+        } else if (offset < 0) {
             offset = xml.offset_debug();
             if (offset > 0 && xml.type() == pugi::node_element) --offset;  // its '<'
         }
@@ -187,8 +195,15 @@ class KCDiContext {
 
     // Reading: where a byte of the parsed bytes lies; false for one outside them.
     bool LocateByte(const char* p, Gen::FileIssue* pIssue) {
-        if (!m_bLocatable || p < m_pBuffer || p >= m_pBuffer + m_nBuffer) return false;
-        const std::size_t offset = static_cast<std::size_t>(p - m_pBuffer);
+        if (!m_bLocatable) return false;
+        std::ptrdiff_t at = -1;
+        if (m_pPieces) {
+            at = m_pPieces->OffsetOf(p);
+        } else if (p >= m_pBuffer && p < m_pBuffer + m_nBuffer) {
+            at = p - m_pBuffer;
+        }
+        if (at < 0) return false;
+        const auto offset = static_cast<std::size_t>(at);
         pIssue->offset = offset;
         int line = 0, column = 0;
         if (LineColumn(offset, &line, &column)) {
@@ -212,11 +227,24 @@ class KCDiContext {
         if (m_bLinesIndexed) m_lines.Settle(parsed);
     }
 
-    // Line and column (from 1) of an offset, from the index; false without one.
-    bool LineColumn(std::size_t offset, int* line, int* column) const {
+    // Line and column (from 1) of an offset: counted in the bytes when they
+    // are read in pieces (and stay as they are), else from the index; false
+    // without either.
+    bool LineColumn(std::size_t offset, int* line, int* column) {
+        if (m_pPieces) {
+            m_pPieces->LineColumn(offset, line, column);
+            return true;
+        }
         if (!m_bLinesIndexed) return false;
         m_lines.LineColumn(offset, line, column);
         return true;
+    }
+
+    // Reading in pieces: whether `name` asked of `parent` is a record, which
+    // the pieces hand out.
+    bool IsRecord(const KCDiElement* parent, const std::string* name) const {
+        return m_pPieces && name == m_pRecordName &&
+               parent->m_pNode == PointerOf(m_pPieces->List());
     }
 
     const bool m_bReading;
@@ -225,8 +253,13 @@ class KCDiContext {
     std::size_t m_nBuffer = 0;
     bool m_bLocatable = false;
     Gen::FileResult* m_pResult = nullptr;
-    pugi::xml_document m_doc;      // reading
-    DI::detail::WriteTree m_tree;  // writing
+    const DI::detail::TreeSteps m_steps;  // reading: the steps through m_doc and the pieces
+    pugi::xml_document m_doc;             // reading: the file, or the skeleton when read in pieces
+    DI::detail::WriteTree m_tree;         // writing
+    // Reading in pieces (ImportInPieces): the records and the name they are
+    // asked for by.
+    std::unique_ptr<DI::detail::RecordPieces> m_pPieces;
+    const std::string* m_pRecordName = nullptr;
     DI::detail::NameCache m_names;
     std::string m_strScratch;  // reused for attribute and text conversion
 
@@ -266,8 +299,9 @@ struct KCDiAccess {
             *element = last;
             return true;
         }
-        void* node = parent->m_bReading ? FindRead(parent, name, index, fromLast)
-                                        : FindOrAppend(parent, name, index, fromLast);
+        void* node = !parent->m_bReading              ? FindOrAppend(parent, name, index, fromLast)
+                     : context.IsRecord(parent, name) ? PointerOf(context.m_pPieces->Record(index))
+                                                      : FindRead(parent, name, index, fromLast);
         if (!node) {
             *element = nullptr;
             return false;
@@ -286,43 +320,44 @@ struct KCDiAccess {
     // that one has the name and a lower index.
     static void* FindRead(const KCDiElement* parent, const std::string* name, int index,
                           bool fromLast) {
-        const char* utf8 = name->c_str();
-        pugi::xml_node node = NodeOf(nullptr);
+        const DI::detail::TreeSteps& steps = parent->m_pContext->m_steps;
+        const void* node = nullptr;
         int pos = 0;
         if (fromLast) {
-            node = NodeOf(parent->m_pLastChild->m_pNode);
+            node = parent->m_pLastChild->m_pNode;
             pos = parent->m_iLastChildIndex;
         } else {
             node = FindFirst(parent, name);
         }
-        for (; PointerOf(node) && pos < index; ++pos) node = node.next_sibling(utf8);
-        return PointerOf(node);
+        const char* utf8 = name->c_str();
+        for (; node != nullptr && pos < index; ++pos) node = steps.NextSiblingNamed(node, utf8);
+        return const_cast<void*>(node);
     }
 
     // The first child so named. The children from the first one up to the
     // last one found this way are known by name, so a walk that asks for
     // children in the order the file has them finds each one as the next
     // sibling, with one comparison.
-    static pugi::xml_node FindFirst(const KCDiElement* parent, const std::string* name) {
-        const char* utf8 = name->c_str();
+    static const void* FindFirst(const KCDiElement* parent, const std::string* name) {
+        const DI::detail::TreeSteps& steps = parent->m_pContext->m_steps;
         const int nKnown = parent->m_nKnown;
         for (int i = 0; i < nKnown; ++i) {
-            if (parent->m_aKnownName[i] == name) return NodeOf(parent->m_aKnownNode[i]);
+            if (parent->m_aKnownName[i] == name) return parent->m_aKnownNode[i];
         }
         // None of the known children has the name, so the first one after
         // them is the first of all.
-        const pugi::xml_node last = NodeOf(parent->m_pKnownLast);
-        const pugi::xml_node found =
-            PointerOf(last) ? last.next_sibling(utf8) : NodeOf(parent->m_pNode).child(utf8);
+        const void* last = parent->m_pKnownLast;
+        const char* utf8 = name->c_str();
+        const void* found = last != nullptr ? steps.NextSiblingNamed(last, utf8)
+                                            : steps.ChildNamed(parent->m_pNode, utf8);
         // Known when it follows the last known one (or is the first child):
         // asked that way round, so that only nodes near each other are read.
-        if (PointerOf(found) && nKnown < KCDiElement::kKnown &&
-            PointerOf(PointerOf(last)
-                          ? last.next_sibling()
-                          : NodeOf(parent->m_pNode).first_child()) == PointerOf(found)) {
+        if (found != nullptr && nKnown < KCDiElement::kKnown &&
+            (last != nullptr ? steps.NextSibling(last) : steps.FirstChild(parent->m_pNode)) ==
+                found) {
             parent->m_aKnownName[nKnown] = name;
-            parent->m_aKnownNode[nKnown] = PointerOf(found);
-            parent->m_pKnownLast = PointerOf(found);
+            parent->m_aKnownNode[nKnown] = const_cast<void*>(found);
+            parent->m_pKnownLast = found;
             parent->m_nKnown = nKnown + 1;
         }
         return found;
@@ -368,10 +403,11 @@ struct KCDiAccess {
         const bool fromLast = parent->m_pLastChild && parent->m_iLastChildIndex >= 0 &&
                               parent->m_iLastChildIndex <= index &&
                               parent->m_pLastChildName == name;
-        void* found = FindRead(parent, name, index, fromLast);
+        void* found = parent->m_pContext->IsRecord(parent, name)
+                          ? PointerOf(parent->m_pContext->m_pPieces->Record(index))
+                          : FindRead(parent, name, index, fromLast);
         if (!found) return false;
-        const pugi::xml_node node = NodeOf(found);
-        *value = node.child_value();
+        *value = parent->m_pContext->m_steps.ChildValue(found);
         return true;
     }
 
@@ -400,19 +436,25 @@ struct KCDiAccess {
         return Child(*element, utf8, index, element, false);
     }
 
+    // OddAttributes and, when values is given, the first value of each known
+    // name (a null view for none), in one pass.
     static int OddAttributes(const KCDiElement& e, const KCDiName* known, int count,
-                             KCDiOddAttribute* out, int max) {
+                             KCDiOddAttribute* out, int max, std::string_view* values = nullptr) {
+        if (values != nullptr) {
+            for (int i = 0; i < count; ++i) values[i] = {};
+        }
         if (!IsBound(e) || !e.m_bReading || count > 32) return 0;
         const auto is = [&](int i, const char* name) {
             const std::string* utf8 = NameIn(e, known[i]);
             return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
         };
+        const DI::detail::TreeSteps& steps = e.m_pContext->m_steps;
         std::uint32_t seen = 0;
         int nOdd = 0;
         int next = 0;  // the name the next attribute most likely has
-        for (pugi::xml_attribute a = NodeOf(e.m_pNode).first_attribute(); a;
-             a = a.next_attribute()) {
-            const char* name = a.name();
+        for (const void* a = steps.FirstAttribute(e.m_pNode); a != nullptr;
+             a = steps.NextAttribute(a)) {
+            const char* name = steps.AttributeName(a);
             int k = next < count && is(next, name) ? next : -1;
             for (int i = 0; k < 0 && i < count; ++i) {
                 if (is(i, name)) k = i;
@@ -421,12 +463,12 @@ struct KCDiAccess {
                 next = k + 1;
                 if ((seen & (std::uint32_t{1} << k)) == 0) {
                     seen |= std::uint32_t{1} << k;
+                    if (values != nullptr) values[k] = steps.AttributeText(a);
                     continue;
                 }
             }
             if (nOdd < max) {
-                out[nOdd] = KCDiOddAttribute{name, a.value(), k >= 0,
-                                             std::bit_cast<pugi::xml_attribute_struct*>(a)};
+                out[nOdd] = KCDiOddAttribute{name, steps.AttributeText(a), k >= 0, a};
             }
             ++nOdd;
         }
@@ -437,27 +479,27 @@ struct KCDiAccess {
                           std::string_view* texts) {
         for (int i = 0; i < count; ++i) texts[i] = {};
         if (!parent || !IsBound(*parent) || !parent->m_bReading) return 0;
-        const auto is = [&](int i, const char* name) {
-            const std::string* utf8 = NameIn(*parent, names[i]);
-            return utf8 != nullptr && std::strcmp(utf8->c_str(), name) == 0;
-        };
-        int nFound = 0;
-        int next = 0;  // the name the next child most likely has
-        for (pugi::xml_node child = NodeOf(parent->m_pNode).first_child();
-             PointerOf(child) && nFound < count; child = child.next_sibling()) {
-            // Only elements have names; texts between them have none.
-            const char* name = child.name();
-            int k = next < count && is(next, name) ? next : -1;
-            for (int i = 0; k < 0 && i < count; ++i) {
-                if (texts[i].data() == nullptr && is(i, name)) k = i;
-            }
-            if (k < 0) continue;
-            next = k + 1;
-            if (texts[k].data() != nullptr) continue;  // the first child so named counts
-            texts[k] = child.child_value();
-            ++nFound;
+        KCDiContext& context = *parent->m_pContext;
+        // The names as this import has them; null for another's.
+        constexpr int kNames = 16;
+        const char* aWanted[kNames];
+        const char** wanted = aWanted;
+        std::unique_ptr<const char*[]> more;
+        if (count > kNames) {
+            more.reset(new const char*[static_cast<std::size_t>(count)]);
+            wanted = more.get();
         }
-        return nFound;
+        for (int i = 0; i < count; ++i) {
+            const std::string* utf8 = NameIn(*parent, names[i]);
+            wanted[i] = utf8 != nullptr ? utf8->c_str() : nullptr;
+            // Records are handed out one at a time only: a read in pieces that
+            // is asked for them all at once is read whole instead.
+            if (context.m_pPieces && context.IsRecord(parent, utf8)) {
+                context.m_pPieces->Fail();
+                return 0;
+            }
+        }
+        return context.m_steps.ChildValues(parent->m_pNode, wanted, count, texts);
     }
 
     static bool GetAttributeUtf8(const KCDiElement& e, std::u16string_view text,
@@ -472,9 +514,9 @@ struct KCDiAccess {
         *value = {};
         if (!IsBound(e) || name == nullptr) return false;
         if (e.m_bReading) {
-            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
-            if (!std::bit_cast<pugi::xml_attribute_struct*>(attr)) return false;
-            *value = attr.value();
+            const char* text = e.m_pContext->m_steps.AttributeValue(e.m_pNode, name->c_str());
+            if (text == nullptr) return false;
+            *value = text;
             return true;
         }
         const DI::detail::WAttr* attr =
@@ -495,9 +537,9 @@ struct KCDiAccess {
         value->clear();
         if (!IsBound(e) || name == nullptr) return false;
         if (e.m_bReading) {
-            const pugi::xml_attribute attr = NodeOf(e.m_pNode).attribute(name->c_str());
-            if (!attr) return false;
-            AssignText(attr.value(), value);
+            const char* text = e.m_pContext->m_steps.AttributeValue(e.m_pNode, name->c_str());
+            if (text == nullptr) return false;
+            AssignText(text, value);
             return true;
         }
         const DI::detail::WAttr* attr =
@@ -544,6 +586,11 @@ Gen::FileIssue* KCDiElement::Report(Gen::FileProblem what, std::string detail,
 int KCDiElement::OddAttributes(const KCDiName* known, int count, KCDiOddAttribute* out,
                                int max) const {
     return KCDiAccess::OddAttributes(*this, known, count, out, max);
+}
+
+int KCDiElement::AttributesUtf8(const KCDiName* known, int count, std::string_view* values,
+                                KCDiOddAttribute* odd, int max) const {
+    return KCDiAccess::OddAttributes(*this, known, count, odd, max, values);
 }
 
 Gen::FileIssue* KCDiElement::ReportAttribute(Gen::FileProblem what, std::string detail,
@@ -610,9 +657,12 @@ namespace {
 
 // parse_doctype only so that a DOCTYPE can be seen and refused; no
 // declaration of it is ever used. Whitespace-only text is kept where it is an
-// element's only content, so such a value reads back as written.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+// element's only content, so such a value reads back as written. An element's
+// text that comes before its children is kept in the element itself, not in
+// a node of its own (parse_embed_pcdata): child_value gives the same text,
+// and a tree of values has half the nodes.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype |
+                                   pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // Size of the pieces in which an export's text goes to its file.
 constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
@@ -695,6 +745,7 @@ bool KCDiManager::ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileR
         return false;
     }
     const std::string_view bytes(pData, nSize);
+    if (ImportInPieces(bytes, id, pResult)) return true;
     const bool bBlank = FirstByte(bytes) == '\0';
     KCDiContext context(true);
     context.m_pResult = &result;
@@ -734,7 +785,30 @@ bool KCDiManager::ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileR
     return ImportParsed(&context, id);
 }
 
-bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
+bool KCDiManager::ImportInPieces(std::string_view bytes, int id, Gen::FileResult* pResult) {
+    std::unique_ptr<KCDiDoc> pDoc(CreateComponent(id));
+    if (!pDoc || pDoc->GetRecordListName().empty() || pDoc->GetRecordName().empty()) return false;
+    KCDiContext context(true);
+    context.m_pPieces = std::make_unique<DI::detail::RecordPieces>();
+    if (!context.m_pPieces->Begin(bytes, Gen::Utf16ToUtf8(pDoc->GetRecordName()), kParseOptions,
+                                  &context.m_doc)) {
+        return false;
+    }
+    context.m_pRecordName = context.m_names.Get(pDoc->GetRecordName());
+    context.m_pResult = pResult;
+    context.m_bLocatable = pResult != nullptr;
+    // What the read reports goes once it is given up: the whole file's read
+    // then reports.
+    const std::size_t nIssues = pResult != nullptr ? pResult->issues.size() : 0;
+    if (!ImportParsed(&context, id, pDoc.get())) {
+        if (pResult != nullptr) pResult->issues.resize(nIssues);
+        return false;
+    }
+    m_vecComponents.emplace_back(id, pDoc.release());
+    return true;
+}
+
+bool KCDiManager::ImportParsed(KCDiContext* context, int id, KCDiDoc* pMade) {
     Gen::FileResult discarded;
     Gen::FileResult& result = context->m_pResult != nullptr ? *context->m_pResult : discarded;
     for (pugi::xml_node top = context->m_doc.first_child(); top; top = top.next_sibling()) {
@@ -770,7 +844,7 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
         return false;
     }
 
-    KCDiDoc* doc = MakeComponent(id);
+    KCDiDoc* doc = pMade != nullptr ? pMade : MakeComponent(id);
     if (!doc) {
         result.Add(Gen::FileProblem::eWrongKind,
                    "component " + std::to_string(id) + " is not a kind this reader knows");
@@ -799,10 +873,18 @@ bool KCDiManager::ImportParsed(KCDiContext* context, int id) {
         }
     }
 
+    DI::detail::RecordPieces* pieces = context->m_pPieces.get();
+    if (pieces != nullptr &&
+        (!root || !pieces->Place(root, Gen::Utf16ToUtf8(doc->GetRecordListName()).c_str()))) {
+        return false;  // the records are not where the document reads them
+    }
     KCDiElement* element = context->Make(component.internal_object(), true);
     if (root) element->m_sNamespace = Gen::Utf8ToUtf16(root.attribute("xmlns").value());
     doc->PrepareElement(element);
     doc->Serialize(element);
+    // Read in pieces, the whole file must have parsed before the document
+    // keeps what it read.
+    if (pieces != nullptr && !pieces->Finish()) return false;
     doc->FinishedParsing(element);
     return true;
 }

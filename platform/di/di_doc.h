@@ -41,6 +41,9 @@ class LKP_API KCDiDoc {
     const std::u16string& GetNamespace() const { return m_strNamespace; }
     const std::u16string& GetRootNodeName() const { return m_strRootNodeName; }
     const std::u16string& GetSchemaLocation() const { return m_strSchemaLocation; }
+    // See SetRecords; both empty unless it was called.
+    const std::u16string& GetRecordListName() const { return m_strRecordList; }
+    const std::u16string& GetRecordName() const { return m_strRecord; }
 
   protected:
     friend class KCDiManager;
@@ -57,9 +60,25 @@ class LKP_API KCDiDoc {
     void SetNamespace(const std::u16string& strNamespace) { m_strNamespace = strNamespace; }
     // Written as the root's xsi:schemaLocation ("<namespace> <location>").
     void SetSchemaLocation(const std::u16string& strLocation) { m_strSchemaLocation = strLocation; }
+    // Reading a large file a few records at a time. A document names its
+    // records (the children named `record` of the root's first child named
+    // `list`) when it reads them this way: each record once, in file order,
+    // asked for by DXchild or DXchildNoText with increasing indexes (or
+    // DXchildText), keeping nothing of one record (its elements, texts and
+    // views) once it has moved on past the next; and it changes nothing
+    // outside itself before FinishedParsing, since the library may give such
+    // a read up partway and read the file again whole, into a new document.
+    // The file's tree is then never held whole. Without it (the default) the
+    // file is parsed whole.
+    void SetRecords(const std::u16string& strList, const std::u16string& strRecord) {
+        m_strRecordList = strList;
+        m_strRecord = strRecord;
+    }
 
   private:
     std::u16string m_strRootNodeName;
     std::u16string m_strNamespace;
     std::u16string m_strSchemaLocation;
+    std::u16string m_strRecordList;
+    std::u16string m_strRecord;
 };

@@ -113,6 +113,12 @@ class LKP_API KCDiElement {
     // file has them; one comparison an attribute when they come in the order
     // of `known`.
     int OddAttributes(const KCDiName* known, int count, KCDiOddAttribute* out, int max) const;
+    // The same, and in the same pass values[i] becomes the value of the first
+    // attribute named known[i] as the file has it (GetAttributeUtf8), a view
+    // whose data() is null when there is none: for a document that reads
+    // every attribute of an element and reports the odd ones.
+    int AttributesUtf8(const KCDiName* known, int count, std::string_view* values,
+                       KCDiOddAttribute* odd, int max) const;
     // As Report, at where the attribute's name begins.
     Gen::FileIssue* ReportAttribute(Gen::FileProblem what, std::string detail,
                                     const KCDiOddAttribute& attribute);

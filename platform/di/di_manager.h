@@ -113,8 +113,14 @@ class LKP_API KCDiManager {
     // true when the document was read. Problems go to *pResult.
     bool ImportBytes(std::string* pBytes, int id, Gen::FileResult* pResult);
     bool ImportBytes(char* pData, std::size_t nSize, int id, Gen::FileResult* pResult);
-    // Reads component `id` from a parsed file into a new document.
-    bool ImportParsed(KCDiContext* context, int id);
+    // Reads component `id` from a parsed file into a new document, or into
+    // pDoc (made for the id, owned by the caller) when it is given.
+    bool ImportParsed(KCDiContext* context, int id, KCDiDoc* pDoc = nullptr);
+    // Reads component `id` with its records parsed a few at a time, for a
+    // document that names them (KCDiDoc::SetRecords); the bytes stay as they
+    // are. False when the file is not read this way (given up, with nothing
+    // reported and nothing read): it is then parsed whole.
+    bool ImportInPieces(std::string_view bytes, int id, Gen::FileResult* pResult);
     // Checks the arguments of an export and builds its tree in `context`;
     // false, with nothing written anywhere, when the export cannot be made.
     bool BuildExport(KCDiContext* context, const std::vector<int>& ids, bool bSkipMissing,

@@ -1,6 +1,5 @@
 #include "platform/di/write_tree.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -15,9 +14,14 @@ struct EscapeTable {
     const char* text[256] = {};
     const char* attr[256] = {};
     char refs[32][8] = {};
-    EscapeTable() {
+    constexpr EscapeTable() {
         for (int c = 1; c < 32; ++c) {
-            std::snprintf(refs[c], sizeof refs[c], "&#%d;", c);
+            char* p = refs[c];  // "&#<decimal>;"
+            *p++ = '&';
+            *p++ = '#';
+            if (c >= 10) *p++ = static_cast<char>('0' + c / 10);
+            *p++ = static_cast<char>('0' + c % 10);
+            *p = ';';
             if (c != '\t' && c != '\n') text[c] = refs[c];
             attr[c] = refs[c];
         }
@@ -28,7 +32,8 @@ struct EscapeTable {
     }
 };
 
-const EscapeTable g_escapes;
+// Built by the compiler: nothing runs at load.
+constinit const EscapeTable g_escapes;
 
 void AppendEscaped(std::string_view s, const char* const* table, std::string* out) {
     std::size_t run = 0;

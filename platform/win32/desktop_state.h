@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32/desktop.h"
@@ -103,6 +104,9 @@ struct Shell {
 struct Desktop {
     std::mutex mutex;
     std::map<HWND, WindowRec> windows;  // handles grow, so map order is creation order
+    // The same windows by handle, for lookups that do not grow with their
+    // number; kept with `windows` (its records never move).
+    std::unordered_map<HWND, WindowRec*> byHandle;
     // The Z-order of the windows that lie in each window, topmost first; the
     // entry of null holds the top-level windows. Only windows that are alive
     // or being destroyed are in it (not one whose creation hooks run).

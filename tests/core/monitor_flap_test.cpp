@@ -4,6 +4,7 @@
 // that monitor; a place the user chooses meanwhile is.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,21 @@ HMONITOR RightMonitor() {
 void Unplug() { ASSERT_TRUE(win32sim::RemoveMonitor(RightMonitor())); }
 void Replug() { win32sim::AddMonitor(kRight); }
 void Wait(ULONGLONG ms) { win32sim::AdvanceTickCount(ms); }
+// The right monitor goes for `msAway` and comes back.
+void Flap(ULONGLONG msAway) {
+    Unplug();
+    Wait(msAway);
+    Replug();
+}
+
+// A settings file in `dir` whose window was last closed on the right monitor
+// of the two.
+std::filesystem::path SavedOnTheRight(const lkptest::ScratchDir& dir) {
+    Lay(kTwo);
+    const auto file = dir.path() / "settings.xml";
+    AppRun(file, [](Frame& wnd, KCLkpMonitorAwareWndSettings&) { Move(wnd.m_hWnd, kOnRight); });
+    return file;
+}
 
 struct FlapCase {
     const char* name;
@@ -42,36 +58,24 @@ struct FlapCase {
 };
 
 const FlapCase kCases[] = {
-    {"FlapClosedAtOnce",
-     [](Frame&) {
-         Unplug();
-         Wait(400);
-         Replug();
-     },
-     kOnRight, kFittedOnPrimary},
+    {"FlapClosedAtOnce", [](Frame&) { Flap(400); }, kOnRight, kFittedOnPrimary},
     {"FlapClosedLater",
      [](Frame&) {
-         Unplug();
-         Wait(400);
-         Replug();
+         Flap(400);
          Wait(kLater);
      },
      kOnRight, kFittedOnPrimary},
     {"MinimisedAcrossTheFlap",
      [](Frame& wnd) {
          ShowWindow(wnd.m_hWnd, SW_MINIMIZE);
-         Unplug();
-         Wait(600);
-         Replug();
+         Flap(600);
          Wait(kLater);
      },
      kOnRight, kFittedOnPrimary},
     {"MinimisedAcrossTheFlapThenRestored",
      [](Frame& wnd) {
          ShowWindow(wnd.m_hWnd, SW_MINIMIZE);
-         Unplug();
-         Wait(600);
-         Replug();
+         Flap(600);
          Wait(kLater);
          ShowWindow(wnd.m_hWnd, SW_RESTORE);
      },
@@ -109,10 +113,8 @@ TEST(Flap, SystemPlacesAreNotSavedOverTheUsers) {
     win32sim::ScopedDesktop desktop;
     for (const FlapCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Lay(kTwo);
         lkptest::ScratchDir dir;
-        const auto file = dir.path() / "settings.xml";
-        AppRun(file, [](Frame& wnd, KCLkpMonitorAwareWndSettings&) { Move(wnd.m_hWnd, kOnRight); });
+        const auto file = SavedOnTheRight(dir);
         ASSERT_EQ(
             AppRun(file, [&](Frame& wnd, KCLkpMonitorAwareWndSettings&) { c.during(wnd); }).normal,
             kOnRight);
@@ -131,14 +133,10 @@ TEST(Flap, SystemPlacesAreNotSavedOverTheUsers) {
 // the user's place.
 TEST(Flap, UsersMoveAfterTheSettleTimeIsSaved) {
     win32sim::ScopedDesktop desktop;
-    Lay(kTwo);
     lkptest::ScratchDir dir;
-    const auto file = dir.path() / "settings.xml";
-    AppRun(file, [](Frame& wnd, KCLkpMonitorAwareWndSettings&) { Move(wnd.m_hWnd, kOnRight); });
+    const auto file = SavedOnTheRight(dir);
     AppRun(file, [](Frame& wnd, KCLkpMonitorAwareWndSettings&) {
-        Unplug();
-        Wait(300);
-        Replug();
+        Flap(300);
         Wait(kLater);
         Move(wnd.m_hWnd, {2500, 300, 3300, 900});
     });

@@ -96,6 +96,36 @@ TEST_F(IndexTest, ObjectRegisteredAgainWithAnotherWindowFollowsIt) {
     EXPECT_EQ(StoredWindow(m_handler, 1)->m_rcWindow, (RECT{200, 200, 600, 500}));
 }
 
+TEST_F(IndexTest, ObjectRegisteredTwiceIsFoundByItsLaterEntryOnceTheFirstGoes) {
+    // a's two entries have b's between them: when the first goes, Remove,
+    // the destructor and the index go on from the second, not from b's.
+    CWnd wnd;
+    CountingSettings b(&m_handler);
+    {
+        CountingSettings a(&m_handler);
+        a.CreateWndSetting(&wnd, 1, false, false, false);
+        b.CreateWndSetting(&wnd, 2, false, false, false);
+        a.CreateWndSetting(&wnd, 1, false, false, false);
+        Create(wnd, {100, 100, 500, 400});
+        wnd.DestroyWindow();  // a's first entry is saved and dropped
+        EXPECT_EQ(a.m_nSaved, 1);
+        EXPECT_TRUE(m_handler.IsRegisteredWindow(&a));
+
+        Create(wnd, {150, 150, 550, 450});  // b is older than a's second entry
+        EXPECT_EQ(b.m_nCreated, 1);
+        EXPECT_EQ(a.m_nCreated, 1);
+        m_handler.Remove(&a);  // saves through its second entry
+        EXPECT_EQ(a.m_nSaved, 2);
+        EXPECT_FALSE(m_handler.IsRegisteredWindow(&a));
+        a.CreateWndSetting(&wnd, 1, false, false, false);  // again, last
+    }                                                      // ~a drops that entry unsaved
+    EXPECT_TRUE(m_handler.IsRegisteredWindow(&b));
+    wnd.DestroyWindow();
+    EXPECT_EQ(b.m_nSaved, 1);
+    EXPECT_FALSE(m_handler.IsRegisteredWindow(&b));
+    EXPECT_EQ(StoredWindow(m_handler, 1)->m_rcWindow, (RECT{150, 150, 550, 450}));
+}
+
 TEST_F(IndexTest, HandleBoundBehindTheHandlersBackIsMatched) {
     const auto raw = [] {
         return CreateWindowExW(0, u"Frame", u"Raw", WS_OVERLAPPEDWINDOW, 300, 200, 400, 300,

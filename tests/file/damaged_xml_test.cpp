@@ -9,6 +9,7 @@
 
 #include "file/settings_check.h"
 #include "model/setting_map.h"
+#include "platform/di/piece_bytes.h"
 #include "platform/gen/file_result.h"
 #include "tests/support/scratch_dir.h"
 
@@ -443,6 +444,32 @@ TEST(DamagedXml, EachDamageIsReportedWithWhereAndTheRecordsThatStay) {
         EXPECT_EQ(check.format, c.kept.empty() && first.what != FileProblem::eDamagedRecord
                                     ? Lkp::ESettingsFormat::eNone
                                     : Lkp::ESettingsFormat::eXml);
+    }
+}
+
+TEST(DamagedXml, EachDamageReadsTheSameWithARecordAPiece) {
+    // Read a record at a time (platform/di/record_pieces.h), every case gives
+    // what it gives read in one piece: the same records and the same report.
+    lkptest::ScratchDir dir;
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path file = dir.Write("settings.xml", c.bytes);
+        KCLkpSettingMap one, pieces;
+        const Gen::FileResult oneResult = one.ReadSettingsFileResult(file);
+        Gen::FileResult piecesResult;
+        {
+            const DI::detail::ScopedPieceBytes aRecordAPiece(1);
+            piecesResult = pieces.ReadSettingsFileResult(file);
+        }
+        std::vector<LONG> oneIds, piecesIds;
+        one.GetSettingsVec(&oneIds);
+        pieces.GetSettingsVec(&piecesIds);
+        EXPECT_EQ(piecesIds, oneIds);
+        ASSERT_EQ(piecesResult.issues.size(), oneResult.issues.size());
+        for (std::size_t i = 0; i < oneResult.issues.size(); ++i) {
+            EXPECT_EQ(piecesResult.issues[i].Describe(), oneResult.issues[i].Describe());
+            EXPECT_EQ(piecesResult.issues[i].offset, oneResult.issues[i].offset);
+        }
     }
 }
 

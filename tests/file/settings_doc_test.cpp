@@ -234,6 +234,24 @@ TEST(SettingsDoc, FirstSettingOfAnIdStays) {
     EXPECT_EQ(As<PersWndSetting>(map, 4).m_rcWindow.left, 1);
 }
 
+TEST(SettingsDoc, ReadIntoAFilledMapKeepsItsRecordsAndAddsTheNewOnes) {
+    // The read keeps its records aside until it has finished; an id the map
+    // has already is a second record, as one read twice from the file.
+    KCLkpSettingMap map;
+    PersWndSetting own;
+    own.m_rcWindow = {7, 7, 8, 8};
+    map.AddWndSettings(4, &own);
+    KCLkpDiManager manager(&map, nullptr);
+    const Gen::FileResult result = manager.ImportComponentFromBufferResult(
+        Windows(Setting(4, "1", Rect(1, 1, 2, 2)) + Setting(5, "2", Rect(9, 9, 9, 9))), 1);
+    ASSERT_EQ(map.Size(), 2u);
+    EXPECT_EQ(As<PersWndSetting>(map, 4).m_rcWindow.left, 7);
+    EXPECT_EQ(As<KCLkpDockedSavedSettings>(map, 5).m_rcWindow.left, 9);
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_EQ(result.issues[0].what, Gen::FileProblem::eDuplicate);
+    EXPECT_EQ(result.issues[0].record, 0u);
+}
+
 TEST(SettingsDoc, WindowTypeZeroReadsAsTopLevel) {
     KCLkpSettingMap map;
     ASSERT_TRUE(

@@ -356,10 +356,7 @@ TEST_F(RenderCommand, MonitorAwareRecordShowsItsMonitorsAndPlaces) {
     rec.m_rcWindow = {2000, 100, 2800, 700};
     rec.Remember(otherDesk, {{500, 500, 900, 900}, false, otherDesk[0]});
     rec.Remember(twoDesk, {{2000, 100, 2800, 700}, false, {rcRight, 96}});
-    KCLkpSettingMap map;
-    map.AddWndSettings(9, &rec);
-    const auto file = m_dir / "aware.xml";
-    map.WriteSettingsFile(file, {});
+    const auto file = testing::WriteOneRecord(m_dir / "aware.xml", 9, rec);
 
     std::string out;
     const auto svg = Render({file.string(), "--monitor", "1920x1080"}, &out);

@@ -23,6 +23,7 @@ using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
+using testing::WriteOneRecord;
 
 using testing::Contains;
 
@@ -116,10 +117,7 @@ TEST_F(SettingsCommands, ShowListsEveryPlaceOfAMonitorAwareWindow) {
     rec.m_rcWindow = {100, 50, 1300, 850};
     rec.Remember({laptop}, {{100, 50, 1300, 850}, false, laptop});
     rec.Remember({laptop, external}, {{2200, 200, 3400, 1000}, true, external});
-    KCLkpSettingMap map;
-    map.AddWndSettings(5, &rec);
-    const auto file = m_dir / "aware.xml";
-    map.WriteSettingsFile(file, {});
+    const auto file = WriteOneRecord(m_dir / "aware.xml", 5, rec);
 
     const auto text = RunTool({"show", "--wide", file.string()});
     ASSERT_EQ(text.status, 0) << text.err;
@@ -177,10 +175,7 @@ TEST_F(SettingsCommands, ShowListsSnappedAndFullscreenPlacesAndTheDesktop) {
     snapped.m_rcInset = {7, 0, 7, 7};
     snapped.m_rcArranged = RECT{-7, 0, 967, 1047};
     rec.Remember({primary}, snapped);
-    KCLkpSettingMap map;
-    map.AddWndSettings(5, &rec);
-    const auto file = m_dir / "exact.xml";
-    map.WriteSettingsFile(file, {});
+    const auto file = WriteOneRecord(m_dir / "exact.xml", 5, rec);
 
     const auto text = RunTool({"show", "--wide", file.string()});
     ASSERT_EQ(text.status, 0) << text.err;

@@ -16,6 +16,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "model/setting_map.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/cli.h"
 
@@ -62,6 +63,15 @@ inline bool Contains(const std::string& text, const std::string& part) {
 std::string ReadFileBytes(const std::filesystem::path& path);
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
     lkptest::WriteAll(path, bytes);
+}
+
+// Writes `file` as a settings file that holds `rec` alone, under `lId`.
+inline const std::filesystem::path& WriteOneRecord(const std::filesystem::path& file, LONG lId,
+                                                   const KCLkpBaseSavedSettings& rec) {
+    KCLkpSettingMap map;
+    map.AddWndSettings(lId, &rec);
+    map.WriteSettingsFile(file, {});
+    return file;
 }
 
 // Runs `layoutkeep ARGS...` in a child process that first calls `setup` (to

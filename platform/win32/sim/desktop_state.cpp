@@ -153,8 +153,8 @@ void PlaceInStack(Desktop& d, HWND hWnd, HWND hAfter) {
 
 WindowRec* FindAny(Desktop& d, HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
-    auto it = d.windows.find(hWnd);
-    return it == d.windows.end() ? nullptr : &it->second;
+    auto it = d.byHandle.find(hWnd);
+    return it == d.byHandle.end() ? nullptr : it->second;
 }
 
 RECT NonClientInsets(DWORD style) {

@@ -63,6 +63,7 @@ void ResolveDefaults(Desktop& d, DWORD style, CREATESTRUCTW& cs) {
 void Forget(HWND hWnd) {
     Desktop& d = State();
     std::lock_guard lock(d.mutex);
+    d.byHandle.erase(hWnd);
     Unlink(d, hWnd);
     d.stacks.erase(hWnd);
     d.windows.erase(hWnd);
@@ -92,7 +93,15 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         }
         hWnd = reinterpret_cast<HWND>(d.nextWindow);
         d.nextWindow += 2;
-        WindowRec& w = d.windows[hWnd];
+        // The index first, so that a failed insertion leaves both as they were.
+        const auto indexed = d.byHandle.try_emplace(hWnd, nullptr).first;
+        try {
+            indexed->second = &d.windows[hWnd];
+        } catch (...) {
+            d.byHandle.erase(indexed);
+            throw;
+        }
+        WindowRec& w = *indexed->second;
         // A child window lies in its parent; any other window given one is a
         // top-level window owned by it, or rather by its top-level window,
         // since only top-level windows own others. A window given the desktop
