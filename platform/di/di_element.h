@@ -23,8 +23,6 @@
 // values round-trip unit for unit (line ends, control characters and unpaired
 // surrogates included, in UTF-8 files), except that a value is cut at a NUL
 // unit, which XML cannot hold.
-//
-// Defined in component_file.cpp: an element wraps a node of the file being read or written.
 #pragma once
 
 #include <string>
@@ -143,7 +141,7 @@ class LKP_API KCDiElement {
     const void* m_pLastChildName = nullptr;  // the context's name of the last child
     // Reading: the children met in order from the first one, as a walk in the
     // format's order asks for them: the first child of each name, up to
-    // m_pKnownLast (see FindFirst in the component file).
+    // m_pKnownLast (see KCDiAccess::FindFirst in di_element.cpp).
     static constexpr int kKnown = 12;
     bool m_bTextLeftOut = false;  // handed out by DXchildNoText: m_strText not loaded
     mutable int m_nKnown = 0;
