@@ -11,10 +11,11 @@
 # set to COLUMNS, or unset (so that its tables fit 80 columns, as for any
 # output that is no terminal); MAX_WIDTH checks that no line of standard
 # output is longer, but for a line that is one word (a long path cannot be
-# broken).
+# broken), alone or before a command's continuation backslash.
 # Arguments are separated by "|", texts and files by "@@"; texts are plain
-# substrings, not expressions; runs of blanks count as one, so that a table's
-# row matches whatever its columns' widths. XML_FILES must be well-formed
+# substrings, not expressions; runs of blanks and line breaks count as one
+# blank, so that a table's row matches whatever its columns' widths and a
+# sentence whatever the length of the paths in it. XML_FILES must be well-formed
 # (xmllint --noout).
 cmake_minimum_required(VERSION 3.25)
 
@@ -51,10 +52,10 @@ if(NOT status STREQUAL "${STATUS}")
 endif()
 
 function(check_contains stream text what)
-  string(REGEX REPLACE "  +" " " text "${text}")
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
   string(REPLACE "@@" ";" parts "${what}")
   foreach(part IN LISTS parts)
-    string(REGEX REPLACE "  +" " " part "${part}")
+    string(REGEX REPLACE "[ \t\r\n]+" " " part "${part}")
     string(FIND "${text}" "${part}" at)
     if(at EQUAL -1)
       set(failures "${failures}${stream} lacks: ${part}\n" PARENT_SCOPE)
@@ -86,6 +87,7 @@ if(DEFINED MAX_WIDTH)
   foreach(line IN LISTS lines)
     string(LENGTH "${line}" length)
     string(STRIP "${line}" word)
+    string(REGEX REPLACE " /$" "" word "${word}")
     string(FIND "${word}" " " blank)
     if(length GREATER MAX_WIDTH AND NOT blank EQUAL -1)
       string(APPEND failures "a line of ${length} characters, more than ${MAX_WIDTH}: ${line}\n")

@@ -374,9 +374,9 @@ TEST_F(SettingsCommands, ConvertWritesTheLegacySettingsAsXml) {
     const auto out = m_dir / "positions.xml";
     // --fit: the windows as an application reading the legacy file gets them.
     const auto run =
-        RunTool({"convert", "--fit", FixturePath("legacy.txt").string(), out.string()});
+        RunTool({"convert", "--wide", "--fit", FixturePath("legacy.txt").string(), out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.out, "legacy text, 3 windows"));
+    EXPECT_TRUE(Contains(run.out, "legacy text, 3 windows")) << run.out;
 
     const auto before = RunTool({"show", "--json", "--tables", FixturePath("legacy.txt").string()});
     const auto after = RunTool({"show", "--json", "--tables", out.string()});
@@ -684,7 +684,7 @@ TEST_F(SettingsCommands, ConvertInPlaceKeepsADamagedFileBesideIt) {
         EXPECT_EQ(dir.EntryCount(), 1u);
 
         WriteFileBytes(dir / "positions.damaged", "an earlier kept file");
-        const auto forced = RunTool({"convert", "--force", file.string(), file.string()});
+        const auto forced = RunTool({"convert", "--wide", "--force", file.string(), file.string()});
         ASSERT_EQ(forced.status, 0) << forced.err;
         const auto kept = dir / "positions.damaged.1";
         EXPECT_TRUE(Contains(forced.out, "The damaged file is kept as " + kept.string() + "\n"))

@@ -241,9 +241,9 @@ TEST_F(StoreUpgrade, VersionOneKeepsKeysAndCurrentFilesAreLeftAlone) {
     }
 
     const std::string current = ReadFileBytes(file);
-    const auto again = RunTool({"store", "upgrade", file.string()});
+    const auto again = RunTool({"store", "upgrade", "--wide", file.string()});
     EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(Contains(again.out, "already version 2"));
+    EXPECT_TRUE(Contains(again.out, "already version 2")) << again.out;
     EXPECT_EQ(ReadFileBytes(file), current);
 }
 
