@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/scratch_dir.h"
+#include "../support/window_place.h"
 #include "core/layoutkeep_handler.h"
 #include "core/monitor_aware_wnd_settings.h"
 #include "core/wnd_settings.h"
@@ -21,6 +22,8 @@
 #include "platform/win32/winuser.h"
 
 namespace {
+
+using lkptest::MonitorOf;
 
 constexpr LONG kId = 815;
 constexpr RECT kPrimary = {0, 0, 1920, 1080};
@@ -55,13 +58,6 @@ struct Opened {
     bool maximized = false;
     RECT monitor{};  // of the window
 };
-
-RECT MonitorOf(HWND hWnd) {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi);
-    return mi.rcMonitor;
-}
 
 Opened Observe(HWND hWnd) {
     WINDOWPLACEMENT wp{};

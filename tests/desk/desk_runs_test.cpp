@@ -21,12 +21,15 @@
 #include "core/monitor_aware_wnd_settings.h"
 #include "core/wnd_settings.h"
 #include "tests/native/native_fixture.h"
+#include "tests/support/window_place.h"
 
 namespace lkpdesk {
 namespace {
 
 using lkpnative::kFrameClass;
 using lkpnative::Pump;
+using lkptest::MonitorOf;
+using lkptest::NormalOf;  // workspace coordinates: the screen's on these desks
 
 const LONG kAwareId = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"DeskAware"));
 const LONG kAwareMaxId = static_cast<LONG>(KCLkpBaseWndSettings::HashID(u"DeskAwareMaximised"));
@@ -49,20 +52,6 @@ constexpr RECT kMovedOnPrimary = {500, 300, 1300, 900};
 std::filesystem::path SettingsFile() {
     const char* dir = std::getenv("LKP_DESK_DIR");
     return std::filesystem::u8path(dir != nullptr ? dir : ".") / "desk-settings.xml";
-}
-
-RECT MonitorOf(HWND h) {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi);
-    return mi.rcMonitor;
-}
-
-RECT NormalOf(HWND h) {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof(wp);
-    GetWindowPlacement(h, &wp);
-    return wp.rcNormalPosition;  // workspace coordinates: the screen's on these desks
 }
 
 void Move(HWND h, const RECT& rc) {
@@ -130,10 +119,7 @@ std::function<void(HWND)> ExpectMaximisedOn(RECT monitor, RECT rc) {
     return [=](HWND h) {
         EXPECT_TRUE(IsZoomed(h));
         EXPECT_EQ(MonitorOf(h), monitor);
-        MONITORINFO mi{};
-        mi.cbSize = sizeof(mi);
-        GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi);
-        const RECT work = mi.rcWork;
+        const RECT work = lkptest::MonitorInfoOf(h).rcWork;
         const RECT now = lkpnative::WindowRect(h);
         EXPECT_TRUE(now.left <= work.left && now.top <= work.top && now.right >= work.right &&
                     now.bottom >= work.bottom)

@@ -32,6 +32,16 @@ class SettingsCommands : public testing::ToolFilesTest {
     win32sim::ScopedDesktop m_desktop;
 };
 
+// The windows of `show --json` output by id.
+std::map<long long, boost::property_tree::ptree> WindowsById(
+    const boost::property_tree::ptree& shown) {
+    std::map<long long, boost::property_tree::ptree> windows;
+    for (const auto& item : shown.get_child("windows")) {
+        windows[item.second.get<long long>("id")] = item.second;
+    }
+    return windows;
+}
+
 TEST_F(SettingsCommands, ShowListsEveryWindowOfAnXmlFile) {
     const auto run = RunTool({"show", "--tables", FixturePath("settings.xml").string()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -75,10 +85,7 @@ TEST_F(SettingsCommands, ShowJsonCarriesEveryField) {
     EXPECT_EQ(tree.get<std::string>("format"), "xml");
     EXPECT_EQ(tree.get<int>("resolution.width"), 1920);
     EXPECT_EQ(tree.get<int>("resolution.height"), 1080);
-    std::map<long long, boost::property_tree::ptree> windows;
-    for (const auto& item : tree.get_child("windows")) {
-        windows[item.second.get<long long>("id")] = item.second;
-    }
+    const auto windows = WindowsById(tree);
     ASSERT_EQ(windows.size(), 4u);
 
     const auto& main = windows.at(367282811);
@@ -252,10 +259,7 @@ TEST_F(SettingsCommands, ShowReadsLegacyFilesOnTheirOwnScreen) {
     EXPECT_EQ(tree.get<std::string>("format"), "legacy");
     EXPECT_EQ(tree.get<int>("resolution.width"), 1280);
     EXPECT_EQ(tree.get<int>("resolution.height"), 1024);
-    std::map<long long, boost::property_tree::ptree> windows;
-    for (const auto& item : tree.get_child("windows")) {
-        windows[item.second.get<long long>("id")] = item.second;
-    }
+    const auto windows = WindowsById(tree);
     ASSERT_EQ(windows.size(), 3u);
     // Off the 1280 x 1024 screen: moved to (100, 100) with its size.
     const auto& off = windows.at(-12);
@@ -489,10 +493,7 @@ TEST_F(SettingsCommands, AFailedWriteOfThePictureNamesTheReason) {
 // The left of window -12 in a converted file.
 LONG LeftOfWindowTwelve(const std::filesystem::path& file) {
     const auto tree = ParseJson(RunTool({"show", "--json", file.string()}).out);
-    for (const auto& item : tree.get_child("windows")) {
-        if (item.second.get<long long>("id") == -12) return item.second.get<LONG>("rect.left");
-    }
-    return 0;
+    return WindowsById(tree).at(-12).get<LONG>("rect.left");
 }
 
 // The off-screen correction of a legacy file moves windows that lie on no
@@ -531,11 +532,7 @@ TEST_F(SettingsCommands, ConvertReportsWindowsMovedOnScreenAndTakesTheDesk) {
     EXPECT_FALSE(Contains(kept.out, "moved")) << kept.out;
     const auto tree = ParseJson(RunTool({"show", "--json", out.string()}).out);
     EXPECT_EQ(tree.get<int>("resolution.width"), 1280);
-    int left = 0;
-    for (const auto& item : tree.get_child("windows")) {
-        if (item.second.get<long long>("id") == -12) left = item.second.get<int>("rect.left");
-    }
-    EXPECT_EQ(left, -1100);
+    EXPECT_EQ(WindowsById(tree).at(-12).get<int>("rect.left"), -1100);
 
     const auto bad =
         RunTool({"convert", FixturePath("legacy.txt").string(), out.string(), "--monitor", "1280"});

@@ -11,6 +11,7 @@
 #include "platform/win32/dwmapi.h"
 #include "platform/win32/shobjidl.h"
 #include "platform/win32/winuser.h"
+#include "tests/support/window_place.h"
 #include "tests/win32/rect_print.h"
 
 namespace {
@@ -64,12 +65,6 @@ class ShellTest : public ::testing::Test {
         RECT rc{};
         GetWindowRect(h, &rc);
         return rc;
-    }
-    static RECT Normal(HWND h) {
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof(wp);
-        GetWindowPlacement(h, &wp);
-        return wp.rcNormalPosition;
     }
     static std::vector<UINT> HeardMessages() {
         std::vector<UINT> out;
@@ -157,7 +152,7 @@ TEST_F(ShellTest, SnappedWindowFillsItsPartOfTheWorkAreaAndKeepsItsNormalRectang
     win32sim::SnapWindow(h, SnapArea::left);
     MoveWindow(h, 10, 50, 500, 400, TRUE);
     EXPECT_FALSE(IsWindowArranged(h));
-    EXPECT_EQ(Normal(h), (RECT{10, 10, 510, 410}));
+    EXPECT_EQ(lkptest::NormalOf(h), (RECT{10, 10, 510, 410}));
     // Maximised from snapped, it comes back to the rectangle from before the snap.
     win32sim::SnapWindow(h, SnapArea::right);
     ShowWindow(h, SW_MAXIMIZE);
