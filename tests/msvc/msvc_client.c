@@ -213,8 +213,7 @@ static void Run1(const wchar_t* file, const wchar_t* storeFile) {
           "run 1: a destroyed window's handle is closed with it");
     memset(&result, 0, sizeof result);
     result.size = sizeof result;
-    Check(lkp_layout_save(layout, file, 0, &result) == LKP_OK &&
-              result.outcome == LKP_FILE_WRITTEN,
+    Check(lkp_layout_save(layout, file, 0, &result) == LKP_OK && result.outcome == LKP_FILE_WRITTEN,
           "run 1: the settings file is written");
     Check(lkp_layout_close(layout) == LKP_OK, "run 1: the layout is closed");
 }
@@ -266,8 +265,8 @@ static void Run2(const wchar_t* file, const wchar_t* storeFile, const wchar_t* f
           "run 2: a place off every monitor opens at (100, 100) with its size");
 
     Check(lkp_store_open(storeFile, NULL, &store) == LKP_OK &&
-              lkp_store_get_number(store, L"HKEY_KARVEX_VIRTUAL_STORE\\Workspace\\Flag",
-                                   &flag) == LKP_OK &&
+              lkp_store_get_number(store, L"HKEY_KARVEX_VIRTUAL_STORE\\Workspace\\Flag", &flag) ==
+                  LKP_OK &&
               flag == 7 && lkp_store_close(store) == LKP_OK,
           "run 2: the store value is read back");
 
@@ -276,14 +275,14 @@ static void Run2(const wchar_t* file, const wchar_t* storeFile, const wchar_t* f
     CheckRefused(lkp_window_save(NULL), LKP_ERR_NULL, "a null window is refused");
     hGone = MakeWindow(L"Gone", 0, 0, 100, 100);
     DestroyWindow(hGone);
-    CheckRefused(lkp_track_window(layout, hGone, Id(L"Msvc.Gone"), NULL, NULL),
-                 LKP_ERR_NOT_WINDOW, "a window that is not a window is refused");
+    CheckRefused(lkp_track_window(layout, hGone, Id(L"Msvc.Gone"), NULL, NULL), LKP_ERR_NOT_WINDOW,
+                 "a window that is not a window is refused");
     CheckRefused(lkp_track_window(layout, (HWND)(UINT_PTR)0x1234, Id(L"Msvc.Gone"), NULL, NULL),
                  LKP_ERR_NOT_WINDOW, "a handle that never was a window is refused");
     CheckRefused(lkp_track_next_window(layout, Id(L"Msvc.Frame"), NULL, NULL), LKP_ERR_TRACKED,
                  "an id tracked twice is refused");
-    CheckRefused(lkp_track_window(layout, hFrame, Id(L"Msvc.Other"), NULL, NULL),
-                 LKP_ERR_TRACKED, "a window tracked twice is refused");
+    CheckRefused(lkp_track_window(layout, hFrame, Id(L"Msvc.Other"), NULL, NULL), LKP_ERR_TRACKED,
+                 "a window tracked twice is refused");
     CreateDirectoryW(folder, NULL);
     memset(&result, 0, sizeof result);
     result.size = sizeof result;
