@@ -17,15 +17,12 @@ struct KCLkpLayoutkeepHandler::Indexes {
 KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler() : KCLkpLayoutkeepHandler(false) {}
 
 KCLkpLayoutkeepHandler::KCLkpLayoutkeepHandler(bool bCurrentThreadOnly)
-    : KCHookCbtClient(bCurrentThreadOnly),
-      m_pIndexes(std::make_unique<Indexes>()),
-      m_index(m_pIndexes->index),
-      m_ancestry(m_pIndexes->ancestry) {}
+    : KCHookCbtClient(bCurrentThreadOnly), m_pIndexes(std::make_unique<Indexes>()) {}
 
 KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
     // The objects belong to the application: forget them, save nothing.
-    m_index.Clear();
-    m_ancestry.Clear();
+    m_pIndexes->index.Clear();
+    m_pIndexes->ancestry.Clear();
     m_lstRegistered.clear();
     m_vecNextWindow.clear();
 }
@@ -35,7 +32,7 @@ KCLkpLayoutkeepHandler::~KCLkpLayoutkeepHandler() {
 inline KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::FindWindowW(
     HWND hWnd) {
     RegisteredList::iterator it;
-    return m_index.Find(hWnd, &it) ? it : m_lstRegistered.end();
+    return m_pIndexes->index.Find(hWnd, &it) ? it : m_lstRegistered.end();
 }
 
 void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
@@ -44,7 +41,7 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
     if (pSettings != nullptr) {
         m_lstRegistered.push_back(pSettings);
         try {
-            m_index.Add(std::prev(m_lstRegistered.end()));
+            m_pIndexes->index.Add(std::prev(m_lstRegistered.end()));
         } catch (...) {
             m_lstRegistered.pop_back();  // the list stays as it was
             throw;
@@ -53,21 +50,21 @@ void KCLkpLayoutkeepHandler::RegisterWindow(KCLkpBaseWndSettings* pSettings) {
         // creation: its place below other windows is taken now.
         const HWND hWnd = pSettings->GetHandle();
         if (hWnd != nullptr && IsWindow(hWnd) != FALSE) {
-            m_ancestry.Record(pSettings, WindowAbove(hWnd));
+            m_pIndexes->ancestry.Record(pSettings, WindowAbove(hWnd));
         }
     }
 }
 
 void KCLkpLayoutkeepHandler::Remove(KCLkpBaseWndSettings* pSettings) {
     RegisteredList::iterator it;
-    if (m_index.FirstOf(pSettings, &it)) {
+    if (m_pIndexes->index.FirstOf(pSettings, &it)) {
         SaveSettingsAndRemove(it);
     }
 }
 
 bool KCLkpLayoutkeepHandler::IsRegisteredWindow(const KCLkpBaseWndSettings* pSettings) const {
     RegisteredList::iterator it;
-    return m_index.FirstOf(pSettings, &it);
+    return m_pIndexes->index.FirstOf(pSettings, &it);
 }
 
 bool KCLkpLayoutkeepHandler::TrackNextWindow(KCLkpBaseWndSettings* pSettings) {
@@ -176,14 +173,14 @@ void KCLkpLayoutkeepHandler::OnCreateWindow(HWND hWnd, CBT_CREATEWNDW* pCreate) 
     }
     if (it != m_lstRegistered.end()) {
         if (pCreate != nullptr && pCreate->lpcs != nullptr) {
-            m_ancestry.Record(*it, pCreate->lpcs->hwndParent);
+            m_pIndexes->ancestry.Record(*it, pCreate->lpcs->hwndParent);
         }
         (*it)->OnCreateWindow(hWnd, pCreate);
     }
 }
 
 void KCLkpLayoutkeepHandler::OnDestroyWindow(HWND hWnd) {
-    if (m_ancestry.HasRegisteredBelow(hWnd)) {
+    if (m_pIndexes->ancestry.HasRegisteredBelow(hWnd)) {
         SaveWindowsBelowAndRemove(hWnd);
     }
     auto it = FindWindowW(hWnd);
@@ -197,7 +194,7 @@ void KCLkpLayoutkeepHandler::Forget(const KCLkpBaseWndSettings* pSettings) {
     // application with many registered windows costs the same per window
     // however many there are.
     RegisteredList::iterator it;
-    while (m_index.FirstOf(pSettings, &it)) {
+    while (m_pIndexes->index.FirstOf(pSettings, &it)) {
         EraseEntry(it);
     }
 }
@@ -245,7 +242,8 @@ KCLkpLayoutkeepHandler::RegisteredList::iterator KCLkpLayoutkeepHandler::BindNex
 }
 
 void KCLkpLayoutkeepHandler::SaveWindowsBelowAndRemove(HWND hWnd) {
-    if (hWnd == nullptr || m_lstRegistered.empty() || !m_ancestry.HasRegisteredBelow(hWnd)) {
+    if (hWnd == nullptr || m_lstRegistered.empty() ||
+        !m_pIndexes->ancestry.HasRegisteredBelow(hWnd)) {
         return;
     }
     // Every window below exists until the destruction is told further, so
@@ -271,11 +269,11 @@ void KCLkpLayoutkeepHandler::SaveSettingsAndRemove(RegisteredList::iterator it) 
 
 void KCLkpLayoutkeepHandler::EraseEntry(RegisteredList::iterator it) {
     const KCLkpBaseWndSettings* pSettings = *it;
-    m_index.Erase(it);
+    m_pIndexes->index.Erase(it);
     m_lstRegistered.erase(it);
     RegisteredList::iterator other;
-    if (!m_index.FirstOf(pSettings, &other)) {
-        m_ancestry.Drop(pSettings);
+    if (!m_pIndexes->index.FirstOf(pSettings, &other)) {
+        m_pIndexes->ancestry.Drop(pSettings);
         // An unregistered object waits for no window.
         std::erase_if(m_vecNextWindow,
                       [pSettings](const auto& request) { return request.second == pSettings; });

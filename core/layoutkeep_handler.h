@@ -32,8 +32,6 @@
 #include "../platform/wintypes.h"
 
 class KCLkpBaseWndSettings;
-class RegisteredWindows;
-class WindowAncestry;
 
 class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
   public:
@@ -179,14 +177,12 @@ class LKP_API KCLkpLayoutkeepHandler : public KCHookCbtClient {
     std::vector<std::pair<DWORD, KCLkpBaseWndSettings*>> m_vecNextWindow;
     // The path of the last read when it found a file it could not read.
     std::filesystem::path m_pthUnread;
-    // The two indexes below, owned here and kept out of this header (their
-    // headers are the library's own, not installed).
+    // The two indexes, kept out of this header (their headers are the
+    // library's own, not installed): `index`, m_lstRegistered's entries by
+    // window (core/registered_windows.h), and `ancestry`, which windows have
+    // registered windows below them (core/window_ancestry.h).
     struct Indexes;
     std::unique_ptr<Indexes> m_pIndexes;
-    // m_lstRegistered's entries by window; see core/registered_windows.h.
-    RegisteredWindows& m_index;
-    // Which windows have registered windows below them; see core/window_ancestry.h.
-    WindowAncestry& m_ancestry;
 };
 
 // The process-wide handler, used by every window-settings object that was not
